@@ -1,0 +1,195 @@
+#include "CliApp.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "CliFileList.h"
+#include "ReportText.h"
+#include "VerificationRun.h"
+
+namespace datacheck::cli {
+namespace {
+
+// The command line has no window: its caption starts empty, so after the run it
+// holds exactly the summary a window caption would gain.
+class CaptionOnlyHost final : public RunHost {
+public:
+    std::string WindowCaption() const override { return caption_; }
+    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void AddCommand() override {}  // an empty list is a usage error before any run
+
+private:
+    std::string caption_;
+};
+
+class ReportCollector final : public RunObserver {
+public:
+    ReportCollector(CliFileList& list, DataFileChecker& checker) : list_(list), checker_(checker) {}
+    void Verified(int index, bool) override { list_.AttachReport(index, checker_.TakeLastReport()); }
+
+private:
+    CliFileList& list_;
+    DataFileChecker& checker_;
+};
+
+std::string UpToNul(std::string text) {
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        text.resize(nul);
+    }
+    return text;
+}
+
+// One path per line, LF or CRLF; empty lines are skipped.
+void AppendLines(std::istream& in, CliFileList& list) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            list.Append(UpToNul(std::move(line)));
+        }
+    }
+}
+
+void WriteText(const CliFileList& list, const std::string& summary, std::ostream& out) {
+    for (const auto& entry : list.Entries()) {
+        out << StatusWord(entry.status);
+        out << std::string(8 - std::string_view(StatusWord(entry.status)).size(), ' ')
+            << ' ' << entry.caption;
+        if (entry.status == EntryStatus::Failed && entry.report) {
+            out << ": " << FailureReason(*entry.report);
+            if (const auto rename = RenameText(*entry.report); !rename.empty()) {
+                out << "; " << rename;
+            }
+        }
+        out << '\n';
+    }
+    if (!summary.empty()) {
+        out << summary << '\n';
+    }
+}
+
+nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
+    nlohmann::ordered_json file;
+    file["path"] = entry.caption;
+    file["status"] = StatusWord(entry.status);
+    if (!entry.report) {
+        return file;
+    }
+    const FileReport& r = *entry.report;
+    const Judgement& j = r.judgement;
+    if (r.opened) {
+        file["actual_size"] = j.actualSize;
+    }
+    if (j.fields.formatCode) {
+        file["format_code"] = *j.fields.formatCode;
+    }
+    if (j.expectedSize) {
+        file["expected_size"] = *j.expectedSize;
+    }
+    if (!j.expectedName.empty()) {
+        file["expected_name"] = j.expectedName;
+    }
+    if (j.finding == Finding::Marked) {
+        file["new_name"] = j.newName;
+        file["renamed"] = r.rename == RenameOutcome::Renamed;
+    }
+    if (!r.passed) {
+        std::string reason = FailureReason(r);
+        if (r.rename == RenameOutcome::TargetExists || r.rename == RenameOutcome::Failed) {
+            reason += "; not renamed: " + r.renameError;
+        }
+        file["reason"] = reason;
+    }
+    return file;
+}
+
+// Streams the object so that a long list never stands in memory twice.
+void WriteJson(const CliFileList& list, const RunResult& result, const std::string& summary,
+               std::ostream& out) {
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+    out << "{\"files\": [";
+    bool first = true;
+    for (const auto& entry : list.Entries()) {
+        out << (first ? "\n  " : ",\n  ") << FileJson(entry).dump(-1, ' ', false, kReplace);
+        first = false;
+    }
+    out << (first ? "" : "\n") << "], \"failed\": " << result.failed
+        << ", \"missing\": " << result.missing
+        << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace) << "}\n";
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, FileSystem& fs) {
+    CLI::App app{"Verifies data files by their headers and renames those whose name or size "
+                 "is wrong (marks WN_ and WS_<difference>).",
+                 "datacheck-cli"};
+    bool dryRun = false;
+    bool json = false;
+    std::vector<std::string> listFiles;
+    std::vector<std::string> paths;
+    app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
+    app.add_flag("--json", json, "Write one JSON object instead of text");
+    app.add_option("--list", listFiles,
+                   "Read further paths from FILE, one per line (\"-\" is standard input)")
+        ->type_name("FILE");
+    app.add_option("paths", paths, "Data files to verify")->type_name("PATH");
+    app.footer(
+        "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
+        "error.");
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return code == 0 ? kAllPassed : kUsageError;
+    }
+
+    CliFileList list;
+    for (auto& path : paths) {
+        list.Append(UpToNul(path));
+    }
+    for (const auto& name : listFiles) {
+        if (name == "-") {
+            AppendLines(in, list);
+            continue;
+        }
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            err << "datacheck-cli: cannot read list file " << name << '\n';
+            return kUsageError;
+        }
+        AppendLines(file, list);
+    }
+    if (list.Count() == 0) {
+        err << "datacheck-cli: no paths to verify (see --help)\n";
+        return kUsageError;
+    }
+
+    CaptionOnlyHost host;
+    DataFileChecker checker(fs, VerifyOptions{.rename = !dryRun});
+    ReportCollector collector(list, checker);
+    const RunResult result = RunVerification(list, host, checker, &collector);
+    const std::string summary = host.WindowCaption();
+
+    if (json) {
+        WriteJson(list, result, summary, out);
+    } else {
+        WriteText(list, summary, out);
+    }
+    out.flush();
+    if (result.failed > 0) {
+        return kSomeFailed;
+    }
+    return result.missing > 0 ? kSomeMissing : kAllPassed;
+}
+
+}  // namespace datacheck::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "FileSystem.h"
+
+namespace datacheck::cli {
+
+// Exit statuses, so that scripts can tell a wrong file from a missing one.
+enum ExitStatus : int {
+    kAllPassed = 0,
+    kSomeFailed = 1,
+    kUsageError = 2,
+    kSomeMissing = 3,  // none failed, but some are missing
+};
+
+// The command-line verifier: `args` without the program name. Reads list files
+// named "-" from `in`; everything it says goes to `out` and `err`.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, FileSystem& fs);
+
+}  // namespace datacheck::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileList.h"
+#include "VerifyDataFile.h"
+
+namespace datacheck::cli {
+
+// The command line's file list. Each entry carries the report of its file, and
+// an exchange moves the whole entry so that reports stay with their paths.
+class CliFileList final : public FileList {
+public:
+    struct Entry {
+        std::string caption;
+        EntryStatus status = EntryStatus::None;
+        std::optional<FileReport> report;
+    };
+
+    void Append(std::string caption) { entries_.push_back({std::move(caption), {}, {}}); }
+    const std::vector<Entry>& Entries() const { return entries_; }
+    void AttachReport(int index, FileReport report) { entries_[index].report = std::move(report); }
+
+    int Count() const override { return static_cast<int>(entries_.size()); }
+    std::string Caption(int index) const override { return entries_[index].caption; }
+    void SetCaption(int index, const std::string& caption) override {
+        entries_[index].caption = caption;
+    }
+    EntryStatus Status(int index) const override { return entries_[index].status; }
+    void SetStatus(int index, EntryStatus status) override { entries_[index].status = status; }
+    void Exchange(int a, int b) override { std::swap(entries_[a], entries_[b]); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace datacheck::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace datacheck {
+
+// Random access to the bytes of a file. ReadAt fills as much of the buffer as
+// the file holds from the offset on (0 at the end of the file) and answers
+// nothing when the read failed.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) = 0;
+};
+
+// A ByteSource over bytes in memory.
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override;
+
+private:
+    std::string_view bytes_;
+};
+
+}  // namespace datacheck

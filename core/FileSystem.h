@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ByteSource.h"
+
+namespace datacheck {
+
+// A file opened for reading: its length taken once at opening, and its bytes.
+class OpenFile : public ByteSource {
+public:
+    virtual std::int64_t Size() const = 0;
+};
+
+struct RenameResult {
+    enum class Kind { Renamed, TargetExists, Failed };
+    Kind kind = Kind::Failed;
+    std::string error;  // the platform's words, when not renamed
+};
+
+// The few file-system operations verification needs. Paths are UTF-8.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Yes only for an existing regular file (links followed): not for a folder,
+    // FIFO, socket or device.
+    virtual bool IsRegularFile(const std::string& path) = 0;
+
+    // Opens a regular file for reading without ever blocking; nothing, with the
+    // reason in `error`, when it cannot be opened or is no regular file.
+    virtual std::unique_ptr<OpenFile> OpenForReading(const std::string& path,
+                                                     std::string& error) = 0;
+
+    // Renames in one step and never replaces an existing file, also when another
+    // program creates the target meanwhile.
+    virtual RenameResult RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+    virtual char FolderSeparator() const = 0;
+};
+
+// The file system of the platform the program runs on.
+FileSystem& NativeFileSystem();
+
+}  // namespace datacheck

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "FileSystem.h"
+#include "Judgement.h"
+
+namespace datacheck {
+
+enum class RenameOutcome {
+    NotNeeded,     // passed, or failed in a way that leaves the file untouched
+    Renamed,       // the file now bears the new name
+    TargetExists,  // a file with the new name exists; both stay as they are
+    Failed,        // the platform refused; the file keeps its name
+    Skipped,       // a dry run: the rename was only judged
+};
+
+// What became of one file.
+struct FileReport {
+    bool passed = false;
+    bool opened = false;        // the length is known
+    std::string openError;      // why it could not be opened
+    bool readFailed = false;    // opened, but the header could not be read
+    Judgement judgement;        // meaningful once opened and read
+    RenameOutcome rename = RenameOutcome::NotNeeded;
+    std::string renameError;    // the platform's words when the rename failed
+};
+
+struct VerifyOptions {
+    bool rename = true;  // false: judge only, touch nothing
+};
+
+// Judges the file at `path` by its header and renames it when its name or size
+// is wrong. A file that cannot be opened or read fails and is left as it is.
+FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options = {});
+
+// The rule on the native file system: true when the file passed.
+bool VerifyDataFile(const std::string& path);
+
+}  // namespace datacheck

@@ -1,0 +1,126 @@
+#include "PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace datacheck {
+namespace {
+
+class PosixOpenFile final : public OpenFile {
+public:
+    PosixOpenFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    ~PosixOpenFile() override { ::close(fd_); }
+    PosixOpenFile(const PosixOpenFile&) = delete;
+    PosixOpenFile& operator=(const PosixOpenFile&) = delete;
+
+    std::int64_t Size() const override { return size_; }
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::nullopt;
+            }
+            if (n == 0) {
+                break;  // end of file
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+    std::int64_t size_;
+};
+
+RenameResult Failure(int error) {
+    if (error == EEXIST || error == ENOTEMPTY) {
+        return {RenameResult::Kind::TargetExists, std::strerror(EEXIST)};
+    }
+    return {RenameResult::Kind::Failed, std::strerror(error)};
+}
+
+bool FlagUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
+
+bool LinkUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV ||
+           error == EMLINK;
+}
+
+}  // namespace
+
+bool PosixFileSystem::IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::unique_ptr<OpenFile> PosixFileSystem::OpenForReading(const std::string& path,
+                                                          std::string& error) {
+    // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixOpenFile>(fd, static_cast<std::int64_t>(st.st_size));
+}
+
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {RenameResult::Kind::Renamed, {}};
+    }
+    if (!FlagUnsupported(errno)) {
+        return Failure(errno);
+    }
+    // The file system refuses the flag. A hard link fails atomically on an
+    // existing name, so link and unlink still never replace anything.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) {
+            return {RenameResult::Kind::Renamed, {}};
+        }
+        const int error = errno;
+        ::unlink(to.c_str());  // leave the file under its old name only
+        return Failure(error);
+    }
+    if (!LinkUnsupported(errno)) {
+        return Failure(errno);
+    }
+    // Neither works (some network file systems): test right before renaming.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        return Failure(EEXIST);
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return {RenameResult::Kind::Renamed, {}};
+    }
+    return Failure(errno);
+}
+
+FileSystem& NativeFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+}  // namespace datacheck

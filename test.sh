@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole suite through CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan "$@"
