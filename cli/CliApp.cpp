@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "CliFileList.h"
+#include "CommandLine.h"
 #include "ReportText.h"
 #include "VerificationRun.h"
 
@@ -162,7 +163,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             AppendLines(in, list);
             continue;
         }
-        std::ifstream file(name, std::ios::binary);
+        std::ifstream file(PathFromUtf8(name), std::ios::binary);
         if (!file) {
             err << "datacheck-cli: cannot read list file " << name << '\n';
             return kUsageError;

@@ -1,10 +1,11 @@
 #include <iostream>
 
 #include "CliApp.h"
+#include "CommandLine.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return datacheck::cli::RunCli(args, std::cin, std::cout, std::cerr,
-                                  datacheck::NativeFileSystem());
+    const datacheck::cli::Utf8ConsoleOutput console;
+    return datacheck::cli::RunCli(datacheck::cli::CommandLineArguments(argc, argv), std::cin,
+                                  std::cout, std::cerr, datacheck::NativeFileSystem());
 }

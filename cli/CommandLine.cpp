@@ -1,0 +1,60 @@
+#include "CommandLine.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h, which it builds on
+#include <shellapi.h>
+
+#include "platform/windows/WideText.h"
+#endif
+
+namespace datacheck::cli {
+
+#ifdef _WIN32
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide && i < count; ++i) {
+        // The command line is UTF-16 from the system; an unpaired surrogate
+        // cannot name a file, so it becomes a replacement character.
+        args.push_back(Utf8FromWide(wide[i]).value_or("\xEF\xBF\xBD"));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
+    if (previousCodePage_ != 0) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+}
+
+// The code page belongs to the console, which outlives the program.
+Utf8ConsoleOutput::~Utf8ConsoleOutput() {
+    if (previousCodePage_ != 0) {
+        SetConsoleOutputCP(previousCodePage_);
+    }
+}
+
+#else
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    return utf8;
+}
+
+Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
+Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
+
+#endif
+
+}  // namespace datacheck::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace datacheck::cli {
+
+// The program's arguments without its name, as UTF-8. On Windows they are taken
+// from the UTF-16 command line: `argv` there holds them in the ANSI code page,
+// which cannot spell most file names.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// A path to open with the standard library, from UTF-8. A narrow name would be
+// read in the ANSI code page on Windows.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+
+// While it lives, the console shows the UTF-8 the program writes. Output that
+// goes to a file or pipe is UTF-8 on every platform anyway.
+class Utf8ConsoleOutput {
+public:
+    Utf8ConsoleOutput();
+    ~Utf8ConsoleOutput();
+    Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
+    Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
+
+private:
+    unsigned int previousCodePage_ = 0;
+};
+
+}  // namespace datacheck::cli

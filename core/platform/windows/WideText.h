@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace datacheck {
+
+// Conversions between the UTF-8 the program keeps its text in and the UTF-16 of
+// the Windows wide-character API. Nothing when the input is not valid in its
+// encoding, so that a bad path is never silently turned into another one.
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8);
+std::optional<std::string> Utf8FromWide(std::wstring_view wide);
+
+}  // namespace datacheck

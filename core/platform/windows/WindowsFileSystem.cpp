@@ -1,0 +1,161 @@
+#include "WindowsFileSystem.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "WideText.h"
+
+namespace datacheck {
+namespace {
+
+const char kNotUnicode[] = "the path is not valid UTF-8";
+
+// The system's own words for an error code, in the user's language.
+std::string SystemMessage(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring_view text(buffer, buffer ? length : 0);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                             text.back() == L'.')) {
+        text.remove_suffix(1);
+    }
+    std::string message = Utf8FromWide(text).value_or(std::string());
+    LocalFree(buffer);
+    if (message.empty()) {
+        message = "Windows error " + std::to_string(code);
+    }
+    return message;
+}
+
+class WindowsOpenFile final : public OpenFile {
+public:
+    WindowsOpenFile(HANDLE handle, std::int64_t size) : handle_(handle), size_(size) {}
+    ~WindowsOpenFile() override { CloseHandle(handle_); }
+    WindowsOpenFile(const WindowsOpenFile&) = delete;
+    WindowsOpenFile& operator=(const WindowsOpenFile&) = delete;
+
+    std::int64_t Size() const override { return size_; }
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const std::uint64_t at = offset + done;
+            OVERLAPPED position{};
+            position.Offset = static_cast<DWORD>(at);
+            position.OffsetHigh = static_cast<DWORD>(at >> 32);
+            const DWORD wanted =
+                static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(handle_, buffer.data() + done, wanted, &got, &position)) {
+                if (GetLastError() == ERROR_HANDLE_EOF) {
+                    break;  // positioned at or past the end
+                }
+                return std::nullopt;
+            }
+            if (got == 0) {
+                break;
+            }
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    HANDLE handle_;
+    std::int64_t size_;
+};
+
+bool IsFolderSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+// Everything up to the last separator, or up to the colon of a drive-relative
+// path such as "C:name": the folder a path names its file in.
+std::wstring_view FolderOf(std::wstring_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (IsFolderSeparator(path[i - 1])) {
+            return path.substr(0, i - 1);
+        }
+    }
+    if (path.size() >= 2 && path[1] == L':') {
+        return path.substr(0, 2);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool WindowsFileSystem::IsRegularFile(const std::string& path) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide || wide->empty()) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& path,
+                                                            std::string& error) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide) {
+        error = kNotUnicode;
+        return nullptr;
+    }
+    // Others may go on reading, writing, renaming or deleting the file while it
+    // is open here: a check must never get in the way of the program that owns it.
+    const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = SystemMessage(GetLastError());
+        return nullptr;
+    }
+    // Devices (NUL, CON, COM1) and pipes open like files; only disk files count.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        error = "not a regular file";
+        return nullptr;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) {
+        error = SystemMessage(GetLastError());
+        CloseHandle(handle);
+        return nullptr;
+    }
+    return std::make_unique<WindowsOpenFile>(handle, static_cast<std::int64_t>(size.QuadPart));
+}
+
+RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    const auto wideFrom = WideFromUtf8(from);
+    const auto wideTo = WideFromUtf8(to);
+    if (!wideFrom || !wideTo) {
+        return {RenameResult::Kind::Failed, kNotUnicode};
+    }
+    // A rename gives a file a new name in its own folder. Windows also takes "/"
+    // and "C:name", which the expected name does not split on, so a name built
+    // from such a path would otherwise move the file into the current folder.
+    if (FolderOf(*wideFrom) != FolderOf(*wideTo)) {
+        return {RenameResult::Kind::Failed, "the new name lies in another folder"};
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced, and
+    // without MOVEFILE_COPY_ALLOWED nothing is ever copied.
+    if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(), 0)) {
+        return {RenameResult::Kind::Renamed, {}};
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return {RenameResult::Kind::TargetExists, SystemMessage(code)};
+    }
+    return {RenameResult::Kind::Failed, SystemMessage(code)};
+}
+
+FileSystem& NativeFileSystem() {
+    static WindowsFileSystem fs;
+    return fs;
+}
+
+}  // namespace datacheck

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "../../FileSystem.h"
+
+namespace datacheck {
+
+// The file system through the wide-character API: UTF-8 paths are converted to
+// UTF-16, so any Unicode character works whatever the ANSI code page is.
+class WindowsFileSystem final : public FileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override;
+    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override;
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    char FolderSeparator() const override { return '\\'; }
+};
+
+}  // namespace datacheck
