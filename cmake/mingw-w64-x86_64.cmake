@@ -20,5 +20,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Debian's wine64 package keeps its launcher out of PATH.
 find_program(DATACHECK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(DATACHECK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DATACHECK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${DATACHECK_WINE})
 endif()
