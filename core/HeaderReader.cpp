@@ -88,7 +88,9 @@ bool IsBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string ReadNameCode(TextModeCursor& cursor) {
     cursor.Seek(kNameCodeOffset);

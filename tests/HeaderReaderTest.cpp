@@ -38,7 +38,9 @@ struct NameCodeCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const NameCodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NameCodeTest : public testing::TestWithParam<NameCodeCase> {};
 
@@ -52,18 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
     TextMode, NameCodeTest,
     testing::Values(
         NameCodeCase{"CarriageReturnDropped", [](auto& b) { Patch(b, 10, "A\rB"); }, "AB"},
-        NameCodeCase{"ManyCarriageReturns", [](auto& b) { Patch(b, 10, "\r\r\rA\r\rB"); },
-                     "AB"},
+        NameCodeCase{"ManyCarriageReturns", [](auto& b) { Patch(b, 10, "\r\r\rA\r\rB"); }, "AB"},
         NameCodeCase{"LineFeedSecondKept", [](auto& b) { Patch(b, 10, "Q\nZ"); }, "Q\n"},
         NameCodeCase{"LineFeedFirstEndsLine", [](auto& b) { Patch(b, 10, "\nZ"); }, "\n"},
         NameCodeCase{"CtrlZSecondEndsInput", [](auto& b) { Patch(b, 10, "Q\x1AZ"); }, "Q"},
         NameCodeCase{"CtrlZFirstGivesNothing", [](auto& b) { Patch(b, 10, "\x1AZ"); }, ""},
         NameCodeCase{"NulFirstGivesNothing", [](auto& b) { Patch(b, 10, std::string("\0Z", 2)); },
                      ""},
-        NameCodeCase{"NulSecondCuts", [](auto& b) { Patch(b, 10, std::string("Q\0", 2)); },
-                     "Q"},
-        NameCodeCase{"DoubleByteCharacter", [](auto& b) { Patch(b, 10, "\xB1\xED"); },
-                     "\xB1\xED"},
+        NameCodeCase{"NulSecondCuts", [](auto& b) { Patch(b, 10, std::string("Q\0", 2)); }, "Q"},
+        NameCodeCase{"DoubleByteCharacter", [](auto& b) { Patch(b, 10, "\xB1\xED"); }, "\xB1\xED"},
         NameCodeCase{"FileEndsInside", [](auto& b) { b.resize(11); }, "X"},
         NameCodeCase{"FileEndsBefore", [](auto& b) { b.resize(5); }, ""}),
     [](const auto& info) { return info.param.name; });
@@ -75,7 +74,9 @@ struct NumberCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NumberTest : public testing::TestWithParam<NumberCase> {};
 
@@ -92,12 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"CarriageReturnInsideDigits", "1\r2", 12},
                     NumberCase{"BlanksAndLineBreaksBefore", "\n \t\r\n\v\f 77", 77},
                     NumberCase{"LeadingZerosMeanNothing", "0007", 7},
-                    NumberCase{"HexPrefixReadsAsZero", "0x1F", 0},
-                    NumberCase{"Plus", "+5", 5}, NumberCase{"Minus", "-7", -7},
-                    NumberCase{"SignAlone", "- 7", std::nullopt},
+                    NumberCase{"HexPrefixReadsAsZero", "0x1F", 0}, NumberCase{"Plus", "+5", 5},
+                    NumberCase{"Minus", "-7", -7}, NumberCase{"SignAlone", "- 7", std::nullopt},
                     NumberCase{"Letters", "AB12", std::nullopt},
                     NumberCase{"CtrlZBeforeDigits", " \x1A 12", std::nullopt},
-                    NumberCase{"StopsAtNul", std::string("45\0" "6", 4), 45},
+                    NumberCase{"StopsAtNul",
+                               std::string("45\0"
+                                           "6",
+                                           4),
+                               45},
                     NumberCase{"Int32Max", "2147483647", 2147483647},
                     NumberCase{"BeyondInt32Max", "2147483648", std::nullopt},
                     NumberCase{"Int32Min", "-2147483648", INT32_MIN},

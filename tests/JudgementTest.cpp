@@ -12,8 +12,12 @@ HeaderFields Fields(std::string code, std::int32_t number, std::int32_t extensio
     return HeaderFields{std::move(code), number, extension, records, format};
 }
 
-constexpr std::int64_t Size9(std::int64_t records) { return records * 11760 + 3900; }
-constexpr std::int64_t Size11(std::int64_t records) { return records * 7740 + 2132; }
+constexpr std::int64_t Size9(std::int64_t records) {
+    return records * 11760 + 3900;
+}
+constexpr std::int64_t Size11(std::int64_t records) {
+    return records * 7740 + 2132;
+}
 
 struct RuleCase {
     const char* name;
@@ -27,7 +31,9 @@ struct RuleCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RuleTest : public testing::TestWithParam<RuleCase> {};
 
@@ -42,21 +48,22 @@ TEST_P(RuleTest, Judges) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, RuleTest,
-    testing::Values(
-        RuleCase{"Passes", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9), Size9(100),
-                 Finding::Passed, R"(D:\obs\XY~0234.05)", ""},
-        RuleCase{"WrongName", R"(D:\obs\XY~234.05)", '\\', Fields("XY", 234, 0, 100, 9),
-                 Size9(100), Finding::Marked, R"(D:\obs\XY~0234.05)", R"(D:\obs\XY~0234.05WN_)"},
-        RuleCase{"TooSmall", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9),
-                 Size9(100) - 100, Finding::Marked, R"(D:\obs\XY~0234.05)",
-                 R"(D:\obs\XY~0234.05WS_100)"},
-        RuleCase{"CaseOnlyAndTooLarge", R"(D:\obs\ab-12345.17)", '\\',
-                 Fields("AB", 12345, 17, 20, 11), Size11(20) + 68, Finding::Marked,
-                 R"(D:\obs\AB-12345.17)", R"(D:\obs\AB-12345.17WN_WS_-68)"},
-        RuleCase{"DriveRoot", R"(E:\XY-07.3)", '\\', Fields("XY", 7, 3, 0, 11), 2132,
-                 Finding::Passed, R"(E:\XY-07.3)", ""},
-        RuleCase{"UnknownFormatEvenWhenAllWouldMatch", R"(D:\obs\XY~0234.05)", '\\',
-                 Fields("XY", 234, 0, 100, 10), Size9(100), Finding::UnknownFormat, "", ""}),
+    testing::Values(RuleCase{"Passes", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9),
+                             Size9(100), Finding::Passed, R"(D:\obs\XY~0234.05)", ""},
+                    RuleCase{"WrongName", R"(D:\obs\XY~234.05)", '\\', Fields("XY", 234, 0, 100, 9),
+                             Size9(100), Finding::Marked, R"(D:\obs\XY~0234.05)",
+                             R"(D:\obs\XY~0234.05WN_)"},
+                    RuleCase{"TooSmall", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9),
+                             Size9(100) - 100, Finding::Marked, R"(D:\obs\XY~0234.05)",
+                             R"(D:\obs\XY~0234.05WS_100)"},
+                    RuleCase{"CaseOnlyAndTooLarge", R"(D:\obs\ab-12345.17)", '\\',
+                             Fields("AB", 12345, 17, 20, 11), Size11(20) + 68, Finding::Marked,
+                             R"(D:\obs\AB-12345.17)", R"(D:\obs\AB-12345.17WN_WS_-68)"},
+                    RuleCase{"DriveRoot", R"(E:\XY-07.3)", '\\', Fields("XY", 7, 3, 0, 11), 2132,
+                             Finding::Passed, R"(E:\XY-07.3)", ""},
+                    RuleCase{"UnknownFormatEvenWhenAllWouldMatch", R"(D:\obs\XY~0234.05)", '\\',
+                             Fields("XY", 234, 0, 100, 10), Size9(100), Finding::UnknownFormat, "",
+                             ""}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,32 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
 // refuses.
 INSTANTIATE_TEST_SUITE_P(
     UnusableNameCodes, RuleTest,
-    testing::Values(
-        RuleCase{"Slash", "/d/x", '/', Fields("./", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"DotsAreHarmless", "/d/x", '/', Fields("..", 7, 3, 0, 11), 2132, Finding::Marked,
-                 "/d/..-07.3", "/d/..-07.3WN_"},
-        RuleCase{"Backslash", R"(D:\x)", '\\', Fields("\\", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"Colon", "/d/x", '/', Fields("C:", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"LineFeed", "/d/x", '/', Fields("A\n", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"ControlCharacter", "/d/x", '/', Fields("\x01", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"Wildcard", "/d/x", '/', Fields("A*", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"InvalidGbk", "/d/x", '/', Fields("\xFF\xFF", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""},
-        RuleCase{"HalfAGbkCharacter", "/d/x", '/', Fields("A\xB1", 7, 3, 0, 11), 2132,
-                 Finding::UnacceptableNameCode, "", ""}),
+    testing::Values(RuleCase{"Slash", "/d/x", '/', Fields("./", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"DotsAreHarmless", "/d/x", '/', Fields("..", 7, 3, 0, 11), 2132,
+                             Finding::Marked, "/d/..-07.3", "/d/..-07.3WN_"},
+                    RuleCase{"Backslash", R"(D:\x)", '\\', Fields("\\", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"Colon", "/d/x", '/', Fields("C:", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"LineFeed", "/d/x", '/', Fields("A\n", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"ControlCharacter", "/d/x", '/', Fields("\x01", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"Wildcard", "/d/x", '/', Fields("A*", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"InvalidGbk", "/d/x", '/', Fields("\xFF\xFF", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""},
+                    RuleCase{"HalfAGbkCharacter", "/d/x", '/', Fields("A\xB1", 7, 3, 0, 11), 2132,
+                             Finding::UnacceptableNameCode, "", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Rule, EveryNumberMustHaveAValue) {
     for (int missing = 0; missing < 4; ++missing) {
         HeaderFields f = Fields("XY", 234, 0, 100, 9);
-        std::optional<std::int32_t>* numbers[] = {&f.nameNumber, &f.extensionNumber,
-                                                  &f.recordCount, &f.formatCode};
+        std::optional<std::int32_t>* numbers[] = {&f.nameNumber, &f.extensionNumber, &f.recordCount,
+                                                  &f.formatCode};
         numbers[missing]->reset();
         const Judgement j = JudgeDataFile(f, "/d/XY~234.05", 1, '/');
         EXPECT_EQ(j.finding, Finding::IncompleteHeader) << "number " << missing;
@@ -138,8 +144,8 @@ TEST(Rule, ZeroRecordsGiveTheFixedSize) {
 
 TEST(ExpectedName, NumberPartPutsExactlyOneZeroBeforeNumbersBelow1000) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {999, "0999"}, {1000, "1000"}, {234, "0234"}, {56, "056"}, {7, "07"},
-        {0, "00"},     {-7, "0-7"},    {INT32_MIN, "0-2147483648"}};
+        {999, "0999"}, {1000, "1000"}, {234, "0234"}, {56, "056"},
+        {7, "07"},     {0, "00"},      {-7, "0-7"},   {INT32_MIN, "0-2147483648"}};
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(NumberPart(number), text) << number;
     }

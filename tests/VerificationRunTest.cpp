@@ -108,7 +108,9 @@ struct RunCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RunTest : public testing::TestWithParam<RunCase> {};
 
@@ -135,14 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {"F1", "F2", "P3"},
                 {{"F1", F}, {"F2", F}, {"P3", P}},
                 "   2个文件有问题!"},
-        RunCase{"FailedLast", {"P1", "P2", "F3"}, {{"F3", F}, {"P2", P}, {"P1", P}},
+        RunCase{"FailedLast",
+                {"P1", "P2", "F3"},
+                {{"F3", F}, {"P2", P}, {"P1", P}},
                 "   1个文件有问题!"},
         RunCase{"FailedPastMissing", {"M1", "F2"}, {{"F2", F}, {"M1", M}}, "   1个文件有问题!"},
         RunCase{"SamePathTwice", {"F1", "F1"}, {{"F1", F}, {"F1", M}}, "   1个文件有问题!"},
         RunCase{"TwelveFailed",
                 {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"},
-                {{"F1", F}, {"F2", F}, {"F3", F}, {"F4", F}, {"F5", F}, {"F6", F},
-                 {"F7", F}, {"F8", F}, {"F9", F}, {"F10", F}, {"F11", F}, {"F12", F}},
+                {{"F1", F},
+                 {"F2", F},
+                 {"F3", F},
+                 {"F4", F},
+                 {"F5", F},
+                 {"F6", F},
+                 {"F7", F},
+                 {"F8", F},
+                 {"F9", F},
+                 {"F10", F},
+                 {"F11", F},
+                 {"F12", F}},
                 "   12个文件有问题!"}),
     [](const auto& info) { return info.param.name; });
 

@@ -17,7 +17,8 @@ class VerifyDataFileTest : public testing::Test {
 protected:
     std::string Write(const std::string& name, std::int64_t sizeDelta = 0,
                       test::HeaderText header = {}) {
-        const std::int64_t size = SizeFor(std::stoi(header.formatCode), std::stoll(header.recordCount));
+        const std::int64_t size =
+            SizeFor(std::stoi(header.formatCode), std::stoll(header.recordCount));
         return dir.WriteFile(name, HeaderBytes(header), size + sizeDelta);
     }
     TempDir dir;

@@ -51,7 +51,9 @@ RenameResult Failure(int error) {
     return {RenameResult::Kind::Failed, std::strerror(error)};
 }
 
-bool FlagUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
+bool FlagUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
 
 bool LinkUnsupported(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV ||
