@@ -10,7 +10,7 @@ packages=(
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
-  hyperfine
+  hyperfine time
 )
 
 missing=()
