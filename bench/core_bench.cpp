@@ -27,25 +27,16 @@ void BM_ReadHeader(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadHeader);
 
-void BM_JudgeAscii(benchmark::State& state) {
-    datacheck::MemoryByteSource source(HeaderBytes("XY"));
+void BM_Judge(benchmark::State& state, const char* nameCode) {
+    datacheck::MemoryByteSource source(HeaderBytes(nameCode));
     const auto fields = datacheck::ReadHeader(source).fields;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             datacheck::JudgeDataFile(fields, "/data/obs/XY~234.05", 1179900, '/'));
     }
 }
-BENCHMARK(BM_JudgeAscii);
-
-void BM_JudgeGbk(benchmark::State& state) {
-    datacheck::MemoryByteSource source(HeaderBytes("\xB1\xED"));
-    const auto fields = datacheck::ReadHeader(source).fields;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            datacheck::JudgeDataFile(fields, "/data/obs/XY~234.05", 1179900, '/'));
-    }
-}
-BENCHMARK(BM_JudgeGbk);
+BENCHMARK_CAPTURE(BM_Judge, ascii_name_code, "XY");
+BENCHMARK_CAPTURE(BM_Judge, gbk_name_code, "\xB1\xED");
 
 }  // namespace
 

@@ -24,11 +24,16 @@ protected:
     TempDir dir;
 };
 
-TEST_F(VerifyDataFileTest, PassingFileIsLeftUntouched) {
-    const std::string path = Write("XY~0234.05");
-    const auto before = dir.Snapshot();
-    EXPECT_TRUE(VerifyDataFile(path));
-    EXPECT_EQ(dir.Snapshot(), before);
+// A passing file, and one that already bears the name a rename would give it
+// (left by an earlier run, right size), both stay as they are.
+TEST_F(VerifyDataFileTest, FilesWithNothingToRenameAreLeftUntouched) {
+    const std::pair<const char*, bool> cases[] = {{"XY~0234.05", true}, {"XY~0234.05WN_", false}};
+    for (const auto& [name, passes] : cases) {
+        const std::string path = Write(name);
+        const auto before = dir.Snapshot();
+        EXPECT_EQ(VerifyDataFile(path), passes) << name;
+        EXPECT_EQ(dir.Snapshot(), before) << name;
+    }
 }
 
 TEST_F(VerifyDataFileTest, RenamesToTheExpectedNameWithMarks) {
@@ -68,13 +73,6 @@ TEST_F(VerifyDataFileTest, NeverReplacesAFileUnderTheNewName) {
     const FileReport report = VerifyDataFile(NativeFileSystem(), path);
     EXPECT_FALSE(report.passed);
     EXPECT_EQ(report.rename, RenameOutcome::TargetExists);
-    EXPECT_EQ(dir.Snapshot(), before);
-}
-
-TEST_F(VerifyDataFileTest, FileAlreadyBearingItsNewNameKeepsIt) {
-    const std::string path = Write("XY~0234.05WN_");
-    const auto before = dir.Snapshot();
-    EXPECT_FALSE(VerifyDataFile(path));
     EXPECT_EQ(dir.Snapshot(), before);
 }
 
