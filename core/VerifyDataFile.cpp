@@ -49,6 +49,8 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
     return report;
 }
 
-bool VerifyDataFile(const std::string& path) { return VerifyDataFile(NativeFileSystem(), path).passed; }
+bool VerifyDataFile(const std::string& path) {
+    return VerifyDataFile(NativeFileSystem(), path).passed;
+}
 
 }  // namespace datacheck

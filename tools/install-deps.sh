@@ -10,7 +10,7 @@ packages=(
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
-  hyperfine
+  hyperfine time
   # Windows cross build, its tests under Wine, stand-in icon images
   g++-mingw-w64-x86-64-posix googletest wine wine64 imagemagick
 )
