@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +28,19 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::string Str(const std::string& name) const { return (path_ / name).string(); }
+    // Joined as bytes: the name need not be valid UTF-8.
+    std::string Str(const std::string& name) const {
+        constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+        std::string text = Utf8(path_) + kSeparator + name;
+        std::replace(text.end() - static_cast<std::ptrdiff_t>(name.size()), text.end(), '/',
+                     kSeparator);
+        return text;
+    }
 
     // Writes `bytes` and extends the file with zeros (sparsely) to `size`.
     std::string WriteFile(const std::string& name, const std::string& bytes,
                           std::int64_t size = -1) const {
-        const auto file = path_ / name;
+        const auto file = PathOf(name);
         std::filesystem::create_directories(file.parent_path());
         {
             std::ofstream out(file, std::ios::binary);
@@ -41,7 +49,7 @@ public:
         if (size >= 0) {
             std::filesystem::resize_file(file, static_cast<std::uintmax_t>(size));
         }
-        return file.string();
+        return Utf8(file);
     }
 
     // Every regular file below the folder, by relative name, with its contents.
@@ -50,7 +58,7 @@ public:
         for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
             if (e.is_regular_file()) {
                 std::ifstream in(e.path(), std::ios::binary);
-                files[std::filesystem::relative(e.path(), path_).string()] =
+                files[Generic(std::filesystem::relative(e.path(), path_))] =
                     std::string(std::istreambuf_iterator<char>(in), {});
             }
         }
@@ -58,6 +66,20 @@ public:
     }
 
 private:
+    // Names and paths are UTF-8 and names use "/": on Windows a narrow path is
+    // read in the ANSI code page, and the program's paths use "\\".
+    std::filesystem::path PathOf(const std::string& name) const {
+        return (path_ / std::u8string(name.begin(), name.end())).make_preferred();
+    }
+    static std::string Utf8(const std::filesystem::path& path) {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+    static std::string Generic(const std::filesystem::path& path) {
+        const std::u8string text = path.generic_u8string();
+        return std::string(text.begin(), text.end());
+    }
+
     std::filesystem::path path_;
 };
 
