@@ -13,6 +13,8 @@ packages=(
   hyperfine time
   # Windows cross build, its tests under Wine, stand-in icon images
   g++-mingw-w64-x86-64-posix googletest wine wine64 imagemagick
+  # the Linux package (dpkg-shlibdeps)
+  dpkg-dev
 )
 
 missing=()

@@ -3,6 +3,8 @@
 // program is built with the desktop program's resource script, and checks the
 // command-line verifier lying next to it as well.
 #include <windows.h>
+// after windows.h, which it builds on
+#include <winver.h>
 
 #include <gtest/gtest.h>
 
