@@ -17,8 +17,9 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
     for (int i = 1; wide && i < count; ++i) {
-        // The command line is UTF-16 from the system; an unpaired surrogate
-        // cannot name a file, so it becomes a replacement character.
+        // An argument holding an unpaired surrogate has no UTF-8 form and could
+        // not be opened through the UTF-8 layer anyway: it becomes a single
+        // replacement character, which names no file.
         args.push_back(Utf8FromWide(wide[i]).value_or("\xEF\xBF\xBD"));
     }
     LocalFree(wide);
