@@ -1,0 +1,227 @@
+// Only regular files are examined. FIFOs, sockets, devices and folders get the
+// missing status and are never opened for long or renamed, also when one is
+// swapped in between the existence test and the open.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "HeaderBytes.h"
+#include "MemoryFileList.h"
+#include "TempFolder.h"
+#include "VerificationRun.h"
+
+namespace datacheck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DataFileBytes;
+using testing::HeaderBytes;
+using testing::MemoryFileList;
+using testing::TempFolder;
+
+// Format 9, no records, 3900 bytes: renamed to XY~0234.05WN_ from any other name.
+const std::string kDataFile = DataFileBytes(HeaderBytes("XY", "234", "0", "0", "9"), 3900);
+
+// A socket bound at `path`; closed when the object goes, the name stays.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd_ < 0 || path.size() >= sizeof(address.sun_path)) {
+            throw std::runtime_error("cannot make a socket at " + path);
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            throw std::runtime_error("cannot bind a socket at " + path);
+        }
+    }
+    ~BoundSocket() { ::close(fd_); }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+
+private:
+    int fd_;
+};
+
+void MakeFifo(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) {
+        throw std::runtime_error("cannot make a FIFO: " + std::string(std::strerror(errno)));
+    }
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A folder holding one object of every kind, each under a name that the rule
+// would change if it ever judged the object.
+class SpecialFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::WriteFile(dir / "regular", kDataFile);
+        fs::create_directory(dir.Path() / "folder");
+        MakeFifo(dir / "fifo");
+        socket_ = std::make_unique<BoundSocket>(dir / "socket");
+        fs::create_symlink(dir / "fifo", dir.Path() / "link-to-fifo");
+        fs::create_symlink(dir / "regular", dir.Path() / "link-to-regular");
+        fs::create_symlink(dir / "nothing", dir.Path() / "dangling-link");
+        fs::create_symlink("/dev/null", dir.Path() / "link-to-device");
+    }
+
+    TempFolder dir;
+    std::unique_ptr<BoundSocket> socket_;
+};
+
+TEST_F(SpecialFiles, OnlyRegularFilesExist) {
+    const struct {
+        std::string path;
+        bool regular;
+    } cases[] = {
+        {dir / "regular", true},        {dir / "link-to-regular", true},
+        {dir / "folder", false},        {dir / "fifo", false},
+        {dir / "socket", false},        {dir / "link-to-fifo", false},
+        {dir / "dangling-link", false}, {dir / "link-to-device", false},
+        {"/dev/null", false},           {dir / "nothing", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NativeFileSystem().IsRegularFile(c.path), c.regular) << c.path;
+    }
+}
+
+class CaptionHost final : public RunHost {
+public:
+    std::string WindowCaption() const override { return caption; }
+    void SetWindowCaption(const std::string& text) override { caption = text; }
+    void AddCommand() override {}
+    std::string caption;
+};
+
+// The run gives every special object the missing status and renames nothing
+// but the regular file at the end of the list.
+TEST_F(SpecialFiles, RunMarksSpecialFilesMissingAndLeavesThem) {
+    const std::vector<std::string> special = {
+        dir / "folder",        dir / "fifo",           dir / "socket", dir / "link-to-fifo",
+        dir / "dangling-link", dir / "link-to-device", "/dev/null"};
+    std::vector<std::string> captions = special;
+    captions.push_back(dir / "regular");
+    MemoryFileList list(captions);
+    CaptionHost host;
+    DataFileChecker checker(NativeFileSystem());
+    const std::set<std::string> before = NamesIn(dir.Path());
+
+    const RunResult result = RunVerification(list, host, checker);
+
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.missing, static_cast<int>(special.size()));
+    EXPECT_EQ(list.Caption(0), dir / "regular");
+    EXPECT_EQ(list.Status(0), EntryStatus::Failed);
+    for (int i = 1; i < list.Count(); ++i) {
+        EXPECT_EQ(list.Status(i), EntryStatus::Missing) << list.Caption(i);
+    }
+    std::set<std::string> expected = before;
+    expected.erase("regular");
+    expected.insert("XY~0234.05WN_");
+    EXPECT_EQ(NamesIn(dir.Path()), expected);
+    EXPECT_TRUE(fs::is_fifo(dir.Path() / "fifo"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Answers the existence test truthfully, then swaps the file for something
+// else before the rule opens it: the race that O_NONBLOCK and fstat guard.
+class SwappingFileSystem final : public FileSystem {
+public:
+    explicit SwappingFileSystem(std::function<void(const std::string&)> swap)
+        : swap_(std::move(swap)) {}
+    bool IsRegularFile(const std::string& path) override {
+        const bool regular = NativeFileSystem().IsRegularFile(path);
+        fs::remove(path);
+        swap_(path);
+        return regular;
+    }
+    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
+        return NativeFileSystem().OpenForReading(path, error);
+    }
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
+        ++renames;
+        return NativeFileSystem().RenameNoReplace(from, to);
+    }
+    char FolderSeparator() const override { return '/'; }
+    int renames = 0;
+
+private:
+    std::function<void(const std::string&)> swap_;
+};
+
+TEST(SwappedFile, SpecialFileSwappedInIsNeitherWaitedForNorRenamed) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> swap;
+        std::function<bool(const fs::path&)> stillThere;
+    } cases[] = {
+        {"FifoWithoutWriter", MakeFifo, [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"SymlinkToDevice", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         [](const fs::path& p) { return fs::is_symlink(p) && fs::is_character_file(p); }},
+        {"Folder", [](const std::string& p) { fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir / "XY~234.05";
+        testing::WriteFile(path, kDataFile);
+        SwappingFileSystem swapping(c.swap);
+        MemoryFileList list({path});
+        CaptionHost host;
+        DataFileChecker checker(swapping);
+
+        const RunResult result = RunVerification(list, host, checker);
+
+        // It existed when asked, so it counts as a file that could not be read.
+        EXPECT_EQ(result.failed, 1);
+        EXPECT_EQ(list.Status(0), EntryStatus::Failed);
+        EXPECT_FALSE(checker.LastReport().opened);
+        EXPECT_EQ(swapping.renames, 0);
+        EXPECT_TRUE(c.stillThere(path));
+        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"XY~234.05"});
+    }
+}
+
+// A FIFO that a writer holds open has data waiting: still no regular file.
+TEST(SwappedFile, FifoWithWriterIsNotRead) {
+    TempFolder dir;
+    const std::string path = dir / "XY~234.05";
+    testing::WriteFile(path, kDataFile);
+    int writer = -1;
+    SwappingFileSystem swapping([&](const std::string& p) {
+        MakeFifo(p);
+        writer = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, kDataFile.data(), 124), 124);
+    });
+    DataFileChecker checker(swapping);
+    ASSERT_TRUE(checker.Exists(path));
+
+    EXPECT_FALSE(checker.Verify(path));
+
+    EXPECT_FALSE(checker.LastReport().opened);
+    EXPECT_EQ(swapping.renames, 0);
+    ::close(writer);
+}
+
+}  // namespace
+}  // namespace datacheck
