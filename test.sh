@@ -7,3 +7,7 @@ cd "$(dirname "$0")"
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan "$@"
+# The fuzz targets, built with clang: replay the corpus, then fuzz briefly.
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz

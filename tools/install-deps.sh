@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
   hyperfine
+  # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
+  # the lines in a crash report
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
