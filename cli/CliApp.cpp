@@ -29,7 +29,9 @@ private:
 class ReportCollector final : public RunObserver {
 public:
     ReportCollector(CliFileList& list, DataFileChecker& checker) : list_(list), checker_(checker) {}
-    void Verified(int index, bool) override { list_.AttachReport(index, checker_.TakeLastReport()); }
+    void Verified(int index, bool) override {
+        list_.AttachReport(index, checker_.TakeLastReport());
+    }
 
 private:
     CliFileList& list_;
@@ -59,8 +61,8 @@ void AppendLines(std::istream& in, CliFileList& list) {
 void WriteText(const CliFileList& list, const std::string& summary, std::ostream& out) {
     for (const auto& entry : list.Entries()) {
         out << StatusWord(entry.status);
-        out << std::string(8 - std::string_view(StatusWord(entry.status)).size(), ' ')
-            << ' ' << entry.caption;
+        out << std::string(8 - std::string_view(StatusWord(entry.status)).size(), ' ') << ' '
+            << entry.caption;
         if (entry.status == EntryStatus::Failed && entry.report) {
             out << ": " << FailureReason(*entry.report);
             if (const auto rename = RenameText(*entry.report); !rename.empty()) {
@@ -128,9 +130,10 @@ void WriteJson(const CliFileList& list, const RunResult& result, const std::stri
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, FileSystem& fs) {
-    CLI::App app{"Verifies data files by their headers and renames those whose name or size "
-                 "is wrong (marks WN_ and WS_<difference>).",
-                 "datacheck-cli"};
+    CLI::App app{
+        "Verifies data files by their headers and renames those whose name or size "
+        "is wrong (marks WN_ and WS_<difference>).",
+        "datacheck-cli"};
     bool dryRun = false;
     bool json = false;
     std::vector<std::string> listFiles;

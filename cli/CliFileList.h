@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,12 +16,14 @@ public:
     struct Entry {
         std::string caption;
         EntryStatus status = EntryStatus::None;
-        std::optional<FileReport> report;
+        std::unique_ptr<FileReport> report;  // only for verified files; keeps entries small
     };
 
     void Append(std::string caption) { entries_.push_back({std::move(caption), {}, {}}); }
     const std::vector<Entry>& Entries() const { return entries_; }
-    void AttachReport(int index, FileReport report) { entries_[index].report = std::move(report); }
+    void AttachReport(int index, FileReport report) {
+        entries_[index].report = std::make_unique<FileReport>(std::move(report));
+    }
 
     int Count() const override { return static_cast<int>(entries_.size()); }
     std::string Caption(int index) const override { return entries_[index].caption; }

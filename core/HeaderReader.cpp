@@ -1,5 +1,6 @@
 #include "HeaderReader.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -88,7 +89,12 @@ private:
         }
         const bool first = window_.empty();
         const std::uint64_t start = (first && pos_ < kFirstWindow) ? 0 : pos_;
-        window_.resize(first ? kFirstWindow : kLaterWindow);
+        if (first) {
+            window_ = firstWindow_;
+        } else if (window_.size() != kLaterWindow) {
+            laterWindow_.resize(kLaterWindow);
+            window_ = laterWindow_;
+        }
         const auto got = source_.ReadAt(start, window_);
         if (!got) {
             failed_ = true;
@@ -105,7 +111,10 @@ private:
     }
 
     ByteSource& source_;
-    std::vector<char> window_;
+    // Most headers need only the first window; it lives here, not on the heap.
+    std::array<char, kFirstWindow> firstWindow_;
+    std::vector<char> laterWindow_;
+    std::span<char> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::uint64_t pos_ = 0;
@@ -115,7 +124,9 @@ private:
     bool failed_ = false;
 };
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string ReadNameCode(TextModeCursor& cursor) {
     cursor.Seek(kNameCodeOffset);

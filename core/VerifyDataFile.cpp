@@ -54,6 +54,8 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& pathText, VerifyOpt
     return report;
 }
 
-bool VerifyDataFile(const std::string& path) { return VerifyDataFile(NativeFileSystem(), path).passed; }
+bool VerifyDataFile(const std::string& path) {
+    return VerifyDataFile(NativeFileSystem(), path).passed;
+}
 
 }  // namespace datacheck

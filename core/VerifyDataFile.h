@@ -18,12 +18,12 @@ enum class RenameOutcome {
 // What became of one file.
 struct FileReport {
     bool passed = false;
-    bool opened = false;        // the length is known
-    std::string openError;      // why it could not be opened
-    bool readFailed = false;    // opened, but the header could not be read
-    Judgement judgement;        // meaningful once opened and read
+    bool opened = false;      // the length is known
+    std::string openError;    // why it could not be opened
+    bool readFailed = false;  // opened, but the header could not be read
+    Judgement judgement;      // meaningful once opened and read
     RenameOutcome rename = RenameOutcome::NotNeeded;
-    std::string renameError;    // the platform's words when the rename failed
+    std::string renameError;  // the platform's words when the rename failed
 };
 
 struct VerifyOptions {

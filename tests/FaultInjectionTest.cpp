@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "FaultyFileSystem.h"
+#include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
 #include "VerificationRun.h"
@@ -15,27 +16,29 @@
 namespace datacheck {
 namespace {
 
-using testing::DataFileBytes;
-using testing::Faults;
-using testing::FaultyFileSystem;
-using testing::HeaderBytes;
-using testing::MemoryFileList;
+using test::DataFileBytes;
+using test::Faults;
+using test::FaultyFileSystem;
+using test::HeaderBytes;
+using test::MemoryFileList;
 
 // Format 9, no records: 3900 bytes under the name XY~0234.05.
 const std::string kWrongNamePath = "/obs/XY~234.05";
-const std::string kWrongNameContent = DataFileBytes(HeaderBytes("XY", "234", "0", "0", "9"), 3900);
+const std::string kWrongNameContent =
+    DataFileBytes(HeaderBytes({"XY", "234", "0", "0", "9"}), 3900);
 
 // Every number at 42 and after stands behind 5000 blanks, so the reader needs
 // a second read past its first window. Read whole, all four numbers are 9.
 std::string FarDigitsContent() {
-    std::string bytes = DataFileBytes(HeaderBytes("XY", "", "", "", ""), 42);
+    std::string bytes = DataFileBytes(HeaderBytes({"XY", "", "", "", ""}), 42);
     bytes.append(5000, ' ');
     bytes += "9\n";
     return DataFileBytes(bytes, 6000);
 }
 
-// FormatCode 95, an unknown format; a read that stops one byte early sees 9.
-const std::string kFormat95Content = DataFileBytes(HeaderBytes("XY", "234", "0", "0", "95"), 4000);
+// FormatCode 95 at 123, an unknown format; a read that ends at 124 sees 9.
+const std::string kFormat95Content =
+    DataFileBytes(HeaderBytes({"XY", "234", "0", "0", "95"}), 4000);
 
 RenameResult RenameFailure(int error) {
     return {error == EEXIST ? RenameResult::Kind::TargetExists : RenameResult::Kind::Failed,
@@ -98,7 +101,7 @@ const FaultCase kFaultCases[] = {
     {"ShortReadInsideFormatCode",
      "/obs/XY~0234.05",
      kFormat95Content,
-     {.endsAt = 123},
+     {.endsAt = 124},
      true,
      true,
      RenameOutcome::NotNeeded},
@@ -212,7 +215,7 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
     const std::string faulty = c.path == passing ? "/obs/faulty/XY~0234.05" : c.path;
     fs.AddFile(passing, kWrongNameContent);
     fs.AddFile(faulty, c.content, c.faults);
-    fs.AddFile(renamable, DataFileBytes(HeaderBytes("AB", "1", "0", "0", "9"), 3900));
+    fs.AddFile(renamable, DataFileBytes(HeaderBytes({"AB", "1", "0", "0", "9"}), 3900));
     MemoryFileList list({passing, faulty, renamable, "/obs/missing"});
     RecordingHost host;
     DataFileChecker checker(fs);

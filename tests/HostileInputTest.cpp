@@ -8,22 +8,23 @@
 #include <filesystem>
 #include <limits>
 
+#include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "HeaderReader.h"
 #include "Judgement.h"
 #include "PatternByteSource.h"
 #include "RecordingByteSource.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "VerifyDataFile.h"
 
 namespace datacheck {
 namespace {
 
-using testing::DataFileBytes;
-using testing::HeaderBytes;
-using testing::PatternByteSource;
-using testing::RecordingByteSource;
-using testing::TempFolder;
+using test::DataFileBytes;
+using test::HeaderBytes;
+using test::PatternByteSource;
+using test::RecordingByteSource;
+using test::TempDir;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kGiB = 1024 * kMiB;
@@ -49,7 +50,7 @@ std::ostream& operator<<(std::ostream& out, const HostileHeader& h) {
 }
 
 std::string HeadUpTo(std::size_t offset) {
-    return HeaderBytes("XY", "234", "0", "100", "9").substr(0, offset);
+    return HeaderBytes({"XY", "234", "0", "100", "9"}).substr(0, offset);
 }
 
 const HostileHeader kHostileHeaders[] = {
@@ -105,9 +106,9 @@ TEST(HostileFile, FailsAndStays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
-        const std::string path = dir / "XY~0234.05";
-        testing::WriteFile(path, c.bytes);
+        TempDir dir;
+        const std::string path = dir.Str("XY~0234.05");
+        test::WriteFile(path, c.bytes);
         if (c.sparseLength > 0) {
             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.sparseLength)), 0);
         }
@@ -120,17 +121,17 @@ TEST(HostileFile, FailsAndStays) {
         EXPECT_EQ(report.judgement.actualSize, static_cast<std::int64_t>(length));
         EXPECT_EQ(report.rename, RenameOutcome::NotNeeded);
         EXPECT_EQ(std::filesystem::file_size(path), length);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     }
 }
 
 // A path counts up to its first NUL. Judged whole, the text after the NUL
 // would make the right name look wrong and the file would be renamed.
 TEST(HostilePath, TextAfterNulIsNotPartOfThePath) {
-    TempFolder dir;
-    const std::string path = dir / "XY~0234.05";
-    const std::string bytes = DataFileBytes(HeaderBytes("XY", "234", "0", "0", "9"), 3900);
-    testing::WriteFile(path, bytes);
+    TempDir dir;
+    const std::string path = dir.Str("XY~0234.05");
+    const std::string bytes = DataFileBytes(HeaderBytes({"XY", "234", "0", "0", "9"}), 3900);
+    test::WriteFile(path, bytes);
 
     for (const std::string& tail : {std::string("junk"), std::string("/../elsewhere")}) {
         SCOPED_TRACE(tail);
@@ -138,7 +139,7 @@ TEST(HostilePath, TextAfterNulIsNotPartOfThePath) {
 
         EXPECT_TRUE(report.passed);
         EXPECT_EQ(report.rename, RenameOutcome::NotNeeded);
-        EXPECT_EQ(testing::ReadFile(path), bytes);
+        EXPECT_EQ(test::ReadFile(path), bytes);
     }
 }
 

@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "FileBytes.h"
 #include "FileSystem.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 const std::string kBytes = "the file's own bytes";
 
@@ -32,48 +33,48 @@ TEST(RenameFailure, NothingMovesAndNothingIsReplaced) {
     const struct {
         const char* name;
         // Prepares the folder and gives the new name to rename "file" to.
-        std::function<std::string(const TempFolder&)> target;
+        std::function<std::string(const TempDir&)> target;
         RenameResult::Kind kind;
     } cases[] = {
         {"TargetIsAFile",
-         [](const TempFolder& d) {
-             WriteFile(d / "taken", "another file");
-             return d / "taken";
+         [](const TempDir& d) {
+             WriteFile(d.Str("taken"), "another file");
+             return d.Str("taken");
          },
          RenameResult::Kind::TargetExists},
-        {"TargetIsTheFileItself", [](const TempFolder& d) { return d / "file"; },
+        {"TargetIsTheFileItself", [](const TempDir& d) { return d.Str("file"); },
          RenameResult::Kind::TargetExists},
         {"TargetIsAFolder",
-         [](const TempFolder& d) {
-             fs::create_directory(d.Path() / "taken");
-             return d / "taken";
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "taken");
+             return d.Str("taken");
          },
          RenameResult::Kind::TargetExists},
         {"TargetIsADanglingLink",
-         [](const TempFolder& d) {
-             fs::create_symlink(d / "nowhere", d.Path() / "taken");
-             return d / "taken";
+         [](const TempDir& d) {
+             fs::create_symlink(d.Str("nowhere"), d.path() / "taken");
+             return d.Str("taken");
          },
          RenameResult::Kind::TargetExists},
-        {"NameTooLong", [](const TempFolder& d) { return d / std::string(300, 'n'); },
+        {"NameTooLong", [](const TempDir& d) { return d.Str(std::string(300, 'n')); },
          RenameResult::Kind::Failed},
-        {"TargetFolderMissing", [](const TempFolder& d) { return d / "none/taken"; },
+        {"TargetFolderMissing", [](const TempDir& d) { return d.Str("none/taken"); },
          RenameResult::Kind::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
-        WriteFile(dir / "file", kBytes);
+        TempDir dir;
+        WriteFile(dir.Str("file"), kBytes);
         const std::string to = c.target(dir);
         const auto typeBefore = TypeOf(to);
         const std::string bytesBefore =
             typeBefore == fs::file_type::regular ? ReadFile(to) : std::string();
 
-        const RenameResult result = NativeFileSystem().RenameNoReplace(dir / "file", to);
+        const RenameResult result = NativeFileSystem().RenameNoReplace(dir.Str("file"), to);
 
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(ReadFile(dir / "file"), kBytes);
+        EXPECT_EQ(ReadFile(dir.Str("file")), kBytes);
         EXPECT_EQ(TypeOf(to), typeBefore);
         if (typeBefore == fs::file_type::regular) {
             EXPECT_EQ(ReadFile(to), bytesBefore);
@@ -82,31 +83,31 @@ TEST(RenameFailure, NothingMovesAndNothingIsReplaced) {
 }
 
 TEST(RenameFailure, VanishedFileIsNotRenamed) {
-    TempFolder dir;
-    const RenameResult result = NativeFileSystem().RenameNoReplace(dir / "gone", dir / "new");
+    TempDir dir;
+    const RenameResult result = NativeFileSystem().RenameNoReplace(dir.Str("gone"), dir.Str("new"));
     EXPECT_EQ(result.kind, RenameResult::Kind::Failed);
-    EXPECT_FALSE(fs::exists(dir.Path() / "new"));
+    EXPECT_FALSE(fs::exists(dir.path() / "new"));
 }
 
 // A new name on another file system: the rename is refused, never turned into
 // a copy that could leave two files or half of one.
 TEST(RenameFailure, OtherFileSystemIsRefused) {
-    TempFolder dir;
+    TempDir dir;
     const fs::path other = "/dev/shm";
     struct stat here {
     }, there{};
-    if (::stat(dir.Path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
         here.st_dev == there.st_dev || ::access(other.c_str(), W_OK) != 0) {
         GTEST_SKIP() << "no second writable file system at " << other;
     }
-    WriteFile(dir / "file", kBytes);
-    const std::string to = (other / ("datacheck-" + dir.Path().filename().string())).string();
+    WriteFile(dir.Str("file"), kBytes);
+    const std::string to = (other / ("datacheck-" + dir.path().filename().string())).string();
 
-    const RenameResult result = NativeFileSystem().RenameNoReplace(dir / "file", to);
+    const RenameResult result = NativeFileSystem().RenameNoReplace(dir.Str("file"), to);
 
     EXPECT_EQ(result.kind, RenameResult::Kind::Failed);
     EXPECT_FALSE(fs::exists(to));
-    EXPECT_EQ(ReadFile(dir / "file"), kBytes);
+    EXPECT_EQ(ReadFile(dir.Str("file")), kBytes);
     fs::remove(to);
 }
 

@@ -10,21 +10,23 @@
 #include <optional>
 #include <random>
 
+#include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "VerificationRun.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DataFileBytes;
-using testing::HeaderBytes;
-using testing::MemoryFileList;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using test::DataFileBytes;
+using test::FileContent;
+using test::HeaderBytes;
+using test::MemoryFileList;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // One file put into the folder, and the fields its header was written with
 // when the header is whole.
@@ -41,13 +43,6 @@ struct RenameRecord {
     RenameResult::Kind result;
 };
 
-std::optional<std::string> ContentAt(const std::string& path) {
-    if (!fs::is_regular_file(fs::symlink_status(path))) {
-        return std::nullopt;
-    }
-    return ReadFile(path);
-}
-
 // The native file system, with a record of every rename and what lay at both
 // names before and after it.
 class RecordingFileSystem final : public FileSystem {
@@ -59,10 +54,10 @@ public:
         return NativeFileSystem().OpenForReading(path, error);
     }
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        RenameRecord record{from, to, ContentAt(from), ContentAt(to), {}, {}, {}};
+        RenameRecord record{from, to, FileContent(from), FileContent(to), {}, {}, {}};
         const RenameResult result = NativeFileSystem().RenameNoReplace(from, to);
-        record.fromAfter = ContentAt(from);
-        record.toAfter = ContentAt(to);
+        record.fromAfter = FileContent(from);
+        record.toAfter = FileContent(to);
         record.result = result.kind;
         renames.push_back(record);
         return result;
@@ -80,15 +75,9 @@ public:
     std::string caption;
 };
 
-// Every regular file in the folder tree, by path.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().string()] = ReadFile(entry.path().string());
-        }
-    }
-    return files;
+// The name of a file in the folder, as Snapshot() keys it.
+std::string NameOf(const std::string& path) {
+    return fs::path(path).filename().string();
 }
 
 std::vector<std::string> Contents(const std::map<std::string, std::string>& files) {
@@ -102,7 +91,7 @@ std::vector<std::string> Contents(const std::map<std::string, std::string>& file
 
 class FolderMaker {
 public:
-    FolderMaker(std::uint64_t seed, const TempFolder& dir) : random_(seed), dir_(dir) {}
+    FolderMaker(std::uint64_t seed, const TempDir& dir) : random_(seed), dir_(dir) {}
 
     int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
     bool Chance(int percent) { return Pick(1, 100) <= percent; }
@@ -123,19 +112,18 @@ public:
             f.formatCode = std::vector<int>{0, 10, 12, 95}[Pick(0, 3)];
         }
         const std::string header = HeaderBytes(
-            f.nameCode, std::to_string(*f.nameNumber), std::to_string(*f.extensionNumber),
-            std::to_string(*f.recordCount), std::to_string(*f.formatCode));
-        const std::int64_t expectedSize = *f.recordCount * (*f.formatCode == 9 ? 11760 : 7740) +
-                                          (*f.formatCode == 9 ? 3900 : 2132);
+            {f.nameCode, std::to_string(*f.nameNumber), std::to_string(*f.extensionNumber),
+             std::to_string(*f.recordCount), std::to_string(*f.formatCode)});
+        const std::int64_t expectedSize = test::SizeFor(*f.formatCode, *f.recordCount);
         const std::string expectedName =
-            JudgeDataFile(f, dir_ / "any", expectedSize, '/').expectedName;
+            JudgeDataFile(f, dir_.Str("any"), expectedSize, '/').expectedName;
 
         const bool wrongName = kind == 1 || kind == 3 || kind >= 4 || expectedName.empty();
         const bool wrongSize = kind == 2 || kind == 3;
         std::string path =
-            wrongName ? dir_ / ("file" + std::to_string(serial_) + ".dat") : expectedName;
+            wrongName ? dir_.Str("file" + std::to_string(serial_) + ".dat") : expectedName;
         std::int64_t length = expectedSize + (wrongSize ? Pick(-100, 100) | 1 : 0);
-        std::string content = DataFileBytes(header, static_cast<std::uint64_t>(length),
+        std::string content = DataFileBytes(header, static_cast<std::size_t>(length),
                                             static_cast<char>('a' + serial_ % 26));
         std::optional<HeaderFields> fields = f;
         if (kind == 5) {  // truncated inside the header
@@ -170,9 +158,9 @@ public:
                 list.push_back(file.path);
             }
         }
-        list.push_back(dir_ / "nothing-here");
-        fs::create_directory(dir_.Path() / "sub");
-        list.push_back(dir_ / "sub");
+        list.push_back(dir_.Str("nothing-here"));
+        fs::create_directory(dir_.path() / "sub");
+        list.push_back(dir_.Str("sub"));
         std::shuffle(list.begin(), list.end(), random_);
         return list;
     }
@@ -181,7 +169,7 @@ public:
 
 private:
     std::mt19937_64 random_;
-    const TempFolder& dir_;
+    const TempDir& dir_;
     int serial_ = 0;
 };
 
@@ -220,21 +208,21 @@ void CheckRenames(const std::vector<RenameRecord>& records,
 TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        TempFolder dir;
+        TempDir dir;
         FolderMaker maker(seed, dir);
         const int files = maker.Pick(4, 12);
         for (int i = 0; i < files; ++i) {
             maker.AddDataFile();
         }
         const std::vector<std::string> captions = maker.MakeList();
-        const auto before = Snapshot(dir.Path());
+        const auto before = dir.Snapshot();
 
         MemoryFileList list(captions);
         NoWindow host;
         RecordingFileSystem recording;
         DataFileChecker checker(recording);
         const RunResult first = RunVerification(list, host, checker);
-        const auto afterFirst = Snapshot(dir.Path());
+        const auto afterFirst = dir.Snapshot();
 
         EXPECT_EQ(Contents(afterFirst), Contents(before)) << "file contents lost or changed";
         CheckRenames(recording.renames, maker.planned);
@@ -245,8 +233,9 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
             }
             const Judgement j = JudgeDataFile(*file.fields, file.path,
                                               static_cast<std::int64_t>(file.content.size()), '/');
-            const bool renamed = afterFirst.contains(j.newName) && !afterFirst.contains(file.path);
-            const bool blocked = j.finding == Finding::Marked && before.contains(j.newName);
+            const bool renamed =
+                afterFirst.contains(NameOf(j.newName)) && !afterFirst.contains(NameOf(file.path));
+            const bool blocked = j.finding == Finding::Marked && before.contains(NameOf(j.newName));
             EXPECT_EQ(renamed, j.finding == Finding::Marked && !blocked) << file.path;
         }
         for (int i = 0; i < list.Count(); ++i) {
@@ -270,7 +259,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         // renames nothing more.
         const std::size_t renamesInFirst = recording.renames.size();
         RunVerification(list, host, checker);
-        EXPECT_EQ(Snapshot(dir.Path()), afterFirst);
+        EXPECT_EQ(dir.Snapshot(), afterFirst);
         const std::vector<RenameRecord> second(recording.renames.begin() + renamesInFirst,
                                                recording.renames.end());
         CheckRenames(second, maker.planned);

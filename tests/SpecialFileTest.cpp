@@ -15,22 +15,23 @@
 #include <functional>
 #include <set>
 
+#include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "VerificationRun.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DataFileBytes;
-using testing::HeaderBytes;
-using testing::MemoryFileList;
-using testing::TempFolder;
+using test::DataFileBytes;
+using test::HeaderBytes;
+using test::MemoryFileList;
+using test::TempDir;
 
 // Format 9, no records, 3900 bytes: renamed to XY~0234.05WN_ from any other name.
-const std::string kDataFile = DataFileBytes(HeaderBytes("XY", "234", "0", "0", "9"), 3900);
+const std::string kDataFile = DataFileBytes(HeaderBytes({"XY", "234", "0", "0", "9"}), 3900);
 
 // A socket bound at `path`; closed when the object goes, the name stays.
 class BoundSocket {
@@ -73,17 +74,17 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 class SpecialFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteFile(dir / "regular", kDataFile);
-        fs::create_directory(dir.Path() / "folder");
-        MakeFifo(dir / "fifo");
-        socket_ = std::make_unique<BoundSocket>(dir / "socket");
-        fs::create_symlink(dir / "fifo", dir.Path() / "link-to-fifo");
-        fs::create_symlink(dir / "regular", dir.Path() / "link-to-regular");
-        fs::create_symlink(dir / "nothing", dir.Path() / "dangling-link");
-        fs::create_symlink("/dev/null", dir.Path() / "link-to-device");
+        test::WriteFile(dir.Str("regular"), kDataFile);
+        fs::create_directory(dir.path() / "folder");
+        MakeFifo(dir.Str("fifo"));
+        socket_ = std::make_unique<BoundSocket>(dir.Str("socket"));
+        fs::create_symlink(dir.Str("fifo"), dir.path() / "link-to-fifo");
+        fs::create_symlink(dir.Str("regular"), dir.path() / "link-to-regular");
+        fs::create_symlink(dir.Str("nothing"), dir.path() / "dangling-link");
+        fs::create_symlink("/dev/null", dir.path() / "link-to-device");
     }
 
-    TempFolder dir;
+    TempDir dir;
     std::unique_ptr<BoundSocket> socket_;
 };
 
@@ -92,11 +93,16 @@ TEST_F(SpecialFiles, OnlyRegularFilesExist) {
         std::string path;
         bool regular;
     } cases[] = {
-        {dir / "regular", true},        {dir / "link-to-regular", true},
-        {dir / "folder", false},        {dir / "fifo", false},
-        {dir / "socket", false},        {dir / "link-to-fifo", false},
-        {dir / "dangling-link", false}, {dir / "link-to-device", false},
-        {"/dev/null", false},           {dir / "nothing", false},
+        {dir.Str("regular"), true},
+        {dir.Str("link-to-regular"), true},
+        {dir.Str("folder"), false},
+        {dir.Str("fifo"), false},
+        {dir.Str("socket"), false},
+        {dir.Str("link-to-fifo"), false},
+        {dir.Str("dangling-link"), false},
+        {dir.Str("link-to-device"), false},
+        {"/dev/null", false},
+        {dir.Str("nothing"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NativeFileSystem().IsRegularFile(c.path), c.regular) << c.path;
@@ -114,21 +120,25 @@ public:
 // The run gives every special object the missing status and renames nothing
 // but the regular file at the end of the list.
 TEST_F(SpecialFiles, RunMarksSpecialFilesMissingAndLeavesThem) {
-    const std::vector<std::string> special = {
-        dir / "folder",        dir / "fifo",           dir / "socket", dir / "link-to-fifo",
-        dir / "dangling-link", dir / "link-to-device", "/dev/null"};
+    const std::vector<std::string> special = {dir.Str("folder"),
+                                              dir.Str("fifo"),
+                                              dir.Str("socket"),
+                                              dir.Str("link-to-fifo"),
+                                              dir.Str("dangling-link"),
+                                              dir.Str("link-to-device"),
+                                              "/dev/null"};
     std::vector<std::string> captions = special;
-    captions.push_back(dir / "regular");
+    captions.push_back(dir.Str("regular"));
     MemoryFileList list(captions);
     CaptionHost host;
     DataFileChecker checker(NativeFileSystem());
-    const std::set<std::string> before = NamesIn(dir.Path());
+    const std::set<std::string> before = NamesIn(dir.path());
 
     const RunResult result = RunVerification(list, host, checker);
 
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(result.missing, static_cast<int>(special.size()));
-    EXPECT_EQ(list.Caption(0), dir / "regular");
+    EXPECT_EQ(list.Caption(0), dir.Str("regular"));
     EXPECT_EQ(list.Status(0), EntryStatus::Failed);
     for (int i = 1; i < list.Count(); ++i) {
         EXPECT_EQ(list.Status(i), EntryStatus::Missing) << list.Caption(i);
@@ -136,8 +146,8 @@ TEST_F(SpecialFiles, RunMarksSpecialFilesMissingAndLeavesThem) {
     std::set<std::string> expected = before;
     expected.erase("regular");
     expected.insert("XY~0234.05WN_");
-    EXPECT_EQ(NamesIn(dir.Path()), expected);
-    EXPECT_TRUE(fs::is_fifo(dir.Path() / "fifo"));
+    EXPECT_EQ(NamesIn(dir.path()), expected);
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
@@ -181,9 +191,9 @@ TEST(SwappedFile, SpecialFileSwappedInIsNeitherWaitedForNorRenamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
-        const std::string path = dir / "XY~234.05";
-        testing::WriteFile(path, kDataFile);
+        TempDir dir;
+        const std::string path = dir.Str("XY~234.05");
+        test::WriteFile(path, kDataFile);
         SwappingFileSystem swapping(c.swap);
         MemoryFileList list({path});
         CaptionHost host;
@@ -197,15 +207,15 @@ TEST(SwappedFile, SpecialFileSwappedInIsNeitherWaitedForNorRenamed) {
         EXPECT_FALSE(checker.LastReport().opened);
         EXPECT_EQ(swapping.renames, 0);
         EXPECT_TRUE(c.stillThere(path));
-        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"XY~234.05"});
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"XY~234.05"});
     }
 }
 
 // A FIFO that a writer holds open has data waiting: still no regular file.
 TEST(SwappedFile, FifoWithWriterIsNotRead) {
-    TempFolder dir;
-    const std::string path = dir / "XY~234.05";
-    testing::WriteFile(path, kDataFile);
+    TempDir dir;
+    const std::string path = dir.Str("XY~234.05");
+    test::WriteFile(path, kDataFile);
     int writer = -1;
     SwappingFileSystem swapping([&](const std::string& p) {
         MakeFifo(p);

@@ -10,7 +10,7 @@ packages=(
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
-  hyperfine
+  hyperfine time
   # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
   # the lines in a crash report
   clang-14 libclang-rt-14-dev llvm-14

@@ -61,7 +61,7 @@ std::string Show(const std::optional<std::int32_t>& n) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file = StretchedFile(data, size);
     datacheck::MemoryByteSource memory(file);
-    datacheck::testing::RecordingByteSource source(memory);
+    datacheck::test::RecordingByteSource source(memory);
     const datacheck::HeaderRead read = datacheck::ReadHeader(source);
     const HeaderFields want = datacheck::fuzz::ReadHeaderPlainly(file);
     const HeaderFields& got = read.fields;

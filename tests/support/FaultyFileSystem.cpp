@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
 // A file opened from the double: serves its content as it was at opening,
 // with the read faults of its path.
@@ -89,4 +89,4 @@ RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const st
     return {RenameResult::Kind::Renamed, {}};
 }
 
-}  // namespace datacheck::testing
+}  // namespace datacheck::test

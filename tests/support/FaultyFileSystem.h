@@ -9,7 +9,7 @@
 
 #include "FileSystem.h"
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
 // What goes wrong for one file.
 struct Faults {
@@ -48,4 +48,4 @@ private:
     int openNow_ = 0;
 };
 
-}  // namespace datacheck::testing
+}  // namespace datacheck::test

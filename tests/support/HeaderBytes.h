@@ -4,16 +4,41 @@
 #include <string>
 #include <string_view>
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
-// The fields as they stand in a data file: NameCode at byte 10, NameNumber at
-// 42, ExtensionNumber at 82, RecordCount at 118 (four bytes wide), FormatCode
-// at 122, each padded with blanks; then a line feed. 124 bytes and more.
-std::string HeaderBytes(std::string_view nameCode, std::string_view nameNumber,
-                        std::string_view extensionNumber, std::string_view recordCount,
-                        std::string_view formatCode);
+// The header fields of a data file as they stand in it, as text.
+struct HeaderText {
+    std::string nameCode = "XY";
+    std::string nameNumber = "234";
+    std::string extensionNumber = "0";
+    std::string recordCount = "100";
+    std::string formatCode = "9";
+};
 
-// A whole file: the header, then `fill` up to `length` bytes.
-std::string DataFileBytes(std::string header, std::uint64_t length, char fill = '.');
+// Overwrites bytes of `bytes` from `offset` on, growing it when needed.
+inline void Patch(std::string& bytes, std::size_t offset, std::string_view text) {
+    if (bytes.size() < offset + text.size()) {
+        bytes.resize(offset + text.size(), ' ');
+    }
+    bytes.replace(offset, text.size(), text);
+}
 
-}  // namespace datacheck::testing
+// A 128-byte header laid out as the writers of these files do: each field at its
+// offset, blanks around, the format code one blank after the record count's
+// four bytes.
+inline std::string HeaderBytes(const HeaderText& h = {}) {
+    std::string bytes(128, ' ');
+    Patch(bytes, 10, h.nameCode);
+    Patch(bytes, 42, h.nameNumber);
+    Patch(bytes, 82, h.extensionNumber);
+    Patch(bytes, 118, h.recordCount);
+    Patch(bytes, 123, h.formatCode);
+    bytes[127] = '\n';
+    return bytes;
+}
+
+inline std::int64_t SizeFor(int formatCode, std::int64_t recordCount) {
+    return formatCode == 9 ? recordCount * 11760 + 3900 : recordCount * 7740 + 2132;
+}
+
+}  // namespace datacheck::test

@@ -6,7 +6,7 @@
 
 #include "FileList.h"
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
 // A file list held in two vectors; entries start with no status.
 class MemoryFileList final : public FileList {
@@ -30,4 +30,4 @@ private:
     std::vector<EntryStatus> statuses_;
 };
 
-}  // namespace datacheck::testing
+}  // namespace datacheck::test

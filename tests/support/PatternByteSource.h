@@ -7,7 +7,7 @@
 
 #include "ByteSource.h"
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
 // A file of any length that stores only its head: the bytes of `head`, then
 // `fill` up to `length`. Lets a test hand the reader a gigabyte of blanks.
@@ -37,4 +37,4 @@ private:
     std::uint64_t length_;
 };
 
-}  // namespace datacheck::testing
+}  // namespace datacheck::test

@@ -6,7 +6,7 @@
 
 #include "ByteSource.h"
 
-namespace datacheck::testing {
+namespace datacheck::test {
 
 // Passes reads through and keeps account of them, so that a test can show the
 // reader's memory and work stay bounded without timing anything.
@@ -36,4 +36,4 @@ private:
     std::uint64_t totalDelivered_ = 0;
 };
 
-}  // namespace datacheck::testing
+}  // namespace datacheck::test

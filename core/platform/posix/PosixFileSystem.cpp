@@ -31,10 +31,12 @@ public:
                 }
                 return std::nullopt;
             }
-            if (n == 0) {
-                break;  // end of file
-            }
             done += static_cast<std::size_t>(n);
+            // A short read at the length taken at opening is the end: asking
+            // again would only cost another call.
+            if (n == 0 || static_cast<std::int64_t>(offset + done) >= size_) {
+                break;
+            }
         }
         return done;
     }
@@ -51,7 +53,9 @@ RenameResult Failure(int error) {
     return {RenameResult::Kind::Failed, std::strerror(error)};
 }
 
-bool FlagUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
+bool FlagUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
 
 bool LinkUnsupported(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV ||
