@@ -43,12 +43,19 @@ public:
 
     // The next character without taking it, or kEndOfInput.
     int Peek() {
-        Skip(kCarriageReturns);
         if (ended_ || !Fill()) {
             ended_ = true;
             return kEndOfInput;
         }
-        const auto c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
+        auto c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
+        if (c == '\r') {  // dropped wherever it stands, with any that follow
+            Skip(kCarriageReturns);
+            if (ended_ || !Fill()) {
+                ended_ = true;
+                return kEndOfInput;
+            }
+            c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
+        }
         if (c == 0x1A) {  // Ctrl-Z ends text-mode input
             ended_ = true;
             return kEndOfInput;
