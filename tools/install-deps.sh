@@ -15,6 +15,8 @@ packages=(
   # platform plugins (xcb for a display, offscreen for the tests) and a CJK
   # font so that Chinese text does not show as boxes
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-wqy-microhei
+  # end-to-end test in a real X server, and screenshots of it
+  xvfb xauth xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -43,7 +43,9 @@ void TApplication::Run() {
     exec();
 }
 
-void TApplication::ShowException(std::exception_ptr error) { ShowStandardException(error); }
+void TApplication::ShowException(std::exception_ptr error) {
+    ShowStandardException(error);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -54,7 +56,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-TApplication* Application() { return theApplication; }
+TApplication* Application() {
+    return theApplication;
+}
 
 QString StandardExceptionText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
@@ -84,4 +88,6 @@ void ShowStandardException(std::exception_ptr error) {
     box.exec();
 }
 
-void SetExceptionMessageHook(ExceptionMessageHook hook) { Hook() = std::move(hook); }
+void SetExceptionMessageHook(ExceptionMessageHook hook) {
+    Hook() = std::move(hook);
+}

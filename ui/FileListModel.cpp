@@ -101,7 +101,9 @@ void TFileListModel::Clear() {
     endResetModel();
 }
 
-void TFileListModel::BeginChanges() { ++batchDepth_; }
+void TFileListModel::BeginChanges() {
+    ++batchDepth_;
+}
 
 void TFileListModel::EndChanges() {
     if (--batchDepth_ > 0) {

@@ -25,7 +25,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     int Count() const { return static_cast<int>(entries_.size()); }
-    const QString& Caption(int row) const { return entries_[static_cast<std::size_t>(row)].caption; }
+    const QString& Caption(int row) const {
+        return entries_[static_cast<std::size_t>(row)].caption;
+    }
     void SetCaption(int row, const QString& caption);
     int StateIndex(int row) const { return entries_[static_cast<std::size_t>(row)].state; }
     void SetStateIndex(int row, int state);
@@ -79,9 +81,12 @@ public:
     explicit ListViewFileList(TFileListModel& model) : model_(model) {}
 
     int Count() const override { return model_.Count(); }
-    std::string Caption(int index) const override { return model_.Caption(index).toUtf8().toStdString(); }
+    std::string Caption(int index) const override {
+        return model_.Caption(index).toUtf8().toStdString();
+    }
     void SetCaption(int index, const std::string& caption) override {
-        model_.SetCaption(index, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        model_.SetCaption(
+            index, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     }
     datacheck::EntryStatus Status(int index) const override {
         return static_cast<datacheck::EntryStatus>(model_.StateIndex(index));

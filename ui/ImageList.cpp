@@ -26,16 +26,26 @@ const QPixmap& TImageList::Image(int index) const {
     return images_[static_cast<std::size_t>(index)];
 }
 
-QPixmap GlyphAdd() { return Load("glyph-add.png"); }
-QPixmap GlyphDelete() { return Load("glyph-delete.png"); }
-QPixmap GlyphStart() { return Load("glyph-start.png"); }
-QPixmap GlyphClear() { return Load("glyph-clear.png"); }
-QPixmap GlyphHelp() { return Load("glyph-help.png"); }
+QPixmap GlyphAdd() {
+    return Load("glyph-add.png");
+}
+QPixmap GlyphDelete() {
+    return Load("glyph-delete.png");
+}
+QPixmap GlyphStart() {
+    return Load("glyph-start.png");
+}
+QPixmap GlyphClear() {
+    return Load("glyph-clear.png");
+}
+QPixmap GlyphHelp() {
+    return Load("glyph-help.png");
+}
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const char* name : {"datacheck-16.png", "datacheck-32.png", "datacheck-48.png",
-                             "datacheck-256.png"}) {
+    for (const char* name :
+         {"datacheck-16.png", "datacheck-32.png", "datacheck-48.png", "datacheck-256.png"}) {
         icon.addPixmap(Load(name));
     }
     return icon;

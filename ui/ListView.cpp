@@ -74,8 +74,9 @@ void TListView::ShowSelection(bool shown) {
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Highlight,
                      shown ? standard.color(QPalette::Active, QPalette::Highlight) : Qt::white);
-        pal.setColor(group, QPalette::HighlightedText,
-                     shown ? standard.color(QPalette::Active, QPalette::HighlightedText) : Qt::black);
+        pal.setColor(
+            group, QPalette::HighlightedText,
+            shown ? standard.color(QPalette::Active, QPalette::HighlightedText) : Qt::black);
     }
     setPalette(pal);
     viewport()->update();

@@ -1,9 +1,15 @@
 #include "MainForm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "Application.h"
 #include "FileSystem.h"
@@ -34,9 +40,12 @@ public:
 class TMain::Host final : public datacheck::RunHost {
 public:
     explicit Host(TMain& window) : window_(window) {}
-    std::string WindowCaption() const override { return window_.windowTitle().toUtf8().toStdString(); }
+    std::string WindowCaption() const override {
+        return window_.windowTitle().toUtf8().toStdString();
+    }
     void SetWindowCaption(const std::string& caption) override {
-        window_.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        window_.setWindowTitle(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     }
     void AddCommand() override { window_.sbnAddClick(nullptr); }
 
@@ -44,14 +53,15 @@ private:
     TMain& window_;
 };
 
-QString TMain::InitialCaption() { return QStringLiteral("检查并生成inpw.dat"); }
+QString TMain::InitialCaption() {
+    return QStringLiteral("检查并生成inpw.dat");
+}
 
 template <class Sender, class Signal>
 void TMain::Bind(Sender* sender, Signal signal, void (TMain::*handler)(QObject*)) {
     QObject* from = sender;
-    connect(sender, signal, this, [this, handler, from] {
-        RunCommandGuarded([&] { (this->*handler)(from); });
-    });
+    connect(sender, signal, this,
+            [this, handler, from] { RunCommandGuarded([&] { (this->*handler)(from); }); });
 }
 
 TMain::TMain(QWidget* owner)
@@ -90,6 +100,8 @@ TMain::TMain(QWidget* owner)
     // Focus order: Edit1, then ListView1; the buttons take no focus.
     setTabOrder(Edit1, ListView1);
     Edit1->setFocus(Qt::OtherFocusReason);
+
+    FormCreate(this);
 }
 
 TMain::~TMain() = default;
@@ -125,7 +137,9 @@ void TMain::BuildToolbar() {
     Edit1->setGeometry(Scaled(QRect(300, 2, 41, 22)));
 
     Bind(sbnAdd, &QToolButton::clicked, &TMain::sbnAddClick);
+    Bind(sbnDelete, &QToolButton::clicked, &TMain::sbnDeleteClick);
     Bind(sbnStart, &QToolButton::clicked, &TMain::sbnStartClick);
+    Bind(SpeedButton1, &QToolButton::clicked, &TMain::SpeedButton1Click);
     Bind(sbnHelp, &QToolButton::clicked, &TMain::sbnHelpClick);
 }
 
@@ -142,6 +156,7 @@ void TMain::BuildPopupMenu() {
     item(N3, "N3", QStringLiteral("开始(&R)"));
     item(N5, "N5", QStringLiteral("帮助(&H)"));
     Bind(N1, &QAction::triggered, &TMain::sbnAddClick);
+    Bind(N2, &QAction::triggered, &TMain::sbnDeleteClick);
     Bind(N3, &QAction::triggered, &TMain::sbnStartClick);
     Bind(N5, &QAction::triggered, &TMain::sbnHelpClick);
 
@@ -158,6 +173,135 @@ void TMain::BuildListView() {
     items_ = new TFileListModel(*ImageList1, QStringLiteral("    文件名"), this);
     ListView1->setModel(items_);
     fileList_ = std::make_unique<ListViewFileList>(*items_);
+    ListView1->installEventFilter(this);  // ListView1KeyDown
+}
+
+void TMain::FormCreate(QObject*) {
+    // Files dropped anywhere on the window, toolbar and list included, come to
+    // the window. The edit box would take a drop as text; it passes it on.
+    setAcceptDrops(true);
+    Edit1->setAcceptDrops(false);
+}
+
+bool TMain::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            if (drop->mimeData()) {
+                const QMimeData& data = *drop->mimeData();
+                RunCommandGuarded([&] { WMDropFiles(data); });
+            }
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+    }
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        const Qt::KeyboardModifiers shift = keyEvent->modifiers();
+        RunCommandGuarded([&] { ListView1KeyDown(ListView1, key, shift); });
+        return false;  // the key goes on to the list's own handling
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The path of a local file's URL, or nothing for any other URL.
+void AppendLocalPath(const QUrl& url, QStringList& paths) {
+    if (!url.isLocalFile()) {
+        return;  // only local files and folders
+    }
+    QString path = url.toLocalFile();
+    // A folder may come with a closing separator; its path has none.
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    // The whole path is kept: the original's cut to 259 characters came from a
+    // fixed buffer and turned a long path into a wrong entry.
+    paths << QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
+QStringList TMain::DroppedPaths(const QMimeData& drop) {
+    QStringList paths;
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (drop.hasFormat(uriList)) {
+        // Read the list line by line (RFC 2483) rather than as one list of URL
+        // objects: a drop of 100,000 files then needs no second copy of itself.
+        const QByteArray bytes = drop.data(uriList);
+        qsizetype begin = 0;
+        while (begin < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', begin);
+            if (end < 0) {
+                end = bytes.size();
+            }
+            const QByteArray line = bytes.mid(begin, end - begin).trimmed();
+            begin = end + 1;
+            if (!line.isEmpty() && !line.startsWith('#')) {
+                AppendLocalPath(QUrl::fromEncoded(line), paths);
+            }
+        }
+    } else if (drop.hasUrls()) {
+        for (const QUrl& url : drop.urls()) {
+            AppendLocalPath(url, paths);
+        }
+    }
+    return paths;
+}
+
+void TMain::WMDropFiles(const QMimeData& Drop) {
+    Items().Append(DroppedPaths(Drop));
+}
+
+void TMain::sbnDeleteClick(QObject*) {
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(selected.size()));
+    for (const QModelIndex& index : selected) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    Items().RemoveRows(rows);
+}
+
+void TMain::SpeedButton1Click(QObject*) {
+    Items().Clear();
+}
+
+void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    // Three separate tests; no command changes the key, so at most one runs.
+    if (Key == Qt::Key_Delete) {
+        sbnDeleteClick(nullptr);
+    }
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        sbnStartClick(nullptr);
+    }
+    if (Key == Qt::Key_F1) {
+        sbnHelpClick(nullptr);
+    }
 }
 
 void TMain::sbnAddClick(QObject*) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QString>
 #include <QWidget>
 
@@ -44,9 +45,19 @@ public:
     TImageList* ImageList1;
 
     // Handlers.
-    void sbnStartClick(QObject* Sender);  // Start command (Part 1.2)
-    void sbnAddClick(QObject* Sender);    // Add command
-    void sbnHelpClick(QObject* Sender);   // Help command (Part 3.1)
+    void sbnStartClick(QObject* Sender);   // Start command (Part 1.2)
+    void sbnAddClick(QObject* Sender);     // Add command
+    void sbnHelpClick(QObject* Sender);    // Help command (Part 3.1)
+    void sbnDeleteClick(QObject* Sender);  // Delete command (Part 2.2)
+    void ListView1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void FormCreate(QObject* Sender);         // registers the window for dropped files
+    void SpeedButton1Click(QObject* Sender);  // Clear command (Part 2.2)
+
+    // Appends the local files and folders of a drop (Part 2.2).
+    virtual void WMDropFiles(const QMimeData& Drop);
+
+    // The local paths a drop carries, in the drop's order, native form.
+    static QStringList DroppedPaths(const QMimeData& drop);
 
     // The file list bound to ListView1.
     TFileListModel& Items() { return *items_; }
@@ -57,6 +68,12 @@ public:
     void SetFileChecker(datacheck::FileChecker* checker) { checker_ = checker; }
 
     static QString InitialCaption();
+
+protected:
+    // The message dispatch: drops go to WMDropFiles, everything else on to the
+    // inherited dispatch unchanged.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Host;

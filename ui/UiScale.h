@@ -20,7 +20,9 @@ inline double UiScale() {
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
-inline int Scaled(int designed) { return static_cast<int>(std::lround(designed * UiScale())); }
+inline int Scaled(int designed) {
+    return static_cast<int>(std::lround(designed * UiScale()));
+}
 
 inline QRect Scaled(const QRect& designed) {
     return {Scaled(designed.x()), Scaled(designed.y()), Scaled(designed.width()),

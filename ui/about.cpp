@@ -35,8 +35,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QWidget(owner, Qt::Window) {
     // Dialog frame: title bar and close button, no minimise or maximise, fixed
     // size; kept above ordinary windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     // Not a window that keeps the program running: closing the main window ends
     // it also while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -62,7 +61,9 @@ TAboutBox::TAboutBox(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(Memo1);  // fills the client area
 }
 
-void TAboutBox::Memo1Click(QObject*) { close(); }
+void TAboutBox::Memo1Click(QObject*) {
+    close();
+}
 
 void TAboutBox::Memo1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
     if (Key == Qt::Key_F1) {
@@ -73,7 +74,8 @@ void TAboutBox::Memo1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Memo1->viewport()->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            Memo1->viewport()->rect().contains(mouse->position().toPoint())) {
             Memo1Click(Memo1);
         }
     } else if (watched == Memo1 && event->type() == QEvent::KeyPress) {

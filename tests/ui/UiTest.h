@@ -59,12 +59,12 @@ private:
 
 }  // namespace uitest
 
-#define DATACHECK_UI_TEST_MAIN(TestClass)                                        \
-    int main(int argc, char** argv) {                                            \
-        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);                        \
-        TApplication application(argc, argv);                                   \
-        application.Initialize();                                               \
-        application.SetTitle(uitest::kTitle);                                   \
-        TestClass test;                                                         \
-        return QTest::qExec(&test, argc, argv);                                 \
+#define DATACHECK_UI_TEST_MAIN(TestClass)                \
+    int main(int argc, char** argv) {                    \
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi); \
+        TApplication application(argc, argv);            \
+        application.Initialize();                        \
+        application.SetTitle(uitest::kTitle);            \
+        TestClass test;                                  \
+        return QTest::qExec(&test, argc, argv);          \
     }

@@ -66,7 +66,7 @@ void TestAbout::textAndSettings() {
     about.ShowHelp();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QCOMPARE(about.Memo1->geometry(), QRect(0, 0, 298, 213));  // fills the client area
-    QCOMPARE(about.Memo1->verticalScrollBar()->maximum(), 0);   // every line shows
+    QCOMPARE(about.Memo1->verticalScrollBar()->maximum(), 0);  // every line shows
     QTest::keyClicks(about.Memo1, "abc");
     QCOMPARE(about.Memo1->toPlainText().split('\n'), lines);  // cannot be edited
 }

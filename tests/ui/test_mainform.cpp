@@ -19,7 +19,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("检查并生成inpw.dat");
 
-QString Summary(int count) { return QStringLiteral("   %1个文件有问题!").arg(count); }
+QString Summary(int count) {
+    return QStringLiteral("   %1个文件有问题!").arg(count);
+}
 
 // A folder of files named by labels: P<n> passes, F<n> fails (one byte too
 // many), M<n> is missing, D<n> is a folder.
@@ -29,8 +31,8 @@ public:
         const QChar kind = label.front();
         const int n = label.mid(1).toInt();
         const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
-        const QString path = dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header)
-                                                                      : label);
+        const QString path =
+            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label);
         if (!made_.contains(label)) {
             made_ << label;
             if (kind == 'P') {
@@ -168,15 +170,16 @@ void TestMainForm::layoutTable() {
     QWidget* widget = name == "Main" ? &windows.main() : windows.main().findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
     // The main window's place is its frame's; its size is the client area's.
-    const QRect actual = widget->isWindow() ? QRect(widget->frameGeometry().topLeft(), widget->size())
-                                            : widget->geometry();
+    const QRect actual = widget->isWindow()
+                             ? QRect(widget->frameGeometry().topLeft(), widget->size())
+                             : widget->geometry();
     QCOMPARE(actual, rect);
     QCOMPARE(TextOf(widget), text);
     QCOMPARE(widget->font().pixelSize(), 14);
     if (auto* button = qobject_cast<TSpeedButton*>(widget)) {
         QCOMPARE(button->Glyph().size(), QSize(16, 16));
-        QVERIFY(button->autoRaise());                    // flat until hovered
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);    // no focus, no access key
+        QVERIFY(button->autoRaise());                  // flat until hovered
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);  // no focus, no access key
         QVERIFY(!button->isCheckable());
     }
 }
@@ -210,12 +213,14 @@ void TestMainForm::windowSettings() {
     main.Items().Append({QStringLiteral("/tmp/x/../a")});
     QCOMPARE(main.Items().Caption(0), QDir::toNativeSeparators(QStringLiteral("/tmp/x/../a")));
     QCOMPARE(main.Items().StateIndex(0), -1);
-    const auto image = main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>();
+    const auto image =
+        main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(image.size(), QSize(16, 16));
     QCOMPARE(image.toImage().pixelColor(8, 8).alpha(), 0);
     main.Items().SetStateIndex(0, 2);
-    QCOMPARE(main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>().toImage(),
-             main.ImageList1->Image(2).toImage());
+    QCOMPARE(
+        main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>().toImage(),
+        main.ImageList1->Image(2).toImage());
 
     // Focus first in the edit box, then the list; the buttons take none.
     Show(main);
@@ -298,10 +303,18 @@ void TestMainForm::addCommand_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("chosen");  // "cancel" for a cancelled dialog
     QTest::addColumn<QString>("after");
-    QTest::newRow("three files") << "P1" << "P2 P3 M4" << "P1 P2 P3 M4";
-    QTest::newRow("cancel") << "P1 P2" << "cancel" << "P1 P2";
-    QTest::newRow("duplicate") << "P1" << "P1" << "P1 P1";
-    QTest::newRow("name of no file") << "" << "M1" << "M1";
+    QTest::newRow("three files") << "P1"
+                                 << "P2 P3 M4"
+                                 << "P1 P2 P3 M4";
+    QTest::newRow("cancel") << "P1 P2"
+                            << "cancel"
+                            << "P1 P2";
+    QTest::newRow("duplicate") << "P1"
+                               << "P1"
+                               << "P1 P1";
+    QTest::newRow("name of no file") << ""
+                                     << "M1"
+                                     << "M1";
 }
 
 void TestMainForm::addCommand() {
@@ -366,7 +379,8 @@ void TestMainForm::fileDialogTakesTypedNames() {
     TFileDialogWidget next(nullptr);
     open.Prepare(next);
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
-    QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("a.dat"));
+    QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+             QStringLiteral("a.dat"));
 }
 
 void TestMainForm::startCommand_data() {
@@ -374,14 +388,30 @@ void TestMainForm::startCommand_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("failed");
-    QTest::newRow("worked example") << "P1 M2 F3 P4 F5" << "F3 F5 P1 P4 M2" << "2 2 0 0 1" << 2;
-    QTest::newRow("all pass") << "P1 P2" << "P1 P2" << "0 0" << 0;
-    QTest::newRow("only missing") << "M1 M2" << "M1 M2" << "1 1" << 0;
-    QTest::newRow("failed at top") << "F1 F2 P3" << "F1 F2 P3" << "2 2 0" << 2;
-    QTest::newRow("failed moves up") << "P1 P2 F3" << "F3 P2 P1" << "2 0 0" << 1;
-    QTest::newRow("past a missing one") << "M1 F2" << "F2 M1" << "2 1" << 1;
-    QTest::newRow("folder") << "D1" << "D1" << "1" << 0;
-    QTest::newRow("same path twice") << "F1 F1" << "F1 F1" << "2 1" << 1;
+    QTest::newRow("worked example") << "P1 M2 F3 P4 F5"
+                                    << "F3 F5 P1 P4 M2"
+                                    << "2 2 0 0 1" << 2;
+    QTest::newRow("all pass") << "P1 P2"
+                              << "P1 P2"
+                              << "0 0" << 0;
+    QTest::newRow("only missing") << "M1 M2"
+                                  << "M1 M2"
+                                  << "1 1" << 0;
+    QTest::newRow("failed at top") << "F1 F2 P3"
+                                   << "F1 F2 P3"
+                                   << "2 2 0" << 2;
+    QTest::newRow("failed moves up") << "P1 P2 F3"
+                                     << "F3 P2 P1"
+                                     << "2 0 0" << 1;
+    QTest::newRow("past a missing one") << "M1 F2"
+                                        << "F2 M1"
+                                        << "2 1" << 1;
+    QTest::newRow("folder") << "D1"
+                            << "D1"
+                            << "1" << 0;
+    QTest::newRow("same path twice") << "F1 F1"
+                                     << "F1 F1"
+                                     << "2 1" << 1;
 }
 
 void TestMainForm::startCommand() {
@@ -444,7 +474,8 @@ void TestMainForm::startKeepsSelectionWithPositions() {
     TMain& main = windows.main();
     main.Items().Append(folder.Paths("P1 P2 F3"));
     auto* selection = main.ListView1->selectionModel();
-    selection->select(main.Items().index(2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(main.Items().index(2),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     main.sbnStartClick(nullptr);
     QCOMPARE(Captions(main), folder.Paths("F3 P2 P1"));
     QCOMPARE(selection->selectedRows(), QModelIndexList{main.Items().index(2)});
@@ -470,14 +501,22 @@ void TestMainForm::startShowsWaitCursorAndNotifiesOnce() {
 void TestMainForm::exceptionText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Disk full" << "Disk full.";
-    QTest::newRow("full stop") << "Disk full." << "Disk full.";
-    QTest::newRow("exclamation mark") << "Disk full!" << "Disk full!";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("digit") << "error 5" << "error 5.";
-    QTest::newRow("Chinese") << "磁盘错误" << "磁盘错误.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Disk full"
+                            << "Disk full.";
+    QTest::newRow("full stop") << "Disk full."
+                               << "Disk full.";
+    QTest::newRow("exclamation mark") << "Disk full!"
+                                      << "Disk full!";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("digit") << "error 5"
+                           << "error 5.";
+    QTest::newRow("Chinese") << "磁盘错误"
+                             << "磁盘错误.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMainForm::exceptionText() {
@@ -540,7 +579,8 @@ void TestMainForm::hotTrackSelects() {
                      Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     QCOMPARE(main.ListView1->HotIndex(), main.Items().index(1));
-    QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(), QModelIndexList{main.Items().index(1)});
+    QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(),
+                 QModelIndexList{main.Items().index(1)});
 }
 
 DATACHECK_UI_TEST_MAIN(TestMainForm)

@@ -24,12 +24,10 @@ using PixelMap = std::vector<const char*>;  // 16 rows of 16 characters
 
 const std::map<char, QColor>& Palette() {
     static const std::map<char, QColor> palette = {
-        {'K', QColor(0, 0, 0)},        {'G', QColor(128, 128, 128)},
-        {'g', QColor(192, 192, 192)},  {'R', QColor(255, 0, 0)},
-        {'r', QColor(128, 0, 0)},      {'Y', QColor(255, 255, 0)},
-        {'W', QColor(255, 255, 255)},  {'C', QColor(0, 255, 255)},
-        {'B', QColor(0, 0, 255)},      {'N', QColor(0, 0, 128)},
-        {'y', QColor(128, 128, 0)},
+        {'K', QColor(0, 0, 0)},       {'G', QColor(128, 128, 128)}, {'g', QColor(192, 192, 192)},
+        {'R', QColor(255, 0, 0)},     {'r', QColor(128, 0, 0)},     {'Y', QColor(255, 255, 0)},
+        {'W', QColor(255, 255, 255)}, {'C', QColor(0, 255, 255)},   {'B', QColor(0, 0, 255)},
+        {'N', QColor(0, 0, 128)},     {'y', QColor(128, 128, 0)},
     };
     return palette;
 }
@@ -135,6 +133,7 @@ QImage ProhibitionSign() {
         }
     }
     // The exclamation mark in the middle, black with a grey edge.
+    // clang-format off
     const char* mark[] = {
         "......GKKG......",  // row 3
         "......GKKG......",
@@ -146,6 +145,7 @@ QImage ProhibitionSign() {
         "......GKKG......",
         "......GKKG......",  // row 11
     };
+    // clang-format on
     for (int i = 0; i < 9; ++i) {
         for (int x = 0; x < 16; ++x) {
             const char c = mark[i][x];
@@ -223,7 +223,8 @@ QImage Moon() {
                 continue;
             }
             // Shaded black along the inner edge: a neighbour inside the cut disc.
-            const bool inner = inDisc(x + 1, y, 10.5, 5.5, 6.0) || inDisc(x, y - 1, 10.5, 5.5, 6.0) ||
+            const bool inner = inDisc(x + 1, y, 10.5, 5.5, 6.0) ||
+                               inDisc(x, y - 1, 10.5, 5.5, 6.0) ||
                                inDisc(x + 1, y - 1, 10.5, 5.5, 6.0);
             image.setPixelColor(x, y, inner ? Palette().at('K') : Palette().at('Y'));
         }

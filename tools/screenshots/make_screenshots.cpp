@@ -71,14 +71,13 @@ int main(int argc, char** argv) {
     const Header nine{"XY", 234, 0, 3, 9};
     const Header other{"QZ", 56, 17, 1, 11};
     datafiles::Write(dir.filePath(datafiles::ExpectedName(good)), good);
-    datafiles::Write(dir.filePath(QStringLiteral("XY~234.05")), nine);           // wrong name
+    datafiles::Write(dir.filePath(QStringLiteral("XY~234.05")), nine);          // wrong name
     datafiles::Write(dir.filePath(datafiles::ExpectedName(other)), other, 68);  // too large
     datafiles::Write(dir.filePath(QStringLiteral("CD-0999.05")), Header{"CD", 999, 0, 2, 11});
-    Main->Items().Append({dir.filePath(datafiles::ExpectedName(good)),
-                          dir.filePath(QStringLiteral("缺少的文件.05")),
-                          dir.filePath(QStringLiteral("XY~234.05")),
-                          dir.filePath(QStringLiteral("CD-0999.05")),
-                          dir.filePath(datafiles::ExpectedName(other))});
+    Main->Items().Append(
+        {dir.filePath(datafiles::ExpectedName(good)), dir.filePath(QStringLiteral("缺少的文件.05")),
+         dir.filePath(QStringLiteral("XY~234.05")), dir.filePath(QStringLiteral("CD-0999.05")),
+         dir.filePath(datafiles::ExpectedName(other))});
     Main->show();
     Main->sbnStartClick(nullptr);
     Main->ListView1->setFocus();
