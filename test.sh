@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole suite through CTest; then the
-# same for Windows under Wine (tools/test-windows.sh).
+# same for Windows under Wine (tools/test-windows.sh), and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -10,3 +10,7 @@ cmake --build --preset asan
 ctest --preset asan "$@"
 # The same suite cross-built for Windows and run under Wine.
 ./tools/test-windows.sh "$@"
+# The fuzz targets, built with clang: replay the corpus, then fuzz briefly.
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz

@@ -50,6 +50,8 @@ std::string FailureReason(const FileReport& report) {
                    FirstMissingNumber(j.fields);
         case Finding::UnacceptableNameCode:
             return "the name code is not usable in a file name";
+        case Finding::SizeOutOfRange:
+            return "the size difference does not fit in 64 bits";
         case Finding::Marked:
             break;
     }

@@ -1,6 +1,7 @@
 #include "HeaderReader.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace datacheck {
@@ -11,6 +12,24 @@ constexpr int kEndOfInput = -1;
 constexpr std::size_t kFirstWindow = 4096;
 // Later reads, only for fields whose blanks or digits run past the first window.
 constexpr std::size_t kLaterWindow = 64 * 1024;
+
+// The bytes a run skipped in one pass may hold. Carriage returns belong to
+// every run: text-mode input drops them wherever they stand. A plain array,
+// looked up once per byte without a call also in unoptimised builds.
+struct ByteSet {
+    bool has[256];
+};
+constexpr ByteSet RunOf(std::string_view bytes) {
+    ByteSet set{};
+    set.has[static_cast<unsigned char>('\r')] = true;
+    for (const char b : bytes) {
+        set.has[static_cast<unsigned char>(b)] = true;
+    }
+    return set;
+}
+constexpr ByteSet kCarriageReturns = RunOf("");
+constexpr ByteSet kBlanks = RunOf(" \t\n\v\f");  // the white space of "%d"
+constexpr ByteSet kZeros = RunOf("0");
 
 class TextModeCursor {
 public:
@@ -24,21 +43,40 @@ public:
 
     // The next character without taking it, or kEndOfInput.
     int Peek() {
-        for (;;) {
+        if (ended_ || !Fill()) {
+            ended_ = true;
+            return kEndOfInput;
+        }
+        auto c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
+        if (c == '\r') {  // dropped wherever it stands, with any that follow
+            Skip(kCarriageReturns);
             if (ended_ || !Fill()) {
                 ended_ = true;
                 return kEndOfInput;
             }
-            const auto c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
-            if (c == '\r') {
-                ++pos_;
-                continue;
+            c = static_cast<unsigned char>(window_[pos_ - windowStart_]);
+        }
+        if (c == 0x1A) {  // Ctrl-Z ends text-mode input
+            ended_ = true;
+            return kEndOfInput;
+        }
+        return c;
+    }
+
+    // Takes the run of bytes from `run` that starts here, a window at a time:
+    // runs of megabytes cost one pass and no call per byte. No run holds Ctrl-Z.
+    void Skip(const ByteSet& run) {
+        while (!ended_ && Fill()) {
+            const char* const begin = window_.data() + (pos_ - windowStart_);
+            const char* const end = window_.data() + windowLength_;
+            const char* p = begin;
+            while (p != end && run.has[static_cast<unsigned char>(*p)]) {
+                ++p;
             }
-            if (c == 0x1A) {  // Ctrl-Z ends text-mode input
-                ended_ = true;
-                return kEndOfInput;
+            pos_ += static_cast<std::uint64_t>(p - begin);
+            if (p != end) {
+                return;
             }
-            return c;
         }
     }
 
@@ -93,10 +131,6 @@ private:
     bool failed_ = false;
 };
 
-bool IsBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
-}
-
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -137,9 +171,7 @@ std::optional<std::int32_t> ReadDecimal(TextModeCursor& cursor, std::uint64_t of
         cursor.Seek(offset);
         run.from = offset;
     }
-    while (IsBlank(cursor.Peek())) {
-        cursor.Advance();
-    }
+    cursor.Skip(kBlanks);
     run.to = cursor.Position();
     run.known = true;
 
@@ -153,6 +185,8 @@ std::optional<std::int32_t> ReadDecimal(TextModeCursor& cursor, std::uint64_t of
     if (!IsDigit(c)) {
         return std::nullopt;
     }
+    cursor.Skip(kZeros);  // leading zeros mean nothing
+    c = cursor.Peek();
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     while (IsDigit(c)) {

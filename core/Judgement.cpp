@@ -1,10 +1,26 @@
 #include "Judgement.h"
 
+#include <limits>
+
 #include "Cp936.h"
 #include "DataFormat.h"
 #include "ExpectedName.h"
 
 namespace datacheck {
+namespace {
+
+// expected - actual, or nothing when that lies beyond 64 bits: a file of
+// almost 8 EiB (sparse, on tmpfs) and a negative record count.
+std::optional<std::int64_t> Difference(std::int64_t expected, std::int64_t actual) {
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    if ((actual > 0 && expected < kMin + actual) || (actual < 0 && expected > kMax + actual)) {
+        return std::nullopt;
+    }
+    return expected - actual;
+}
+
+}  // namespace
 
 Judgement JudgeDataFile(const HeaderFields& fields, std::string_view path, std::int64_t actualSize,
                         char folderSeparator) {
@@ -36,7 +52,12 @@ Judgement JudgeDataFile(const HeaderFields& fields, std::string_view path, std::
         NamePart(*nameCode, format->separator, *fields.nameNumber, *fields.extensionNumber));
 
     j.wrongName = j.expectedName != path;
-    j.sizeDifference = *j.expectedSize - actualSize;
+    const auto difference = Difference(*j.expectedSize, actualSize);
+    if (!difference) {
+        j.finding = Finding::SizeOutOfRange;
+        return j;
+    }
+    j.sizeDifference = *difference;
     j.wrongSize = j.sizeDifference != 0;
     if (!j.wrongName && !j.wrongSize) {
         j.finding = Finding::Passed;

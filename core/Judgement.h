@@ -19,6 +19,7 @@ enum class Finding {
     UnknownFormat,         // format code neither 9 nor 11: left untouched
     IncompleteHeader,      // a number has no 32-bit value: left untouched
     UnacceptableNameCode,  // NameCode is not valid code page 936 or not a file name: untouched
+    SizeOutOfRange,        // expected minus actual size does not fit in 64 bits: untouched
     Marked,                // wrong name and/or size: to be renamed to newName
 };
 

@@ -1,10 +1,14 @@
 #include "VerifyDataFile.h"
 
 #include "HeaderReader.h"
+#include "LengthCheckedSource.h"
 
 namespace datacheck {
 
-FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options) {
+FileReport VerifyDataFile(FileSystem& fs, const std::string& pathText, VerifyOptions options) {
+    // The path ends at its first NUL, as it does for the file system: judging
+    // the longer text would find a wrong name where there is none.
+    const std::string path = pathText.substr(0, pathText.find('\0'));
     FileReport report;
     {
         // One open serves the length and the header; it is closed before any rename.
@@ -14,7 +18,8 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
         }
         report.opened = true;
         report.judgement.actualSize = file->Size();
-        const HeaderRead header = ReadHeader(*file);
+        LengthCheckedSource bytes(*file);
+        const HeaderRead header = ReadHeader(bytes);
         if (header.readFailed) {
             report.readFailed = true;
             report.judgement.fields = header.fields;

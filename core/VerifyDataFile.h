@@ -30,8 +30,9 @@ struct VerifyOptions {
     bool rename = true;  // false: judge only, touch nothing
 };
 
-// Judges the file at `path` by its header and renames it when its name or size
-// is wrong. A file that cannot be opened or read fails and is left as it is.
+// Judges the file at `path` (up to its first NUL) by its header and renames it
+// when its name or size is wrong. A file that cannot be opened or read, or that
+// ends before the length it had when opened, fails and is left as it is.
 FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options = {});
 
 // The rule on the native file system: true when the file passed.

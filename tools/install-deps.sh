@@ -11,8 +11,18 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
   hyperfine time
-  # Windows cross build, its tests under Wine, stand-in icon images
-  g++-mingw-w64-x86-64-posix googletest wine wine64 imagemagick
+  # desktop program: Qt 6 Widgets (moc and rcc come with the dev tools), the
+  # platform plugins (xcb for a display, offscreen for the tests) and a CJK
+  # font so that Chinese text does not show as boxes
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-wqy-microhei
+  # end-to-end test in a real X server, and screenshots of it
+  xvfb xauth xdotool x11-utils imagemagick
+  # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
+  # the lines in a crash report
+  clang-14 libclang-rt-14-dev llvm-14
+  # Windows cross build and its tests under Wine (imagemagick, above, draws
+  # stand-in icon images)
+  g++-mingw-w64-x86-64-posix googletest wine wine64
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
 )

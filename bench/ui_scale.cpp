@@ -1,0 +1,169 @@
+// The desktop program at scale: a drop of
+// 100,000 paths, a Start over them, a Delete of them all and a Clear, timed
+// with the repaint that follows each, and the memory of the process holding
+// the 100,000 entries. Runs the real windows under the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-scale [entries] [rounds]
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Application.h"
+#include "MainForm.h"
+#include "about.h"
+
+namespace {
+
+// A field of /proc/self/status in MiB.
+double StatusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(static_cast<qsizetype>(qstrlen(field)))
+                       .trimmed()
+                       .split(' ')
+                       .front()
+                       .toDouble() /
+                   1024.0;
+        }
+    }
+    return -1;
+}
+
+// Lets VmHWM count from now on.
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+// Drop data as the platform hands it over: the text/uri-list bytes, fetched
+// when asked for (as Qt's X11 drop data does). QMimeData::setData would turn
+// them into a list of 100,000 URL objects up front instead.
+class PlatformDropData final : public QMimeData {
+public:
+    explicit PlatformDropData(QByteArray uriList) : uriList_(std::move(uriList)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QLatin1String("text/uri-list");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        return hasFormat(mimeType) ? QVariant(uriList_) : QVariant();
+    }
+
+private:
+    QByteArray uriList_;
+};
+
+QMimeData* MakeDrop(int entries) {
+    const QByteArray folder =
+        QUrl::fromLocalFile(QStringLiteral("/home/user/观测数据/2024/")).toEncoded();
+    QByteArray list;
+    list.reserve(static_cast<qsizetype>(entries) * (folder.size() + 24));
+    for (int i = 0; i < entries; ++i) {
+        list += folder + QByteArray::number(i / 1000).rightJustified(3, '0') + "/XY-" +
+                QByteArray::number(i).rightJustified(6, '0') + ".05\r\n";
+    }
+    return new PlatformDropData(std::move(list));
+}
+
+// Milliseconds for `action` and the repaint after it.
+double TimeMs(const std::function<void()>& action) {
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    Main->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Times {
+    std::vector<double> ms;
+    void Print(const char* what) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-34s fastest %8.1f ms   median %8.1f ms\n", what, ms.front(),
+                    ms[ms.size() / 2]);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    application.Initialize();
+    application.SetTitle(QStringLiteral("用于特定数据大小检查"));
+    application.CreateForm(Main);
+    application.CreateForm(AboutBox);
+    Main->show();
+    QTest::qWaitForWindowExposed(Main);
+    const double baseline = StatusMiB("VmRSS:");
+
+    Times drop, start, remove, clear;
+    double holding = 0;
+    double dropPeak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<QMimeData> data(MakeDrop(entries));
+        const QPoint at = Main->ListView1->geometry().center();
+        malloc_trim(0);
+        ResetPeak();
+        drop.ms.push_back(TimeMs([&] {
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Main, &enter);
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(Main, &dropped);
+        }));
+        if (Main->Items().Count() != entries) {
+            std::fprintf(stderr, "drop appended %d entries, not %d\n", Main->Items().Count(),
+                         entries);
+            return 1;
+        }
+        dropPeak = std::max(dropPeak, StatusMiB("VmHWM:"));
+        data.reset();
+        malloc_trim(0);  // what the process holds, not what its heap keeps cached
+        holding = std::max(holding, StatusMiB("VmRSS:"));
+        if (round % 2 == 0) {
+            // Start over paths that do not exist: every entry is written.
+            start.ms.push_back(TimeMs([] { Main->sbnStartClick(nullptr); }));
+            clear.ms.push_back(TimeMs([] { Main->SpeedButton1Click(nullptr); }));
+        } else {
+            Main->ListView1->selectAll();
+            remove.ms.push_back(TimeMs([] { Main->sbnDeleteClick(nullptr); }));
+        }
+        if (Main->Items().Count() != 0) {
+            std::fprintf(stderr, "the list kept %d entries\n", Main->Items().Count());
+            return 1;
+        }
+    }
+    std::printf("%d entries, %d rounds (offscreen platform, window shown)\n", entries, rounds);
+    drop.Print("drop (text/uri-list parsed)");
+    clear.Print("Clear");
+    if (!remove.ms.empty()) {
+        remove.Print("Delete, all selected");
+    }
+    start.Print("Start (all missing)");
+    std::printf(
+        "resident memory: %.1f MiB at start, %.1f MiB holding the entries, "
+        "peak %.1f MiB during a drop (the drop's data included)\n",
+        baseline, holding, dropPeak);
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "FaultyFileSystem.h"
+
+#include <algorithm>
+
+namespace datacheck::test {
+
+// A file opened from the double: serves its content as it was at opening,
+// with the read faults of its path.
+class FaultyOpenFile final : public OpenFile {
+public:
+    FaultyOpenFile(FaultyFileSystem& fs, std::string content, Faults faults)
+        : fs_(fs), content_(std::move(content)), faults_(std::move(faults)) {
+        ++fs_.openNow_;
+    }
+    ~FaultyOpenFile() override { --fs_.openNow_; }
+    FaultyOpenFile(const FaultyOpenFile&) = delete;
+    FaultyOpenFile& operator=(const FaultyOpenFile&) = delete;
+
+    std::int64_t Size() const override { return static_cast<std::int64_t>(content_.size()); }
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+        if (faults_.failingRead && reads_++ == *faults_.failingRead) {
+            return std::nullopt;
+        }
+        const std::uint64_t end =
+            std::min<std::uint64_t>(content_.size(), faults_.endsAt.value_or(content_.size()));
+        if (offset >= end) {
+            return 0;
+        }
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
+        std::copy_n(content_.data() + offset, n, buffer.data());
+        return n;
+    }
+
+private:
+    FaultyFileSystem& fs_;
+    std::string content_;
+    Faults faults_;
+    int reads_ = 0;
+};
+
+void FaultyFileSystem::AddFile(const std::string& path, std::string content, Faults faults) {
+    files_[path] = std::move(content);
+    faults_[path] = std::move(faults);
+}
+
+bool FaultyFileSystem::IsRegularFile(const std::string& path) {
+    const bool exists = files_.contains(path);
+    if (exists && faults_[path].vanishesBeforeOpen) {
+        files_.erase(path);
+    }
+    return exists;
+}
+
+std::unique_ptr<OpenFile> FaultyFileSystem::OpenForReading(const std::string& path,
+                                                           std::string& error) {
+    const auto file = files_.find(path);
+    if (file == files_.end()) {
+        error = "No such file or directory";
+        return nullptr;
+    }
+    const Faults& faults = faults_[path];
+    if (faults.openRefused) {
+        error = *faults.openRefused;
+        return nullptr;
+    }
+    return std::make_unique<FaultyOpenFile>(*this, file->second, faults);
+}
+
+RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    renameCalls_.emplace_back(from, to);
+    if (openNow_ > 0) {
+        ++renamesWhileOpen_;
+    }
+    if (const auto& fails = faults_[from].renameFails) {
+        return *fails;
+    }
+    if (files_.contains(to)) {
+        return {RenameResult::Kind::TargetExists, "File exists"};
+    }
+    const auto file = files_.find(from);
+    if (file == files_.end()) {
+        return {RenameResult::Kind::Failed, "No such file or directory"};
+    }
+    files_[to] = std::move(file->second);
+    files_.erase(file);
+    faults_[to] = faults_[from];
+    return {RenameResult::Kind::Renamed, {}};
+}
+
+}  // namespace datacheck::test

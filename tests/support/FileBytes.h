@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace datacheck::test {
+
+// The bytes of the regular file at `path` (links not followed); nothing when
+// no regular file is there.
+inline std::optional<std::string> FileContent(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of the regular file at `path`, which must be there.
+inline std::string ReadFile(const std::string& path) {
+    auto content = FileContent(path);
+    if (!content) {
+        throw std::runtime_error("no file at " + path);
+    }
+    return std::move(*content);
+}
+
+// Makes `bytes` the whole content of the file at `path`.
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+// A data file's bytes: `header`, then `fill` up to `length` (or cut to it).
+inline std::string DataFileBytes(std::string header, std::size_t length, char fill = '.') {
+    header.resize(length, fill);
+    return header;
+}
+
+}  // namespace datacheck::test

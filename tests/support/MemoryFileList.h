@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FileList.h"
+
+namespace datacheck::test {
+
+// A file list held in two vectors; entries start with no status.
+class MemoryFileList final : public FileList {
+public:
+    explicit MemoryFileList(std::vector<std::string> captions)
+        : captions_(std::move(captions)), statuses_(captions_.size(), EntryStatus::None) {}
+
+    int Count() const override { return static_cast<int>(captions_.size()); }
+    std::string Caption(int index) const override { return captions_.at(index); }
+    void SetCaption(int index, const std::string& caption) override {
+        captions_.at(index) = caption;
+    }
+    EntryStatus Status(int index) const override { return statuses_.at(index); }
+    void SetStatus(int index, EntryStatus status) override { statuses_.at(index) = status; }
+
+    const std::vector<std::string>& Captions() const { return captions_; }
+    const std::vector<EntryStatus>& Statuses() const { return statuses_; }
+
+private:
+    std::vector<std::string> captions_;
+    std::vector<EntryStatus> statuses_;
+};
+
+}  // namespace datacheck::test

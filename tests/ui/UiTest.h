@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared set-up of the desktop program's Qt Test suites: a TApplication with
+// the program's title, and fresh windows per test with the dialog and the
+// exception message behind their seams, so that no test can block.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Application.h"
+#include "MainForm.h"
+#include "about.h"
+
+namespace uitest {
+
+inline const QString kTitle = QStringLiteral("用于特定数据大小检查");
+
+struct ShownException {
+    QString caption;
+    QString text;
+};
+
+// The two windows of the start-up sequence, created the way app/main.cpp does
+// (main window first, help window hidden), with the globals set.
+class Windows {
+public:
+    Windows() {
+        main_ = std::make_unique<TMain>();
+        Main = main_.get();
+        about_ = std::make_unique<TAboutBox>();
+        AboutBox = about_.get();
+        main_->OpenDialog1->SetAnswersOnly(true);
+        SetExceptionMessageHook([this](const QString& caption, const QString& text) {
+            exceptions.push_back({caption, text});
+        });
+    }
+    ~Windows() {
+        SetExceptionMessageHook({});
+        AboutBox = nullptr;
+        Main = nullptr;
+        about_.reset();
+        main_.reset();
+    }
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    TMain& main() { return *main_; }
+    TAboutBox& about() { return *about_; }
+
+    std::vector<ShownException> exceptions;
+
+private:
+    std::unique_ptr<TMain> main_;
+    std::unique_ptr<TAboutBox> about_;
+};
+
+}  // namespace uitest
+
+#define DATACHECK_UI_TEST_MAIN(TestClass)                \
+    int main(int argc, char** argv) {                    \
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi); \
+        TApplication application(argc, argv);            \
+        application.Initialize();                        \
+        application.SetTitle(uitest::kTitle);            \
+        TestClass test;                                  \
+        return QTest::qExec(&test, argc, argv);          \
+    }

@@ -1,0 +1,587 @@
+// The main window and the Start command bound to it.
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "DataFiles.h"
+#include "UiTest.h"
+
+using uitest::Windows;
+
+namespace {
+
+const QString kCaption = QStringLiteral("检查并生成inpw.dat");
+
+QString Summary(int count) {
+    return QStringLiteral("   %1个文件有问题!").arg(count);
+}
+
+// A folder of files named by labels: P<n> passes, F<n> fails (one byte too
+// many), M<n> is missing, D<n> is a folder.
+class Folder {
+public:
+    QString Path(const QString& label) {
+        const QChar kind = label.front();
+        const int n = label.mid(1).toInt();
+        const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
+        const QString path =
+            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label);
+        if (!made_.contains(label)) {
+            made_ << label;
+            if (kind == 'P') {
+                datafiles::Write(path, header);
+            } else if (kind == 'F') {
+                datafiles::Write(path, header, 1);
+            } else if (kind == 'D') {
+                QDir(dir_.path()).mkdir(label);
+            }
+        }
+        return path;
+    }
+    QStringList Paths(const QString& labels) {
+        QStringList paths;
+        for (const QString& label : labels.split(' ', Qt::SkipEmptyParts)) {
+            paths << Path(label);
+        }
+        return paths;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QStringList made_;
+};
+
+QStringList Captions(TMain& main) {
+    QStringList captions;
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        captions << main.Items().Caption(i);
+    }
+    return captions;
+}
+
+QString States(TMain& main) {
+    QStringList states;
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        states << QString::number(main.Items().StateIndex(i));
+    }
+    return states.join(' ');
+}
+
+QString TextOf(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* list = qobject_cast<QTreeView*>(widget)) {
+        return list->model()->headerData(0, Qt::Horizontal).toString();
+    }
+    return widget->windowTitle();
+}
+
+// Looks at paths the way the run does and records what it saw: the cursor
+// during the run; a path containing "boom" throws.
+class RecordingChecker final : public datacheck::FileChecker {
+public:
+    bool Exists(const std::string& path) override {
+        if (const QCursor* cursor = QApplication::overrideCursor()) {
+            cursors << cursor->shape();
+        }
+        return path.find("boom") != std::string::npos || inner_.Exists(path);
+    }
+    bool Verify(const std::string& path) override {
+        if (path.find("boom") != std::string::npos) {
+            throw std::runtime_error("磁盘错误");
+        }
+        return inner_.Verify(path);
+    }
+    QList<Qt::CursorShape> cursors;
+
+private:
+    datacheck::DataFileChecker inner_{datacheck::NativeFileSystem()};
+};
+
+void Show(TMain& main) {
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+}
+
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutTable_data();
+    void layoutTable();
+    void windowSettings();
+    void resizeKeepsToolbarAndColumn();
+    void popupMenuWhere_data();
+    void popupMenuWhere();
+    void popupMenuItems();
+    void addCommand_data();
+    void addCommand();
+    void fileDialogTakesTypedNames();
+    void startCommand_data();
+    void startCommand();
+    void startTwiceAppendsTwoSummaries();
+    void startOnEmptyListRunsAdd();
+    void startKeepsSelectionWithPositions();
+    void startShowsWaitCursorAndNotifiesOnce();
+    void exceptionText_data();
+    void exceptionText();
+    void exceptionInCommandIsShown();
+    void exceptionInEventIsCaughtByNotify();
+    void hotTrackSelects();
+};
+
+void TestMainForm::layoutTable_data() {
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QString>("text");
+    // The designed layout at 96 dpi: toolbar parts relative to the toolbar.
+    QTest::newRow("Main") << QRect(193, 332, 428, 333) << kCaption;
+    QTest::newRow("Panel1") << QRect(0, 0, 428, 25) << QString();
+    QTest::newRow("sbnAdd") << QRect(0, 2, 49, 22) << QStringLiteral("增加");
+    QTest::newRow("sbnDelete") << QRect(64, 2, 49, 22) << QStringLiteral("删除");
+    QTest::newRow("sbnStart") << QRect(128, 2, 49, 22) << QStringLiteral("开始");
+    QTest::newRow("SpeedButton1") << QRect(200, 1, 49, 22) << QStringLiteral("清空");
+    QTest::newRow("Label2") << QRect(262, 6, 28, 14) << QStringLiteral("元素");
+    QTest::newRow("Edit1") << QRect(300, 2, 41, 22) << QString();
+    QTest::newRow("sbnHelp") << QRect(368, 2, 49, 22) << QStringLiteral("说明");
+    QTest::newRow("ListView1") << QRect(0, 25, 428, 308) << QStringLiteral("    文件名");
+}
+
+void TestMainForm::layoutTable() {
+    QFETCH(QRect, rect);
+    QFETCH(QString, text);
+    Windows windows;
+    Show(windows.main());
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget* widget = name == "Main" ? &windows.main() : windows.main().findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    // The main window's place is its frame's; its size is the client area's.
+    const QRect actual = widget->isWindow()
+                             ? QRect(widget->frameGeometry().topLeft(), widget->size())
+                             : widget->geometry();
+    QCOMPARE(actual, rect);
+    QCOMPARE(TextOf(widget), text);
+    QCOMPARE(widget->font().pixelSize(), 14);
+    if (auto* button = qobject_cast<TSpeedButton*>(widget)) {
+        QCOMPARE(button->Glyph().size(), QSize(16, 16));
+        QVERIFY(button->autoRaise());                  // flat until hovered
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);  // no focus, no access key
+        QVERIFY(!button->isCheckable());
+    }
+}
+
+void TestMainForm::windowSettings() {
+    Windows windows;
+    TMain& main = windows.main();
+    QVERIFY(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(main.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    QVERIFY(main.font().families().contains(QStringLiteral("宋体")));
+    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
+    QVERIFY(!main.windowIcon().isNull());
+    QCOMPARE(main.ImageList1->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(main.ImageList1->Image(i).size(), QSize(16, 16));
+        QVERIFY(main.ImageList1->Image(i).hasAlphaChannel());
+    }
+
+    TListView& list = *main.ListView1;
+    QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!list.isSortingEnabled());
+    QVERIFY(!list.header()->sectionsClickable());
+    QVERIFY(!list.header()->isHidden());
+    QCOMPARE(list.model()->columnCount(), 1);
+    QCOMPARE(list.contextMenuPolicy(), Qt::PreventContextMenu);
+    QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::white));
+
+    // Captions in native form; a new entry has no status and shows no image
+    // (its image place stays empty).
+    main.Items().Append({QStringLiteral("/tmp/x/../a")});
+    QCOMPARE(main.Items().Caption(0), QDir::toNativeSeparators(QStringLiteral("/tmp/x/../a")));
+    QCOMPARE(main.Items().StateIndex(0), -1);
+    const auto image =
+        main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(image.size(), QSize(16, 16));
+    QCOMPARE(image.toImage().pixelColor(8, 8).alpha(), 0);
+    main.Items().SetStateIndex(0, 2);
+    QCOMPARE(
+        main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>().toImage(),
+        main.ImageList1->Image(2).toImage());
+
+    // Focus first in the edit box, then the list; the buttons take none.
+    Show(main);
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QCOMPARE(QApplication::focusWidget(), main.Edit1);
+    QTest::keyClick(main.Edit1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), main.ListView1);
+    // The selection shows only while the list has the focus.
+    const QColor focused = list.palette().color(QPalette::Highlight);
+    main.Edit1->setFocus();
+    QCOMPARE(list.palette().color(QPalette::Highlight), QColor(Qt::white));
+    QVERIFY(focused != QColor(Qt::white));
+}
+
+void TestMainForm::resizeKeepsToolbarAndColumn() {
+    Windows windows;
+    TMain& main = windows.main();
+    Show(main);
+    main.resize(700, 400);
+    QTRY_COMPARE(main.ListView1->width(), 700);
+    QCOMPARE(main.Panel1->width(), 700);
+    QCOMPARE(main.sbnHelp->geometry(), QRect(368, 2, 49, 22));
+    QCOMPARE(main.ListView1->height(), 400 - 25);
+    QTRY_COMPARE(main.ListView1->header()->sectionSize(0), main.ListView1->viewport()->width());
+}
+
+void TestMainForm::popupMenuWhere_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Panel1") << true;
+    QTest::newRow("sbnAdd") << true;
+    QTest::newRow("sbnHelp") << true;
+    QTest::newRow("Label2") << true;
+    QTest::newRow("Edit1") << false;
+    QTest::newRow("ListView1") << false;
+}
+
+void TestMainForm::popupMenuWhere() {
+    QFETCH(bool, opens);
+    Windows windows;
+    TMain& main = windows.main();
+    Show(main);
+    QWidget* widget = main.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(widget);
+    if (auto* list = qobject_cast<QAbstractScrollArea*>(widget)) {
+        widget = list->viewport();
+    }
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    QCOMPARE(main.PopupMenu1->isVisible(), opens);
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
+void TestMainForm::popupMenuItems() {
+    Windows windows;
+    TMain& main = windows.main();
+    QStringList captions;
+    for (QAction* action : main.PopupMenu1->actions()) {
+        captions << action->objectName() + ' ' + action->text();
+    }
+    QCOMPARE(captions, (QStringList{"N1 增加(&A)", "N2 删除(&D)", "N3 开始(&R)", "N5 帮助(&H)"}));
+
+    Folder folder;
+    main.OpenDialog1->QueueAnswer(QStringList{folder.Path("P1")});
+    main.N1->trigger();  // Add
+    QCOMPARE(main.OpenDialog1->Executions(), 1);
+    QCOMPARE(main.Items().Count(), 1);
+    main.N3->trigger();  // Start
+    QCOMPARE(States(main), QStringLiteral("0"));
+    main.N5->trigger();  // Help
+    QVERIFY(windows.about().isVisible());
+    main.N5->trigger();
+    QVERIFY(!windows.about().isVisible());
+}
+
+void TestMainForm::addCommand_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("chosen");  // "cancel" for a cancelled dialog
+    QTest::addColumn<QString>("after");
+    QTest::newRow("three files") << "P1"
+                                 << "P2 P3 M4"
+                                 << "P1 P2 P3 M4";
+    QTest::newRow("cancel") << "P1 P2"
+                            << "cancel"
+                            << "P1 P2";
+    QTest::newRow("duplicate") << "P1"
+                               << "P1"
+                               << "P1 P1";
+    QTest::newRow("name of no file") << ""
+                                     << "M1"
+                                     << "M1";
+}
+
+void TestMainForm::addCommand() {
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(QString, after);
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append(folder.Paths(before));
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        main.Items().SetStateIndex(i, 0);
+    }
+    const int existing = main.Items().Count();
+    if (chosen == "cancel") {
+        main.OpenDialog1->QueueAnswer(std::nullopt);
+    } else {
+        main.OpenDialog1->QueueAnswer(folder.Paths(chosen));
+    }
+    QTest::mouseClick(main.sbnAdd, Qt::LeftButton);
+
+    QCOMPARE(main.OpenDialog1->Executions(), 1);
+    QCOMPARE(Captions(main), folder.Paths(after));
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        QCOMPARE(main.Items().StateIndex(i), i < existing ? 0 : -1);
+    }
+    QCOMPARE(main.windowTitle(), kCaption);
+    // The first returned path is proposed next time; a cancel changes nothing.
+    QCOMPARE(main.OpenDialog1->FileName(),
+             chosen == "cancel" ? QString() : folder.Paths(chosen).front());
+}
+
+void TestMainForm::fileDialogTakesTypedNames() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    datafiles::Write(dir.filePath("a.dat"), {});
+    TFileDialogWidget dialog(nullptr);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
+    QVERIFY(dialog.isSizeGripEnabled());
+    QVERIFY(dialog.nameFilters().isEmpty() || dialog.nameFilters() == QStringList{"All Files (*)"});
+    dialog.setDirectory(dir.path());
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+
+    // An existing and a new name, and a full path of no file.
+    edit->setText(QStringLiteral("\"a.dat\" \"new.dat\""));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.ChosenFiles(), (QStringList{dir.filePath("a.dat"), dir.filePath("new.dat")}));
+    dialog.setResult(0);
+    edit->setText(dir.filePath("新文件.05"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.ChosenFiles(), QStringList{dir.filePath("新文件.05")});
+
+    // The dialog opens next time in the folder of the first returned path,
+    // with that name filled in.
+    TOpenDialog open(nullptr);
+    open.QueueAnswer(QStringList{dir.filePath("a.dat"), dir.filePath("b.dat")});
+    QVERIFY(open.Execute());
+    TFileDialogWidget next(nullptr);
+    open.Prepare(next);
+    QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
+    QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+             QStringLiteral("a.dat"));
+}
+
+void TestMainForm::startCommand_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<int>("failed");
+    QTest::newRow("worked example") << "P1 M2 F3 P4 F5"
+                                    << "F3 F5 P1 P4 M2"
+                                    << "2 2 0 0 1" << 2;
+    QTest::newRow("all pass") << "P1 P2"
+                              << "P1 P2"
+                              << "0 0" << 0;
+    QTest::newRow("only missing") << "M1 M2"
+                                  << "M1 M2"
+                                  << "1 1" << 0;
+    QTest::newRow("failed at top") << "F1 F2 P3"
+                                   << "F1 F2 P3"
+                                   << "2 2 0" << 2;
+    QTest::newRow("failed moves up") << "P1 P2 F3"
+                                     << "F3 P2 P1"
+                                     << "2 0 0" << 1;
+    QTest::newRow("past a missing one") << "M1 F2"
+                                        << "F2 M1"
+                                        << "2 1" << 1;
+    QTest::newRow("folder") << "D1"
+                            << "D1"
+                            << "1" << 0;
+    QTest::newRow("same path twice") << "F1 F1"
+                                     << "F1 F1"
+                                     << "2 1" << 1;
+}
+
+void TestMainForm::startCommand() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, states);
+    QFETCH(int, failed);
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append(folder.Paths(before));
+    QTest::mouseClick(main.sbnStart, Qt::LeftButton);
+
+    QCOMPARE(Captions(main), folder.Paths(after));
+    QCOMPARE(States(main), states);
+    QCOMPARE(main.windowTitle(), failed > 0 ? kCaption + Summary(failed) : kCaption);
+    QCOMPARE(main.OpenDialog1->Executions(), 0);
+    // Failed files were renamed with the size mark; passed ones are untouched.
+    for (const QString& label : before.split(' ')) {
+        const QString path = folder.Path(label);
+        QCOMPARE(QFileInfo::exists(path + "WS_-1"), label.startsWith('F'));
+        if (label.startsWith('P')) {
+            QVERIFY(QFileInfo(path).isFile());
+        }
+    }
+}
+
+void TestMainForm::startTwiceAppendsTwoSummaries() {
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append(folder.Paths("F1 F2 F3 P4"));
+    main.sbnStartClick(nullptr);
+    QCOMPARE(main.windowTitle(), kCaption + Summary(3));
+    main.Items().Append(folder.Paths("F5"));
+    main.sbnStartClick(nullptr);
+    // The renamed files are missing now and not counted.
+    QCOMPARE(States(main), QStringLiteral("2 1 1 0 1"));
+    QCOMPARE(main.windowTitle(), kCaption + Summary(3) + Summary(1));
+}
+
+void TestMainForm::startOnEmptyListRunsAdd() {
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    main.OpenDialog1->QueueAnswer(folder.Paths("F1 P2"));
+    QTest::mouseClick(main.sbnStart, Qt::LeftButton);
+    QCOMPARE(main.OpenDialog1->Executions(), 1);
+    QCOMPARE(Captions(main), folder.Paths("F1 P2"));
+    QCOMPARE(States(main), QStringLiteral("-1 -1"));  // nothing examined
+    QCOMPARE(main.windowTitle(), kCaption);
+    QVERIFY(QFileInfo::exists(folder.Path("F1")));
+    QTest::mouseClick(main.sbnStart, Qt::LeftButton);  // a second Start examines them
+    QCOMPARE(States(main), QStringLiteral("2 0"));
+}
+
+void TestMainForm::startKeepsSelectionWithPositions() {
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append(folder.Paths("P1 P2 F3"));
+    auto* selection = main.ListView1->selectionModel();
+    selection->select(main.Items().index(2),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    main.sbnStartClick(nullptr);
+    QCOMPARE(Captions(main), folder.Paths("F3 P2 P1"));
+    QCOMPARE(selection->selectedRows(), QModelIndexList{main.Items().index(2)});
+}
+
+void TestMainForm::startShowsWaitCursorAndNotifiesOnce() {
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    RecordingChecker checker;
+    main.SetFileChecker(&checker);
+    main.Items().Append(folder.Paths("P1 M2 F3 P4 F5"));
+    QSignalSpy changes(&main.Items(), &QAbstractItemModel::dataChanged);
+    main.sbnStartClick(nullptr);
+    QCOMPARE(checker.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // The view hears of the run once, after it (one repaint, not one per write).
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.front().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changes.front().at(1).toModelIndex().row(), 4);
+}
+
+void TestMainForm::exceptionText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Disk full"
+                            << "Disk full.";
+    QTest::newRow("full stop") << "Disk full."
+                               << "Disk full.";
+    QTest::newRow("exclamation mark") << "Disk full!"
+                                      << "Disk full!";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("digit") << "error 5"
+                           << "error 5.";
+    QTest::newRow("Chinese") << "磁盘错误"
+                             << "磁盘错误.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestMainForm::exceptionText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(StandardExceptionText(message), shown);
+}
+
+void TestMainForm::exceptionInCommandIsShown() {
+    Folder folder;
+    Windows windows;
+    TMain& main = windows.main();
+    RecordingChecker checker;
+    main.SetFileChecker(&checker);
+    main.Items().Append(folder.Paths("P1") + QStringList{"/boom"} + folder.Paths("P3"));
+    QTest::mouseClick(main.sbnStart, Qt::LeftButton);
+    QCOMPARE(windows.exceptions.size(), std::size_t(1));
+    QCOMPARE(windows.exceptions[0].caption, uitest::kTitle);
+    QCOMPARE(windows.exceptions[0].text, QStringLiteral("磁盘错误."));
+    // The run ended at the entry: it stays missing, the rest as they were.
+    QCOMPARE(States(main), QStringLiteral("0 1 -1"));
+    QCOMPARE(main.windowTitle(), kCaption);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // The loop goes on: the window still works.
+    main.SetFileChecker(nullptr);
+    main.Items().SetCaption(1, folder.Path("P2"));
+    QTest::mouseClick(main.sbnStart, Qt::LeftButton);
+    QCOMPARE(States(main), QStringLiteral("0 0 0"));
+}
+
+namespace {
+class Thrower final : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("thrown by an event handler");
+        }
+        return QObject::event(event);
+    }
+};
+}  // namespace
+
+void TestMainForm::exceptionInEventIsCaughtByNotify() {
+    Windows windows;
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCOMPARE(QApplication::sendEvent(&thrower, &event), false);
+    QCOMPARE(windows.exceptions.size(), std::size_t(1));
+    QCOMPARE(windows.exceptions[0].text, QStringLiteral("thrown by an event handler."));
+}
+
+void TestMainForm::hotTrackSelects() {
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({"/a", "/b", "/c"});
+    Show(main);
+    QWidget* viewport = main.ListView1->viewport();
+    const QPoint at = main.ListView1->visualRect(main.Items().index(1)).center();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QCOMPARE(main.ListView1->HotIndex(), main.Items().index(1));
+    QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(),
+                 QModelIndexList{main.Items().index(1)});
+}
+
+DATACHECK_UI_TEST_MAIN(TestMainForm)
+#include "test_mainform.moc"

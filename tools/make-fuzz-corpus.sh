@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of the fuzz targets into tests/fuzz/corpus/. The seeds
+# are small hand-made cases; libFuzzer grows its own inputs from them during a
+# run. Run again after changing a seed; inputs that libFuzzer kept after a crash
+# (crash-*, timeout-*, oom-*, leak-*) sit beside the seeds and are left alone.
+set -euo pipefail
+cd "$(dirname "$0")/../tests/fuzz/corpus"
+
+# A header with the fields at their offsets: code at 10, NameNumber at 42,
+# ExtensionNumber at 82, RecordCount at 118 (four bytes), FormatCode at 122.
+header() {
+  printf '%-10s%-32s%-40s%-36s%-4s%s\n' "DATAHEADER" "$1" "$2" "$3" "$4" "$5"
+}
+
+# Header reader seeds: four control bytes (where a run of one byte goes in,
+# its length / 2 as two big-endian bytes, which byte), then the file.
+reader() {
+  local name=$1 control=$2
+  shift 2
+  { printf "$control"; "$@"; } >"header_reader_fuzzer/$name"
+}
+plain='\000\000\000\000'
+mkdir -p header_reader_fuzzer judgement_fuzzer
+
+reader format-9 "$plain" header XY 234 0 100 9
+reader format-11 "$plain" header AB 12345 17 20 11
+reader name-code-gbk "$plain" header $'\xd6\xd0' 7 3 0 11
+reader carriage-returns "$plain" header $'A\rB' $'1\r2' 0 1 9
+reader line-feed-in-code "$plain" header $'A\n' 5 5 5 11
+reader ctrl-z-in-code "$plain" header $'A\x1a' 5 5 5 11
+reader nul-in-code "$plain" printf '%-10s\000B%s' "DATAHEADER" "$(header XY 1 2 3 9 | cut -c13-)"
+reader digits-run-into-format "$plain" header XY 234 0 123456 9
+reader blanks-before-digits "$plain" header XY "$(printf '%60s' 77)" 0 1 11
+reader beyond-32-bits "$plain" header XY 2147483648 -2147483648 99999999999 9
+reader signs-and-hex "$plain" header XY +5 - 0x1A 11
+reader short-file "$plain" printf 'DATAHEADER XY 234'
+reader empty "$plain" true
+# 73726 blanks after offset 118, past the reader's first and second window.
+reader blanks-after-record-count '\x78\xff\xff\x00' header XY 234 0 "" ""
+# A file of carriage returns only.
+reader carriage-returns-only '\x00\xff\xff\x01' true
+# Zeros from offset 42 on, 73726 of them.
+reader zeros-from-name-number '\x2a\xff\xff\x02' header XY "" "" "" ""
+# 5000 blanks at offset 42: NameNumber's digits lie past the first window.
+reader blanks-across-first-window '\x2a\x13\x88\x00' header XY 234 0 100 9
+# A Ctrl-Z run after the header.
+reader ctrl-z-run '\x80\x10\x00\x06' header XY 234 0 100 9
+
+# Judgement seeds: separator, NameCode, NameNumber, ExtensionNumber,
+# RecordCount, FormatCode, length and path, separated by NULs.
+judge() {
+  local name=$1
+  shift
+  local IFS=$'\001'
+  printf '%s' "$*" | tr '\001' '\000' >"judgement_fuzzer/$name"
+}
+judge passed / XY 234 0 100 9 1179900 /obs/XY~0234.05
+judge wrong-name '\' XY 234 0 100 9 1179900 'D:\obs\XY~234.05'
+judge wrong-name-and-size '\' AB 12345 17 20 11 157000 'D:\obs\ab-12345.17'
+judge drive-root '\' XY 7 3 0 11 2132 'E:\XY-07.3'
+judge no-folder / XY -7 0 0 9 3900 XY~0-7.05
+judge unknown-format / XY 234 0 100 10 1179900 /obs/XY~0234.05
+judge missing-number / XY '' 0 100 9 1179900 /obs/XY~0234.05
+judge name-code-gbk / $'\xd6\xd0' 1000 0 1 11 9872 /obs/x
+judge name-code-separator / 'a/' 1 1 1 9 0 /obs/x
+judge name-code-control '\' $'\x01' 1 1 1 9 0 'C:\x'
+judge largest-length / XY 234 0 -2147483648 9 9223372036854775807 /obs/XY~0234.05

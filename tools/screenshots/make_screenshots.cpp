@@ -1,0 +1,94 @@
+// Renders the README's screenshots: the main window after a run over a few
+// prepared data files (statuses and caption summary visible) and the help
+// window. Runs under the offscreen platform, so no display is needed:
+//   QT_QPA_PLATFORM=offscreen build/release/make-screenshots docs
+// The window frame is drawn by this tool (the offscreen platform has none): a
+// plain title bar with the program icon and the window's caption.
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include "../../tests/ui/DataFiles.h"
+#include "Application.h"
+#include "ImageList.h"
+#include "MainForm.h"
+#include "UiScale.h"
+#include "about.h"
+
+namespace {
+
+QImage WithTitleBar(QWidget& window) {
+    const QPixmap client = window.grab();
+    const int bar = 24;
+    QImage image(client.width() + 2, client.height() + bar + 1, QImage::Format_ARGB32);
+    image.fill(QColor(160, 160, 160));
+    QPainter p(&image);
+    p.fillRect(QRect(1, 1, client.width(), bar - 1), QColor(0, 84, 166));
+    p.drawPixmap(5, 4, window.windowIcon().pixmap(16, 16));
+    p.setPen(Qt::white);
+    p.setFont(DesignFont({}, 12));
+    p.drawText(QRect(26, 1, client.width() - 30, bar - 1), Qt::AlignLeft | Qt::AlignVCenter,
+               window.windowTitle());
+    p.drawPixmap(1, bar, client);
+    p.end();
+    return image;
+}
+
+bool Save(const QImage& image, const QDir& dir, const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "make-screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    TApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    application.Initialize();
+    application.SetTitle(QStringLiteral("用于特定数据大小检查"));
+    application.CreateForm(Main);
+    application.CreateForm(AboutBox);
+
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/观测数据-XXXXXX"));
+    const QDir dir(temp.path());
+    using datafiles::Header;
+    const Header good{"AB", 1234, 0, 20, 11};
+    const Header nine{"XY", 234, 0, 3, 9};
+    const Header other{"QZ", 56, 17, 1, 11};
+    datafiles::Write(dir.filePath(datafiles::ExpectedName(good)), good);
+    datafiles::Write(dir.filePath(QStringLiteral("XY~234.05")), nine);          // wrong name
+    datafiles::Write(dir.filePath(datafiles::ExpectedName(other)), other, 68);  // too large
+    datafiles::Write(dir.filePath(QStringLiteral("CD-0999.05")), Header{"CD", 999, 0, 2, 11});
+    Main->Items().Append(
+        {dir.filePath(datafiles::ExpectedName(good)), dir.filePath(QStringLiteral("缺少的文件.05")),
+         dir.filePath(QStringLiteral("XY~234.05")), dir.filePath(QStringLiteral("CD-0999.05")),
+         dir.filePath(datafiles::ExpectedName(other))});
+    Main->show();
+    Main->sbnStartClick(nullptr);
+    Main->ListView1->setFocus();
+    Main->ListView1->selectionModel()->setCurrentIndex(
+        Main->Items().index(3), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::qWait(50);
+    bool ok = Save(WithTitleBar(*Main), out, "main-window.png");
+
+    AboutBox->ShowHelp();
+    QTest::qWait(50);
+    ok &= Save(WithTitleBar(*AboutBox), out, "help-window.png");
+    AboutBox->close();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,93 @@
+#include "Application.h"
+
+#include <QMessageBox>
+
+#include <stdexcept>
+
+#include "ImageList.h"
+
+namespace {
+
+TApplication* theApplication = nullptr;
+
+ExceptionMessageHook& Hook() {
+    static ExceptionMessageHook hook;
+    return hook;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    theApplication = this;
+}
+
+TApplication::~TApplication() {
+    // The windows go before the application object.
+    forms_.clear();
+    theApplication = nullptr;
+}
+
+void TApplication::Initialize() {
+    setApplicationName(QStringLiteral("datacheck"));
+    setApplicationVersion(QStringLiteral(DATACHECK_VERSION));
+    setDesktopFileName(QStringLiteral("datacheck"));
+    setWindowIcon(ProgramIcon());
+    // Closing the main window ends the loop; the help window does not keep it.
+    setQuitOnLastWindowClosed(true);
+}
+
+void TApplication::Run() {
+    if (mainForm_) {
+        mainForm_->show();
+    }
+    exec();
+}
+
+void TApplication::ShowException(std::exception_ptr error) {
+    ShowStandardException(error);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return false;
+    }
+}
+
+TApplication* Application() {
+    return theApplication;
+}
+
+QString StandardExceptionText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
+        return message + QLatin1Char('.');
+    }
+    return message;
+}
+
+QString ExceptionMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exception of unknown type");
+    }
+}
+
+void ShowStandardException(std::exception_ptr error) {
+    const QString caption = theApplication ? theApplication->Title() : QString();
+    const QString text = StandardExceptionText(ExceptionMessage(error));
+    if (Hook()) {
+        Hook()(caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void SetExceptionMessageHook(ExceptionMessageHook hook) {
+    Hook() = std::move(hook);
+}

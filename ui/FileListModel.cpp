@@ -1,0 +1,130 @@
+#include "FileListModel.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <utility>
+
+#include "ImageList.h"
+
+TFileListModel::TFileListModel(const TImageList& images, QString header, QObject* parent)
+    : QAbstractListModel(parent), images_(images), header_(std::move(header)) {}
+
+int TFileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= Count() || index.column() != 0) {
+        return {};
+    }
+    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return entry.caption;
+        case Qt::DecorationRole:
+            // The state image's place stays reserved when there is no status.
+            return images_.Image(entry.state);
+        default:
+            return {};
+    }
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        return header_;
+    }
+    return {};
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TFileListModel::SetCaption(int row, const QString& caption) {
+    entries_[static_cast<std::size_t>(row)].caption = caption;
+    Changed(row);
+}
+
+void TFileListModel::SetStateIndex(int row, int state) {
+    entries_[static_cast<std::size_t>(row)].state = state;
+    Changed(row);
+}
+
+void TFileListModel::Exchange(int a, int b) {
+    if (a == b) {
+        return;
+    }
+    std::swap(entries_[static_cast<std::size_t>(a)], entries_[static_cast<std::size_t>(b)]);
+    Changed(a);
+    Changed(b);
+}
+
+void TFileListModel::Append(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
+    const int first = Count();
+    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
+    entries_.reserve(entries_.size() + static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        entries_.push_back({QDir::toNativeSeparators(path), -1});
+    }
+    endInsertRows();
+}
+
+void TFileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
+    // Contiguous runs go in one removal each, from the bottom up, so that the
+    // rows still to be removed keep their numbers.
+    std::size_t end = ascendingRows.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && ascendingRows[begin - 1] == ascendingRows[begin] - 1) {
+            --begin;
+        }
+        const int first = ascendingRows[begin];
+        const int last = ascendingRows[end - 1];
+        beginRemoveRows({}, first, last);
+        entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+        endRemoveRows();
+        end = begin;
+    }
+}
+
+void TFileListModel::Clear() {
+    beginResetModel();
+    std::vector<Entry>().swap(entries_);
+    endResetModel();
+}
+
+void TFileListModel::BeginChanges() {
+    ++batchDepth_;
+}
+
+void TFileListModel::EndChanges() {
+    if (--batchDepth_ > 0) {
+        return;
+    }
+    if (dirtyFirst_ >= 0) {
+        const int first = dirtyFirst_;
+        const int last = std::min(dirtyLast_, Count() - 1);
+        dirtyFirst_ = dirtyLast_ = -1;
+        if (first <= last) {
+            emit dataChanged(index(first), index(last));
+        }
+    }
+}
+
+void TFileListModel::Changed(int row) {
+    if (batchDepth_ > 0) {
+        dirtyFirst_ = dirtyFirst_ < 0 ? row : std::min(dirtyFirst_, row);
+        dirtyLast_ = std::max(dirtyLast_, row);
+        return;
+    }
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed);
+}

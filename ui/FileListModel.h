@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "FileList.h"
+
+class TImageList;
+
+// The items of ListView1: a caption (the path in native form) and a state
+// image index (-1 for none) per row, in the order of appending, never sorted.
+// Writes during a batch of changes are told to the view once, at the batch's end.
+class TFileListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    TFileListModel(const TImageList& images, QString header, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const QString& Caption(int row) const {
+        return entries_[static_cast<std::size_t>(row)].caption;
+    }
+    void SetCaption(int row, const QString& caption);
+    int StateIndex(int row) const { return entries_[static_cast<std::size_t>(row)].state; }
+    void SetStateIndex(int row, int state);
+    // Swaps caption and state of two rows; the rows (and selection on them) stay.
+    void Exchange(int a, int b);
+
+    // Appends entries with no status, captions turned into native form. One
+    // insertion for the whole lot.
+    void Append(const QStringList& paths);
+    // Removes the given rows (ascending, no duplicates); the others keep order.
+    void RemoveRows(const std::vector<int>& ascendingRows);
+    // Removes every row in one reset.
+    void Clear();
+
+    // While a batch is open, writes only widen the changed range; closing the
+    // outermost batch tells the view once.
+    void BeginChanges();
+    void EndChanges();
+
+    class Batch {
+    public:
+        explicit Batch(TFileListModel& model) : model_(model) { model_.BeginChanges(); }
+        ~Batch() { model_.EndChanges(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TFileListModel& model_;
+    };
+
+private:
+    struct Entry {
+        QString caption;
+        int state = -1;
+    };
+    void Changed(int row);
+
+    const TImageList& images_;
+    QString header_;
+    std::vector<Entry> entries_;
+    int batchDepth_ = 0;
+    int dirtyFirst_ = -1;
+    int dirtyLast_ = -1;
+};
+
+// The core's file list bound to the list view's items: captions in native form, handed to the core as UTF-8; status as the
+// state image index.
+class ListViewFileList final : public datacheck::FileList {
+public:
+    explicit ListViewFileList(TFileListModel& model) : model_(model) {}
+
+    int Count() const override { return model_.Count(); }
+    std::string Caption(int index) const override {
+        return model_.Caption(index).toUtf8().toStdString();
+    }
+    void SetCaption(int index, const std::string& caption) override {
+        model_.SetCaption(
+            index, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    }
+    datacheck::EntryStatus Status(int index) const override {
+        return static_cast<datacheck::EntryStatus>(model_.StateIndex(index));
+    }
+    void SetStatus(int index, datacheck::EntryStatus status) override {
+        model_.SetStateIndex(index, static_cast<int>(status));
+    }
+    void Exchange(int a, int b) override { model_.Exchange(a, b); }
+
+private:
+    TFileListModel& model_;
+};

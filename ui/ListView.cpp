@@ -1,0 +1,125 @@
+#include "ListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Paints the hot (hovered) entry with a light highlight.
+class HotTrackDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_MouseOver) && !(option.state & QStyle::State_Selected)) {
+            QColor hot = option.palette.color(QPalette::Active, QPalette::Highlight);
+            hot.setAlpha(48);
+            painter->fillRect(option.rect, hot);
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+}  // namespace
+
+TListView::TListView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setIconSize(QSize(16, 16));
+    setContextMenuPolicy(Qt::PreventContextMenu);  // no menu on the list
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setItemDelegate(new HotTrackDelegate(this));
+
+    QHeaderView* head = header();
+    head->setSectionsClickable(false);  // a click on the header does nothing
+    head->setSectionsMovable(false);
+    head->setSortIndicatorShown(false);
+    head->setStretchLastSection(true);  // the one column spans the whole width
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Background: the caption-text colour (white); text: the window-text colour.
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, Qt::white);
+        pal.setColor(group, QPalette::AlternateBase, Qt::white);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
+    setPalette(pal);
+    ShowSelection(false);
+
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(kHoverTimeMs);
+    connect(&hoverTimer_, &QTimer::timeout, this, &TListView::SelectHot);
+}
+
+void TListView::ShowSelection(bool shown) {
+    // Without the focus the selected entries look like the others.
+    QPalette pal = palette();
+    const QPalette standard = QApplication::palette(this);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight,
+                     shown ? standard.color(QPalette::Active, QPalette::Highlight) : Qt::white);
+        pal.setColor(
+            group, QPalette::HighlightedText,
+            shown ? standard.color(QPalette::Active, QPalette::HighlightedText) : Qt::black);
+    }
+    setPalette(pal);
+    viewport()->update();
+}
+
+void TListView::focusInEvent(QFocusEvent* event) {
+    ShowSelection(true);
+    QTreeView::focusInEvent(event);
+}
+
+void TListView::focusOutEvent(QFocusEvent* event) {
+    ShowSelection(false);
+    QTreeView::focusOutEvent(event);
+}
+
+void TListView::mouseMoveEvent(QMouseEvent* event) {
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (under != QModelIndex(hot_)) {
+        hot_ = under;
+        if (under.isValid()) {
+            hoverTimer_.start();
+        } else {
+            hoverTimer_.stop();
+        }
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void TListView::leaveEvent(QEvent* event) {
+    hot_ = QModelIndex();
+    hoverTimer_.stop();
+    QTreeView::leaveEvent(event);
+}
+
+void TListView::SelectHot() {
+    if (!hot_.isValid() || !selectionModel()) {
+        return;
+    }
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Rows;
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+        command |= QItemSelectionModel::Select;
+    } else {
+        command |= QItemSelectionModel::ClearAndSelect;
+    }
+    selectionModel()->setCurrentIndex(hot_, command);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QTimer>
+#include <QTreeView>
+
+// ListView1's kind: a report-style list view (one column, header shown) with
+// multi-selection, hot-track selection and the selection shown only while the
+// list has the keyboard focus.
+class TListView final : public QTreeView {
+    Q_OBJECT
+public:
+    // The platform's hover time (Windows' default) after which a resting
+    // pointer selects the hot entry.
+    static constexpr int kHoverTimeMs = 400;
+
+    explicit TListView(QWidget* parent = nullptr);
+
+    QModelIndex HotIndex() const { return hot_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void ShowSelection(bool shown);
+    void SelectHot();
+
+    QPersistentModelIndex hot_;
+    QTimer hoverTimer_;
+};

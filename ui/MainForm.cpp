@@ -1,0 +1,335 @@
+#include "MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "Application.h"
+#include "FileSystem.h"
+#include "UiScale.h"
+#include "about.h"
+
+TMain* Main = nullptr;
+
+namespace {
+
+// Layout at 96 dpi, relative to the window's client area or to the toolbar.
+constexpr QRect kClient(0, 0, 428, 333);
+constexpr QPoint kFramePosition(193, 332);
+constexpr int kToolbarHeight = 25;
+
+// Shows the wait cursor while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+// What the run needs of the window: its caption and the Add command.
+class TMain::Host final : public datacheck::RunHost {
+public:
+    explicit Host(TMain& window) : window_(window) {}
+    std::string WindowCaption() const override {
+        return window_.windowTitle().toUtf8().toStdString();
+    }
+    void SetWindowCaption(const std::string& caption) override {
+        window_.setWindowTitle(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    }
+    void AddCommand() override { window_.sbnAddClick(nullptr); }
+
+private:
+    TMain& window_;
+};
+
+QString TMain::InitialCaption() {
+    return QStringLiteral("检查并生成inpw.dat");
+}
+
+template <class Sender, class Signal>
+void TMain::Bind(Sender* sender, Signal signal, void (TMain::*handler)(QObject*)) {
+    QObject* from = sender;
+    connect(sender, signal, this,
+            [this, handler, from] { RunCommandGuarded([&] { (this->*handler)(from); }); });
+}
+
+TMain::TMain(QWidget* owner)
+    : QWidget(owner),
+      imageList_(std::make_unique<TImageList>()),
+      openDialog_(std::make_unique<TOpenDialog>(this)),
+      host_(std::make_unique<Host>(*this)),
+      nativeChecker_(std::make_unique<datacheck::DataFileChecker>(datacheck::NativeFileSystem())) {
+    setObjectName(QStringLiteral("Main"));
+    OpenDialog1 = openDialog_.get();
+    ImageList1 = imageList_.get();
+
+    setWindowTitle(InitialCaption());
+    setWindowIcon(ProgramIcon());
+    // Sizeable frame with system menu, minimise and maximise boxes; above every
+    // window that is not itself kept on top.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFont(DesignFont({QStringLiteral("宋体")}, 14));
+    move(Scaled(kFramePosition.x()), Scaled(kFramePosition.y()));
+    resize(Scaled(kClient.width()), Scaled(kClient.height()));
+
+    BuildToolbar();
+    BuildPopupMenu();
+    BuildListView();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(ListView1, 1);
+
+    // Focus order: Edit1, then ListView1; the buttons take no focus.
+    setTabOrder(Edit1, ListView1);
+    Edit1->setFocus(Qt::OtherFocusReason);
+
+    FormCreate(this);
+}
+
+TMain::~TMain() = default;
+
+void TMain::BuildToolbar() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setFixedHeight(Scaled(kToolbarHeight));
+    Panel1->setFocusPolicy(Qt::NoFocus);
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto button = [this](TSpeedButton*& member, const char* name, const QString& caption,
+                         const QPixmap& glyph, QRect designed) {
+        member = new TSpeedButton(caption, glyph, Panel1);
+        member->setObjectName(QLatin1String(name));
+        member->setGeometry(Scaled(designed));
+    };
+    button(sbnAdd, "sbnAdd", QStringLiteral("增加"), GlyphAdd(), {0, 2, 49, 22});
+    button(sbnDelete, "sbnDelete", QStringLiteral("删除"), GlyphDelete(), {64, 2, 49, 22});
+    button(sbnStart, "sbnStart", QStringLiteral("开始"), GlyphStart(), {128, 2, 49, 22});
+    button(SpeedButton1, "SpeedButton1", QStringLiteral("清空"), GlyphClear(), {200, 1, 49, 22});
+    button(sbnHelp, "sbnHelp", QStringLiteral("说明"), GlyphHelp(), {368, 2, 49, 22});
+
+    Label2 = new QLabel(QStringLiteral("元素"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Scaled(QRect(262, 6, 28, 14)));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(Scaled(QRect(300, 2, 41, 22)));
+
+    Bind(sbnAdd, &QToolButton::clicked, &TMain::sbnAddClick);
+    Bind(sbnDelete, &QToolButton::clicked, &TMain::sbnDeleteClick);
+    Bind(sbnStart, &QToolButton::clicked, &TMain::sbnStartClick);
+    Bind(SpeedButton1, &QToolButton::clicked, &TMain::SpeedButton1Click);
+    Bind(sbnHelp, &QToolButton::clicked, &TMain::sbnHelpClick);
+}
+
+void TMain::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(font());
+    auto item = [this](QAction*& member, const char* name, const QString& caption) {
+        member = PopupMenu1->addAction(caption);
+        member->setObjectName(QLatin1String(name));
+    };
+    item(N1, "N1", QStringLiteral("增加(&A)"));
+    item(N2, "N2", QStringLiteral("删除(&D)"));
+    item(N3, "N3", QStringLiteral("开始(&R)"));
+    item(N5, "N5", QStringLiteral("帮助(&H)"));
+    Bind(N1, &QAction::triggered, &TMain::sbnAddClick);
+    Bind(N2, &QAction::triggered, &TMain::sbnDeleteClick);
+    Bind(N3, &QAction::triggered, &TMain::sbnStartClick);
+    Bind(N5, &QAction::triggered, &TMain::sbnHelpClick);
+
+    // A right-click anywhere on the toolbar, its buttons and text included (they
+    // pass the request on to the toolbar), but not in the edit box, which has
+    // its own menu.
+    connect(Panel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); });
+}
+
+void TMain::BuildListView() {
+    ListView1 = new TListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    items_ = new TFileListModel(*ImageList1, QStringLiteral("    文件名"), this);
+    ListView1->setModel(items_);
+    fileList_ = std::make_unique<ListViewFileList>(*items_);
+    ListView1->installEventFilter(this);  // ListView1KeyDown
+}
+
+void TMain::FormCreate(QObject*) {
+    // Files dropped anywhere on the window, toolbar and list included, come to
+    // the window. The edit box would take a drop as text; it passes it on.
+    setAcceptDrops(true);
+    Edit1->setAcceptDrops(false);
+}
+
+bool TMain::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            if (drop->mimeData()) {
+                const QMimeData& data = *drop->mimeData();
+                RunCommandGuarded([&] { WMDropFiles(data); });
+            }
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+    }
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        const Qt::KeyboardModifiers shift = keyEvent->modifiers();
+        RunCommandGuarded([&] { ListView1KeyDown(ListView1, key, shift); });
+        return false;  // the key goes on to the list's own handling
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The path of a local file's URL, or nothing for any other URL.
+void AppendLocalPath(const QUrl& url, QStringList& paths) {
+    if (!url.isLocalFile()) {
+        return;  // only local files and folders
+    }
+    QString path = url.toLocalFile();
+    // A folder may come with a closing separator; its path has none.
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    // The whole path is kept, however long: cutting it to a fixed buffer's
+    // length would turn a long path into a wrong entry.
+    paths << QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
+QStringList TMain::DroppedPaths(const QMimeData& drop) {
+    QStringList paths;
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (drop.hasFormat(uriList)) {
+        // Read the list line by line (RFC 2483) rather than as one list of URL
+        // objects: a drop of 100,000 files then needs no second copy of itself.
+        const QByteArray bytes = drop.data(uriList);
+        qsizetype begin = 0;
+        while (begin < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', begin);
+            if (end < 0) {
+                end = bytes.size();
+            }
+            const QByteArray line = bytes.mid(begin, end - begin).trimmed();
+            begin = end + 1;
+            if (!line.isEmpty() && !line.startsWith('#')) {
+                AppendLocalPath(QUrl::fromEncoded(line), paths);
+            }
+        }
+    } else if (drop.hasUrls()) {
+        for (const QUrl& url : drop.urls()) {
+            AppendLocalPath(url, paths);
+        }
+    }
+    return paths;
+}
+
+void TMain::WMDropFiles(const QMimeData& Drop) {
+    Items().Append(DroppedPaths(Drop));
+}
+
+void TMain::sbnDeleteClick(QObject*) {
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(selected.size()));
+    for (const QModelIndex& index : selected) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    Items().RemoveRows(rows);
+}
+
+void TMain::SpeedButton1Click(QObject*) {
+    Items().Clear();
+}
+
+void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    // Three separate tests; no command changes the key, so at most one runs.
+    if (Key == Qt::Key_Delete) {
+        sbnDeleteClick(nullptr);
+    }
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        sbnStartClick(nullptr);
+    }
+    if (Key == Qt::Key_F1) {
+        sbnHelpClick(nullptr);
+    }
+}
+
+void TMain::sbnAddClick(QObject*) {
+    if (!OpenDialog1->Execute()) {
+        return;
+    }
+    Items().Append(OpenDialog1->Files());
+}
+
+void TMain::sbnStartClick(QObject*) {
+    datacheck::FileChecker& checker = checker_ ? *checker_ : *nativeChecker_;
+    if (Items().Count() == 0) {
+        datacheck::RunVerification(FileList(), *host_, checker);  // runs the Add command
+        return;
+    }
+    WaitCursor wait;
+    // The list shows the run's outcome once, when the command has returned.
+    TFileListModel::Batch batch(Items());
+    datacheck::RunVerification(FileList(), *host_, checker);
+}
+
+void TMain::sbnHelpClick(QObject*) {
+    if (!AboutBox) {
+        return;
+    }
+    if (AboutBox->isVisible()) {
+        AboutBox->close();
+    } else {
+        AboutBox->ShowHelp();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "FileListModel.h"
+#include "ImageList.h"
+#include "ListView.h"
+#include "OpenDialog.h"
+#include "SpeedButton.h"
+#include "VerificationRun.h"
+
+// TMain: the main window with its toolbar, popup menu, file list and
+// open-file dialog. Commands are its handlers; none looks at its sender.
+class TMain final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMain(QWidget* owner = nullptr);
+    ~TMain() override;
+
+    // Components, in the Part's declared order.
+    TOpenDialog* OpenDialog1;
+    QFrame* Panel1;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N5;
+    TSpeedButton* sbnStart;
+    TSpeedButton* sbnAdd;
+    TSpeedButton* sbnDelete;
+    TSpeedButton* sbnHelp;
+    TSpeedButton* SpeedButton1;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    TListView* ListView1;
+    TImageList* ImageList1;
+
+    // Handlers.
+    void sbnStartClick(QObject* Sender);   // Start command
+    void sbnAddClick(QObject* Sender);     // Add command
+    void sbnHelpClick(QObject* Sender);    // Help command
+    void sbnDeleteClick(QObject* Sender);  // Delete command
+    void ListView1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void FormCreate(QObject* Sender);         // registers the window for dropped files
+    void SpeedButton1Click(QObject* Sender);  // Clear command
+
+    // Appends the local files and folders of a drop.
+    virtual void WMDropFiles(const QMimeData& Drop);
+
+    // The local paths a drop carries, in the drop's order, native form.
+    static QStringList DroppedPaths(const QMimeData& drop);
+
+    // The file list bound to ListView1.
+    TFileListModel& Items() { return *items_; }
+    ListViewFileList& FileList() { return *fileList_; }
+
+    // The test seam of the Start command: how the run looks at paths. Null
+    // restores the data-file rule on the native file system.
+    void SetFileChecker(datacheck::FileChecker* checker) { checker_ = checker; }
+
+    static QString InitialCaption();
+
+protected:
+    // The message dispatch: drops go to WMDropFiles, everything else on to the
+    // inherited dispatch unchanged.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Host;
+
+    // Connects a control's signal to a command, which then runs guarded.
+    template <class Sender, class Signal>
+    void Bind(Sender* sender, Signal signal, void (TMain::*handler)(QObject*));
+
+    void BuildToolbar();
+    void BuildPopupMenu();
+    void BuildListView();
+
+    std::unique_ptr<TImageList> imageList_;
+    std::unique_ptr<TOpenDialog> openDialog_;
+    TFileListModel* items_ = nullptr;
+    std::unique_ptr<ListViewFileList> fileList_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<datacheck::DataFileChecker> nativeChecker_;
+    datacheck::FileChecker* checker_ = nullptr;
+};
+
+// The main window, created by the application at start-up.
+extern TMain* Main;

@@ -1,0 +1,109 @@
+#include "OpenDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
+    // Qt's own dialog: the platform's native one cannot be told to take typed
+    // names of files that do not exist while choosing several files.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::ReadOnly, false);
+    setFileMode(QFileDialog::ExistingFiles);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setSizeGripEnabled(true);
+}
+
+QStringList TFileDialogWidget::TypedFiles() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = edit ? edit->text().trimmed() : QString();
+    if (text.isEmpty()) {
+        return {};
+    }
+    QStringList names;
+    if (text.contains(QLatin1Char('"'))) {
+        // Several names, each between quotes: "a" "b".
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+        for (auto it = quoted.globalMatch(text); it.hasNext();) {
+            names << it.next().captured(1);
+        }
+    } else {
+        names << text;
+    }
+    QStringList files;
+    for (const QString& name : names) {
+        files << (QFileInfo(name).isAbsolute() ? name : directory().absoluteFilePath(name));
+    }
+    return files;
+}
+
+void TFileDialogWidget::accept() {
+    // The names in the file-name box, typed or filled in by choosing files in the
+    // list; Qt's own selection drops typed names of files that do not exist.
+    QStringList files = TypedFiles();
+    if (files.isEmpty()) {
+        files = selectedFiles();
+    }
+    if (files.isEmpty()) {
+        return;
+    }
+    bool anyMissing = false;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.isDir()) {
+            // A typed folder opens that folder, as in the plain dialog.
+            QFileDialog::accept();
+            return;
+        }
+        anyMissing = anyMissing || !info.exists();
+    }
+    chosen_ = files;
+    if (anyMissing) {
+        // ExistingFiles mode would refuse the name; take it as it was typed.
+        QDialog::accept();
+        return;
+    }
+    QFileDialog::accept();
+}
+
+void TOpenDialog::Prepare(TFileDialogWidget& dialog) const {
+    if (!fileName_.isEmpty()) {
+        const QFileInfo proposed(fileName_);
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+}
+
+bool TOpenDialog::Execute() {
+    ++executions_;
+    if (!answers_.empty()) {
+        const Answer answer = answers_.front();
+        answers_.pop_front();
+        if (!answer) {
+            return false;
+        }
+        Confirmed(*answer);
+        return true;
+    }
+    if (answersOnly_) {
+        ++unanswered_;
+        return false;
+    }
+    TFileDialogWidget dialog(owner_);
+    Prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenFiles().isEmpty()) {
+        return false;
+    }
+    Confirmed(dialog.ChosenFiles());
+    return true;
+}
+
+void TOpenDialog::Confirmed(const QStringList& files) {
+    files_.clear();
+    for (const QString& file : files) {
+        // Full paths: the folder and the name joined, unless the name is one.
+        files_.append(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    }
+    fileName_ = files_.isEmpty() ? QString() : files_.front();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+
+// TAboutBox: the help window with its fixed text. Created once,
+// hidden; closing it only hides it.
+class TAboutBox final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* owner = nullptr);
+
+    QPlainTextEdit* Memo1;
+
+    void Memo1Click(QObject* Sender);
+    void Memo1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+    // Shows the window, in front and active, the text focused: centred the first
+    // time, afterwards where it was when it was last hidden.
+    void ShowHelp();
+
+    static const QStringList& HelpLines();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool shownBefore_ = false;
+    QPoint lastPosition_;
+};
+
+// The help window, created by the application at start-up.
+extern TAboutBox* AboutBox;
