@@ -9,6 +9,7 @@
 
 #include "CliFileList.h"
 #include "CommandLine.h"
+#include "ReadAheadChecker.h"
 #include "ReportText.h"
 #include "VerificationRun.h"
 
@@ -29,14 +30,15 @@ private:
 
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, DataFileChecker& checker) : list_(list), checker_(checker) {}
+    ReportCollector(CliFileList& list, ReadAheadChecker& checker)
+        : list_(list), checker_(checker) {}
     void Verified(int index, bool) override {
         list_.AttachReport(index, checker_.TakeLastReport());
     }
 
 private:
     CliFileList& list_;
-    DataFileChecker& checker_;
+    ReadAheadChecker& checker_;
 };
 
 std::string UpToNul(std::string text) {
@@ -179,7 +181,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CaptionOnlyHost host;
-    DataFileChecker checker(fs, VerifyOptions{.rename = !dryRun});
+    std::vector<std::string> listed;
+    listed.reserve(list.Entries().size());
+    for (const auto& entry : list.Entries()) {
+        listed.push_back(entry.caption);
+    }
+    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun});
     ReportCollector collector(list, checker);
     const RunResult result = RunVerification(list, host, checker, &collector);
     const std::string summary = host.WindowCaption();

@@ -2,16 +2,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ByteSource.h"
 
 namespace datacheck {
 
+// Which file an open file is, whatever name reached it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // A file opened for reading: its length taken once at opening, and its bytes.
 class OpenFile : public ByteSource {
 public:
     virtual std::int64_t Size() const = 0;
+    // Nothing where the platform does not tell it without further calls.
+    virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
 struct RenameResult {
@@ -20,7 +30,8 @@ struct RenameResult {
     std::string error;  // the platform's words, when not renamed
 };
 
-// The few file-system operations verification needs. Paths are UTF-8.
+// The few file-system operations verification needs. Paths are UTF-8. Calls
+// may come from two threads at once (a run that reads ahead).
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -1,32 +1,54 @@
 #include "VerifyDataFile.h"
 
-#include "HeaderReader.h"
 #include "LengthCheckedSource.h"
 
 namespace datacheck {
 
-FileReport VerifyDataFile(FileSystem& fs, const std::string& pathText, VerifyOptions options) {
-    // The path ends at its first NUL, as it does for the file system: judging
-    // the longer text would find a wrong name where there is none.
-    const std::string path = pathText.substr(0, pathText.find('\0'));
-    FileReport report;
-    {
-        // One open serves the length and the header; it is closed before any rename.
-        auto file = fs.OpenForReading(path, report.openError);
-        if (!file) {
-            return report;
-        }
-        report.opened = true;
-        report.judgement.actualSize = file->Size();
-        LengthCheckedSource bytes(*file);
-        const HeaderRead header = ReadHeader(bytes);
-        if (header.readFailed) {
-            report.readFailed = true;
-            report.judgement.fields = header.fields;
-            return report;
-        }
-        report.judgement = JudgeDataFile(header.fields, path, file->Size(), fs.FolderSeparator());
+namespace {
+
+// The path ends at its first NUL, as it does for the file system: judging the
+// longer text would find a wrong name where there is none.
+std::string UpToNul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+DataFileRead ReadDataFile(FileSystem& fs, const std::string& pathText) {
+    DataFileRead read;
+    // One open serves the length and the header; it is closed before any rename.
+    const auto file = fs.OpenForReading(UpToNul(pathText), read.openError);
+    if (!file) {
+        return read;
     }
+    read.opened = true;
+    read.size = file->Size();
+    read.identity = file->Identity();
+    LengthCheckedSource bytes(*file);
+    read.header = ReadHeader(bytes);
+    return read;
+}
+
+FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options) {
+    return FinishVerification(fs, path, ReadDataFile(fs, path), options);
+}
+
+FileReport FinishVerification(FileSystem& fs, const std::string& pathText, const DataFileRead& read,
+                              VerifyOptions options) {
+    const std::string path = UpToNul(pathText);
+    FileReport report;
+    report.openError = read.openError;
+    if (!read.opened) {
+        return report;
+    }
+    report.opened = true;
+    report.judgement.actualSize = read.size;
+    if (read.header.readFailed) {
+        report.readFailed = true;
+        report.judgement.fields = read.header.fields;
+        return report;
+    }
+    report.judgement = JudgeDataFile(read.header.fields, path, read.size, fs.FolderSeparator());
 
     const Judgement& j = report.judgement;
     report.passed = j.passed();

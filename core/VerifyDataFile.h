@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FileSystem.h"
+#include "HeaderReader.h"
 #include "Judgement.h"
 
 namespace datacheck {
@@ -26,6 +27,16 @@ struct FileReport {
     std::string renameError;  // the platform's words when the rename failed
 };
 
+// What reading a file gives, before anything is judged: its length, identity
+// and header. The file is closed again when this is at hand.
+struct DataFileRead {
+    bool opened = false;
+    std::string openError;
+    std::int64_t size = 0;
+    std::optional<FileIdentity> identity;
+    HeaderRead header;
+};
+
 struct VerifyOptions {
     bool rename = true;  // false: judge only, touch nothing
 };
@@ -34,6 +45,12 @@ struct VerifyOptions {
 // when its name or size is wrong. A file that cannot be opened or read, or that
 // ends before the length it had when opened, fails and is left as it is.
 FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options = {});
+
+// The two halves of VerifyDataFile, for callers that read files ahead: one
+// open for the length and the header, then the judgement and the rename.
+DataFileRead ReadDataFile(FileSystem& fs, const std::string& path);
+FileReport FinishVerification(FileSystem& fs, const std::string& path, const DataFileRead& read,
+                              VerifyOptions options = {});
 
 // The rule on the native file system: true when the file passed.
 bool VerifyDataFile(const std::string& path);

@@ -13,12 +13,16 @@ namespace {
 
 class PosixOpenFile final : public OpenFile {
 public:
-    PosixOpenFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    PosixOpenFile(int fd, const struct stat& st)
+        : fd_(fd),
+          size_(static_cast<std::int64_t>(st.st_size)),
+          identity_{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} {}
     ~PosixOpenFile() override { ::close(fd_); }
     PosixOpenFile(const PosixOpenFile&) = delete;
     PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
     std::int64_t Size() const override { return size_; }
+    std::optional<FileIdentity> Identity() const override { return identity_; }
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
         std::size_t done = 0;
@@ -44,6 +48,7 @@ public:
 private:
     int fd_;
     std::int64_t size_;
+    FileIdentity identity_;
 };
 
 RenameResult Failure(int error) {
@@ -88,7 +93,7 @@ std::unique_ptr<OpenFile> PosixFileSystem::OpenForReading(const std::string& pat
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixOpenFile>(fd, static_cast<std::int64_t>(st.st_size));
+    return std::make_unique<PosixOpenFile>(fd, st);
 }
 
 RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

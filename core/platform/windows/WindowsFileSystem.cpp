@@ -33,12 +33,14 @@ std::string SystemMessage(DWORD code) {
 
 class WindowsOpenFile final : public OpenFile {
 public:
-    WindowsOpenFile(HANDLE handle, std::int64_t size) : handle_(handle), size_(size) {}
+    WindowsOpenFile(HANDLE handle, std::int64_t size, FileIdentity identity)
+        : handle_(handle), size_(size), identity_(identity) {}
     ~WindowsOpenFile() override { CloseHandle(handle_); }
     WindowsOpenFile(const WindowsOpenFile&) = delete;
     WindowsOpenFile& operator=(const WindowsOpenFile&) = delete;
 
     std::int64_t Size() const override { return size_; }
+    std::optional<FileIdentity> Identity() const override { return identity_; }
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
         std::size_t done = 0;
@@ -67,6 +69,7 @@ public:
 private:
     HANDLE handle_;
     std::int64_t size_;
+    FileIdentity identity_;
 };
 
 bool IsFolderSeparator(wchar_t c) {
@@ -120,13 +123,19 @@ std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& p
         error = "not a regular file";
         return nullptr;
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) {
+    // One call gives the length and which file this is (volume and file index).
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
         error = SystemMessage(GetLastError());
         CloseHandle(handle);
         return nullptr;
     }
-    return std::make_unique<WindowsOpenFile>(handle, static_cast<std::int64_t>(size.QuadPart));
+    const auto size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    const FileIdentity identity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return std::make_unique<WindowsOpenFile>(handle, size, identity);
 }
 
 RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

@@ -1,0 +1,145 @@
+#include "ReadAheadChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "support/HeaderBytes.h"
+#include "support/TempDir.h"
+
+namespace datacheck {
+namespace {
+
+using test::HeaderBytes;
+using test::HeaderText;
+using test::SizeFor;
+using test::TempDir;
+
+// The native file system, counting existence tests so that a test can wait
+// until the readers have read every entry before the run renames anything:
+// the case in which reading ahead is most likely to see a stale file system.
+class CountingFileSystem final : public FileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override {
+        ++existenceTests;
+        return NativeFileSystem().IsRegularFile(path);
+    }
+    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
+        return NativeFileSystem().OpenForReading(path, error);
+    }
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
+        return NativeFileSystem().RenameNoReplace(from, to);
+    }
+    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
+    std::atomic<int> existenceTests{0};
+};
+
+class PathList final : public FileList {
+public:
+    explicit PathList(std::vector<std::string> captions) : captions_(std::move(captions)) {
+        statuses_.assign(captions_.size(), EntryStatus::None);
+    }
+    int Count() const override { return static_cast<int>(captions_.size()); }
+    std::string Caption(int i) const override { return captions_.at(i); }
+    void SetCaption(int i, const std::string& c) override { captions_.at(i) = c; }
+    EntryStatus Status(int i) const override { return statuses_.at(i); }
+    void SetStatus(int i, EntryStatus s) override { statuses_.at(i) = s; }
+
+private:
+    std::vector<std::string> captions_;
+    std::vector<EntryStatus> statuses_;
+};
+
+class NoWindow final : public RunHost {
+public:
+    std::string WindowCaption() const override { return caption; }
+    void SetWindowCaption(const std::string& c) override { caption = c; }
+    void AddCommand() override {}
+    std::string caption;
+};
+
+// A folder in which the run's own renames change what later entries find: the
+// same file listed twice and under another spelling of its path, a name that
+// an earlier rename creates, and a new name already taken.
+std::vector<std::string> MakeFolder(const TempDir& dir) {
+    const std::int64_t size = SizeFor(9, 100);
+    dir.WriteFile("XY~0234.05", HeaderBytes(), size);  // passes
+    dir.WriteFile("XY~234.05", HeaderBytes(), size);   // wrong name
+    dir.WriteFile("sub/XY~0235.05", HeaderBytes({"XY", "235", "0", "100", "9"}), size + 1);
+    dir.WriteFile("odd", HeaderBytes({"XY", "1", "0", "0", "10"}), 300);  // unknown format
+    dir.WriteFile("AB~0001.05", HeaderBytes({"CD", "1", "0", "100", "9"}), size);
+    dir.WriteFile("CD~01.05WN_", "taken");  // blocks a rename
+    std::vector<std::string> paths = {
+        dir.Str("XY~0234.05"),          dir.Str("XY~234.05"), dir.Str("nothing"),
+        dir.Str("sub/XY~0235.05"),      dir.Str("XY~234.05"), dir.Str("sub/./XY~0235.05"),
+        dir.Str("XY~0234.05WN_"),       dir.Str("odd"),       dir.Str("AB~0001.05"),
+        dir.Str("sub/XY~0235.05WS_-1"),
+    };
+    // Enough passing entries after them that the readers run far ahead.
+    for (int i = 0; i < 300; ++i) {
+        paths.push_back(dir.Str("XY~0234.05"));
+    }
+    return paths;
+}
+
+struct Outcome {
+    std::vector<std::pair<std::string, EntryStatus>> list;  // captions relative to the folder
+    int failed;
+    int missing;
+    std::string caption;
+    std::map<std::string, std::string> files;
+};
+
+Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std::string>& paths) {
+    PathList list(paths);
+    NoWindow host;
+    const RunResult result = RunVerification(list, host, checker);
+    Outcome outcome{{}, result.failed, result.missing, host.caption, dir.Snapshot()};
+    const std::size_t prefix = dir.Str("").size();
+    for (int i = 0; i < list.Count(); ++i) {
+        outcome.list.emplace_back(list.Caption(i).substr(prefix), list.Status(i));
+    }
+    return outcome;
+}
+
+TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
+    TempDir atTurn;
+    DataFileChecker plain(NativeFileSystem());
+    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+    ASSERT_EQ(expected.failed, 6) << "the folder is not what this test means it to be";
+
+    TempDir ahead;
+    const std::vector<std::string> paths = MakeFolder(ahead);
+    CountingFileSystem fs;
+    ReadAheadChecker checker(fs, paths);
+    while (fs.existenceTests < static_cast<int>(paths.size())) {
+        std::this_thread::yield();
+    }
+    const Outcome actual = RunOver(ahead, checker, paths);
+
+    EXPECT_EQ(actual.list, expected.list);
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.missing, expected.missing);
+    EXPECT_EQ(actual.caption, expected.caption);
+    EXPECT_EQ(actual.files, expected.files);
+    // The entries that the renames touched were read again, the others were not.
+    EXPECT_GE(checker.ReadAgainCount(), 4);
+    EXPECT_LT(checker.ReadAgainCount(), 20);
+}
+
+TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
+    TempDir dir;
+    std::vector<std::string> paths(5000, dir.Str("XY~0234.05"));
+    dir.WriteFile("XY~0234.05", HeaderBytes(), SizeFor(9, 100));
+    CountingFileSystem fs;
+    {
+        ReadAheadChecker checker(fs, paths);
+        EXPECT_TRUE(checker.Exists(paths[0]));
+        EXPECT_TRUE(checker.Verify(paths[0]));
+    }  // leaving the scope must not wait for the 4,999 others
+    EXPECT_LT(fs.existenceTests.load(), 5000);
+}
+
+}  // namespace
+}  // namespace datacheck
