@@ -5,7 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include "support/CaptionHost.h"
 #include "support/HeaderBytes.h"
+#include "support/MemoryFileList.h"
 #include "support/TempDir.h"
 
 namespace datacheck {
@@ -33,30 +35,6 @@ public:
     }
     char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
     std::atomic<int> existenceTests{0};
-};
-
-class PathList final : public FileList {
-public:
-    explicit PathList(std::vector<std::string> captions) : captions_(std::move(captions)) {
-        statuses_.assign(captions_.size(), EntryStatus::None);
-    }
-    int Count() const override { return static_cast<int>(captions_.size()); }
-    std::string Caption(int i) const override { return captions_.at(i); }
-    void SetCaption(int i, const std::string& c) override { captions_.at(i) = c; }
-    EntryStatus Status(int i) const override { return statuses_.at(i); }
-    void SetStatus(int i, EntryStatus s) override { statuses_.at(i) = s; }
-
-private:
-    std::vector<std::string> captions_;
-    std::vector<EntryStatus> statuses_;
-};
-
-class NoWindow final : public RunHost {
-public:
-    std::string WindowCaption() const override { return caption; }
-    void SetWindowCaption(const std::string& c) override { caption = c; }
-    void AddCommand() override {}
-    std::string caption;
 };
 
 // A folder in which the run's own renames change what later entries find: the
@@ -92,8 +70,8 @@ struct Outcome {
 };
 
 Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std::string>& paths) {
-    PathList list(paths);
-    NoWindow host;
+    test::MemoryFileList list(paths);
+    test::CaptionHost host;
     const RunResult result = RunVerification(list, host, checker);
     Outcome outcome{{}, result.failed, result.missing, host.caption, dir.Snapshot()};
     const std::size_t prefix = dir.Str("").size();

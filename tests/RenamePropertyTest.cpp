@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "CaptionHost.h"
 #include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
@@ -65,14 +66,6 @@ public:
     char FolderSeparator() const override { return '/'; }
 
     std::vector<RenameRecord> renames;
-};
-
-class NoWindow final : public RunHost {
-public:
-    std::string WindowCaption() const override { return caption; }
-    void SetWindowCaption(const std::string& text) override { caption = text; }
-    void AddCommand() override {}
-    std::string caption;
 };
 
 // The name of a file in the folder, as Snapshot() keys it.
@@ -218,7 +211,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         const auto before = dir.Snapshot();
 
         MemoryFileList list(captions);
-        NoWindow host;
+        test::CaptionHost host;
         RecordingFileSystem recording;
         DataFileChecker checker(recording);
         const RunResult first = RunVerification(list, host, checker);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "CaptionHost.h"
 #include "FileBytes.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
@@ -23,6 +24,8 @@
 
 namespace datacheck {
 namespace {
+
+using test::CaptionHost;
 
 namespace fs = std::filesystem;
 using test::DataFileBytes;
@@ -108,14 +111,6 @@ TEST_F(SpecialFiles, OnlyRegularFilesExist) {
         EXPECT_EQ(NativeFileSystem().IsRegularFile(c.path), c.regular) << c.path;
     }
 }
-
-class CaptionHost final : public RunHost {
-public:
-    std::string WindowCaption() const override { return caption; }
-    void SetWindowCaption(const std::string& text) override { caption = text; }
-    void AddCommand() override {}
-    std::string caption;
-};
 
 // The run gives every special object the missing status and renames nothing
 // but the regular file at the end of the list.

@@ -57,6 +57,24 @@ private:
     std::unique_ptr<TAboutBox> about_;
 };
 
+// The list's captions, top to bottom.
+inline QStringList Captions(TMain& main) {
+    QStringList captions;
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        captions << main.Items().Caption(i);
+    }
+    return captions;
+}
+
+// The list's state image indexes, top to bottom, as "0 1 -1".
+inline QString States(TMain& main) {
+    QStringList states;
+    for (int i = 0; i < main.Items().Count(); ++i) {
+        states << QString::number(main.Items().StateIndex(i));
+    }
+    return states.join(' ');
+}
+
 }  // namespace uitest
 
 #define DATACHECK_UI_TEST_MAIN(TestClass)                \

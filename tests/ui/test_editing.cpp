@@ -9,27 +9,13 @@
 #include "DataFiles.h"
 #include "UiTest.h"
 
+using uitest::Captions;
+using uitest::States;
 using uitest::Windows;
 
 namespace {
 
 const QString kCaption = QStringLiteral("检查并生成inpw.dat");
-
-QStringList Captions(TMain& main) {
-    QStringList captions;
-    for (int i = 0; i < main.Items().Count(); ++i) {
-        captions << main.Items().Caption(i);
-    }
-    return captions;
-}
-
-QString States(TMain& main) {
-    QStringList states;
-    for (int i = 0; i < main.Items().Count(); ++i) {
-        states << QString::number(main.Items().StateIndex(i));
-    }
-    return states.join(' ');
-}
 
 // Five entries "/e0" to "/e4" with statuses 0, 1, 2, 0, 1.
 void FiveEntries(TMain& main) {

@@ -13,6 +13,8 @@
 #include "DataFiles.h"
 #include "UiTest.h"
 
+using uitest::Captions;
+using uitest::States;
 using uitest::Windows;
 
 namespace {
@@ -57,22 +59,6 @@ private:
     QTemporaryDir dir_;
     QStringList made_;
 };
-
-QStringList Captions(TMain& main) {
-    QStringList captions;
-    for (int i = 0; i < main.Items().Count(); ++i) {
-        captions << main.Items().Caption(i);
-    }
-    return captions;
-}
-
-QString States(TMain& main) {
-    QStringList states;
-    for (int i = 0; i < main.Items().Count(); ++i) {
-        states << QString::number(main.Items().StateIndex(i));
-    }
-    return states.join(' ');
-}
 
 QString TextOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
