@@ -35,7 +35,6 @@ public:
     bool Exists(const std::string& path) override { return fs_.IsRegularFile(path); }
     bool Verify(const std::string& path) override;
     const FileReport& LastReport() const { return last_; }
-    FileReport TakeLastReport() { return std::move(last_); }
 
 private:
     FileSystem& fs_;
