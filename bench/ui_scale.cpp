@@ -114,7 +114,10 @@ int main(int argc, char** argv) {
     application.CreateForm(Main);
     application.CreateForm(AboutBox);
     Main->show();
-    QTest::qWaitForWindowExposed(Main);
+    if (!QTest::qWaitForWindowExposed(Main)) {
+        std::fprintf(stderr, "bench-ui-scale: the main window was never shown\n");
+        return 1;
+    }
     const double baseline = StatusMiB("VmRSS:");
 
     Times drop, start, remove, clear;
