@@ -73,8 +73,8 @@ private:
     int dirtyLast_ = -1;
 };
 
-// The core's file list bound to the list view's items: captions in native form, handed to the core as UTF-8; status as the
-// state image index.
+// The core's file list bound to the list view's items: captions in native form, handed to the core
+// as UTF-8; status as the state image index.
 class ListViewFileList final : public datacheck::FileList {
 public:
     explicit ListViewFileList(TFileListModel& model) : model_(model) {}
