@@ -74,7 +74,7 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 
 // A folder holding one object of every kind, each under a name that the rule
 // would change if it ever judged the object.
-class SpecialFiles : public ::testing::Test {
+class NonRegularFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         test::WriteFile(dir.Str("regular"), kDataFile);
@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<BoundSocket> socket_;
 };
 
-TEST_F(SpecialFiles, OnlyRegularFilesExist) {
+TEST_F(NonRegularFiles, OnlyRegularFilesExist) {
     const struct {
         std::string path;
         bool regular;
@@ -114,7 +114,7 @@ TEST_F(SpecialFiles, OnlyRegularFilesExist) {
 
 // The run gives every special object the missing status and renames nothing
 // but the regular file at the end of the list.
-TEST_F(SpecialFiles, RunMarksSpecialFilesMissingAndLeavesThem) {
+TEST_F(NonRegularFiles, RunMarksNonRegularFilesMissingAndLeavesThem) {
     const std::vector<std::string> special = {dir.Str("folder"),
                                               dir.Str("fifo"),
                                               dir.Str("socket"),
@@ -172,7 +172,7 @@ private:
     std::function<void(const std::string&)> swap_;
 };
 
-TEST(SwappedFile, SpecialFileSwappedInIsNeitherWaitedForNorRenamed) {
+TEST(SwappedFile, NonRegularFileSwappedInIsNeitherWaitedForNorRenamed) {
     const struct {
         const char* name;
         std::function<void(const std::string&)> swap;
