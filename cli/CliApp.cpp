@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -41,22 +42,28 @@ private:
     ReadAheadChecker& checker_;
 };
 
-std::string UpToNul(std::string text) {
+// A path as given, up to its first NUL, with the platform's own separators:
+// Windows takes "/" as well as "\\", but the rule finds a file's folder at
+// the separator the platform names its files with.
+std::string EntryPath(std::string text, char separator) {
     if (const auto nul = text.find('\0'); nul != std::string::npos) {
         text.resize(nul);
+    }
+    if (separator == '\\') {
+        std::replace(text.begin(), text.end(), '/', '\\');
     }
     return text;
 }
 
 // One path per line, LF or CRLF; empty lines are skipped.
-void AppendLines(std::istream& in, CliFileList& list) {
+void AppendLines(std::istream& in, char separator, CliFileList& list) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (!line.empty()) {
-            list.Append(UpToNul(std::move(line)));
+            list.Append(EntryPath(std::move(line), separator));
         }
     }
 }
@@ -145,7 +152,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     app.add_flag("--json", json, "Write one JSON object instead of text");
     app.add_option("--list", listFiles,
                    "Read further paths from FILE, one per line (\"-\" is standard input)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        // One file per --list: the paths after it are data files, not more lists.
+        ->allow_extra_args(false);
     app.add_option("paths", paths, "Data files to verify")->type_name("PATH");
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
@@ -160,12 +169,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CliFileList list;
+    const char separator = fs.FolderSeparator();
     for (auto& path : paths) {
-        list.Append(UpToNul(path));
+        list.Append(EntryPath(path, separator));
     }
     for (const auto& name : listFiles) {
         if (name == "-") {
-            AppendLines(in, list);
+            AppendLines(in, separator, list);
             continue;
         }
         std::ifstream file(PathFromUtf8(name), std::ios::binary);
@@ -173,7 +183,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             err << "datacheck-cli: cannot read list file " << name << '\n';
             return kUsageError;
         }
-        AppendLines(file, list);
+        AppendLines(file, separator, list);
     }
     if (list.Count() == 0) {
         err << "datacheck-cli: no paths to verify (see --help)\n";

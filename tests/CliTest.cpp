@@ -170,3 +170,40 @@ TEST_F(CliTest, JsonStaysValidForPathsThatAreNotUtf8) {
 
 }  // namespace
 }  // namespace datacheck::cli
+
+namespace datacheck::cli {
+namespace {
+
+// The native file system as a platform that names its files with "\".
+class BackslashFileSystem final : public FileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override {
+        checked.push_back(path);
+        return false;
+    }
+    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
+        return NativeFileSystem().OpenForReading(path, error);
+    }
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
+        return NativeFileSystem().RenameNoReplace(from, to);
+    }
+    char FolderSeparator() const override { return '\\'; }
+    std::vector<std::string> checked;
+};
+
+TEST(CliPaths, SlashesBecomeThePlatformsSeparator) {
+    BackslashFileSystem fs;
+    std::istringstream in("D:/obs/b.05\r\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        RunCli({"--json", "--list", "-", "E:/XY-07.3", R"(D:\obs/a.05)"}, in, out, err, fs);
+    EXPECT_EQ(status, kSomeMissing) << err.str();
+    std::sort(fs.checked.begin(), fs.checked.end());
+    EXPECT_EQ(fs.checked,
+              (std::vector<std::string>{R"(D:\obs\a.05)", R"(D:\obs\b.05)", R"(E:\XY-07.3)"}));
+    EXPECT_EQ(nlohmann::json::parse(out.str())["files"][0]["path"], R"(E:\XY-07.3)");
+}
+
+}  // namespace
+}  // namespace datacheck::cli
