@@ -7,7 +7,11 @@
 namespace datacheck {
 
 // Decodes code page 936 (GBK) text to UTF-8; nothing when the bytes are not
-// valid code page 936. Implemented per platform.
+// valid code page 936.
 std::optional<std::string> DecodeCp936(std::string_view bytes);
+
+// The platform's converter, for text that holds bytes above 0x7F (ASCII is
+// the same in both encodings and never reaches it). Implemented per platform.
+std::optional<std::string> ConvertCp936ToUtf8(std::string_view bytes);
 
 }  // namespace datacheck

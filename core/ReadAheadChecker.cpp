@@ -12,8 +12,12 @@ constexpr std::size_t kWindow = 256;
 // would cost more system calls than the reading ahead saves.
 constexpr std::size_t kBatch = 32;
 
-std::string UpToNul(const std::string& text) {
-    return text.substr(0, text.find('\0'));
+// A path counts up to its first NUL, as the run takes it.
+std::vector<std::string> UpToNul(std::vector<std::string> paths) {
+    for (auto& path : paths) {
+        path.resize(std::min(path.size(), path.find('\0')));
+    }
+    return paths;
 }
 
 // The last component of a path, for either separator.
@@ -35,7 +39,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths,
                                    VerifyOptions options)
-    : fs_(fs), paths_(std::move(paths)), options_(options) {
+    : fs_(fs), paths_(UpToNul(std::move(paths))), options_(options) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
         lanes_[lane].thread = std::thread([this, lane] { ReadAhead(lane); });
     }
@@ -68,7 +72,7 @@ void ReadAheadChecker::ReadAhead(std::size_t laneIndex) {
         }
         Ahead ahead;
         ahead.renamesBefore = renamesDone_.load();
-        const std::string path = UpToNul(paths_[i]);
+        const std::string& path = paths_[i];
         ahead.exists = fs_.IsRegularFile(path);
         if (ahead.exists) {
             ahead.read = ReadDataFile(fs_, path);
@@ -127,7 +131,7 @@ bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path)
 
 bool ReadAheadChecker::Exists(const std::string& path) {
     current_.reset();
-    if (inStep_ && next_ < paths_.size() && UpToNul(paths_[next_]) == path) {
+    if (inStep_ && next_ < paths_.size() && paths_[next_] == path) {
         current_ = TakeNext(next_++);
         if (current_ && MayBeChanged(*current_, path)) {
             current_.reset();

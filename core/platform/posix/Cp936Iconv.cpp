@@ -46,14 +46,7 @@ private:
 
 }  // namespace
 
-std::optional<std::string> DecodeCp936(std::string_view bytes) {
-    bool ascii = true;
-    for (const char c : bytes) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    }
-    if (ascii) {
-        return std::string(bytes);  // the common case needs no converter
-    }
+std::optional<std::string> ConvertCp936ToUtf8(std::string_view bytes) {
     thread_local Cp936Converter converter;
     return converter.Decode(bytes);
 }

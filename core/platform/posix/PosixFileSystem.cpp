@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../ReadUntilFull.h"
+
 namespace datacheck {
 namespace {
 
@@ -25,24 +27,19 @@ public:
     std::optional<FileIdentity> Identity() const override { return identity_; }
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
+        const auto readSome = [this](std::uint64_t at, char* data,
+                                     std::size_t count) -> std::optional<std::size_t> {
+            for (;;) {
+                const ssize_t n = ::pread(fd_, data, count, static_cast<off_t>(at));
+                if (n >= 0) {
+                    return static_cast<std::size_t>(n);
                 }
-                return std::nullopt;
+                if (errno != EINTR) {
+                    return std::nullopt;
+                }
             }
-            done += static_cast<std::size_t>(n);
-            // A short read at the length taken at opening is the end: asking
-            // again would only cost another call.
-            if (n == 0 || static_cast<std::int64_t>(offset + done) >= size_) {
-                break;
-            }
-        }
-        return done;
+        };
+        return ReadUntilFull(readSome, offset, buffer, size_);
     }
 
 private:

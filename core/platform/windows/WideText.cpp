@@ -14,25 +14,30 @@ bool FitsInt(std::size_t size) {
 
 }  // namespace
 
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
-    if (utf8.empty()) {
+std::optional<std::wstring> WideFromCodePage(unsigned codePage, std::string_view text) {
+    if (text.empty()) {
         return std::wstring();
     }
-    if (!FitsInt(utf8.size())) {
+    if (!FitsInt(text.size())) {
         return std::nullopt;
     }
-    const int inLength = static_cast<int>(utf8.size());
+    const int inLength = static_cast<int>(text.size());
+    // MB_ERR_INVALID_CHARS: an invalid or truncated character fails the whole text.
     const int length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inLength, nullptr, 0);
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), inLength, nullptr, 0);
     if (length <= 0) {
         return std::nullopt;
     }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inLength, wide.data(),
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), inLength, wide.data(),
                             length) != length) {
         return std::nullopt;
     }
     return wide;
+}
+
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
+    return WideFromCodePage(CP_UTF8, utf8);
 }
 
 std::optional<std::string> Utf8FromWide(std::wstring_view wide) {

@@ -10,6 +10,8 @@ namespace datacheck {
 // the Windows wide-character API. Nothing when the input is not valid in its
 // encoding, so that a bad path is never silently turned into another one.
 std::optional<std::wstring> WideFromUtf8(std::string_view utf8);
+// 8-bit text of a Windows code page (CP_UTF8, 936, ...) to UTF-16.
+std::optional<std::wstring> WideFromCodePage(unsigned codePage, std::string_view text);
 std::optional<std::string> Utf8FromWide(std::wstring_view wide);
 
 }  // namespace datacheck

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "../ReadUntilFull.h"
 #include "WideText.h"
 
 namespace datacheck {
@@ -43,27 +44,22 @@ public:
     std::optional<FileIdentity> Identity() const override { return identity_; }
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const std::uint64_t at = offset + done;
+        const auto readSome = [this](std::uint64_t at, char* data,
+                                     std::size_t count) -> std::optional<std::size_t> {
             OVERLAPPED position{};
             position.Offset = static_cast<DWORD>(at);
             position.OffsetHigh = static_cast<DWORD>(at >> 32);
-            const DWORD wanted =
-                static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1u << 30));
+            const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
             DWORD got = 0;
-            if (!ReadFile(handle_, buffer.data() + done, wanted, &got, &position)) {
+            if (!ReadFile(handle_, data, wanted, &got, &position)) {
                 if (GetLastError() == ERROR_HANDLE_EOF) {
-                    break;  // positioned at or past the end
+                    return 0;  // positioned at or past the end
                 }
                 return std::nullopt;
             }
-            if (got == 0) {
-                break;
-            }
-            done += got;
-        }
-        return done;
+            return got;
+        };
+        return ReadUntilFull(readSome, offset, buffer, size_);
     }
 
 private:
