@@ -75,6 +75,12 @@ inline QString States(TMain& main) {
     return states.join(' ');
 }
 
+// Shows the main window and waits until the platform has exposed it.
+inline void Show(TMain& main) {
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+}
+
 }  // namespace uitest
 
 #define DATACHECK_UI_TEST_MAIN(TestClass)                \

@@ -7,16 +7,8 @@
 
 #include "UiTest.h"
 
+using uitest::Show;
 using uitest::Windows;
-
-namespace {
-
-void ShowMain(TMain& main) {
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-}
-
-}  // namespace
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -82,7 +74,7 @@ void TestAbout::helpCommandToggles() {
     QFETCH(QString, way);
     Windows windows;
     TMain& main = windows.main();
-    ShowMain(main);
+    Show(main);
     auto help = [&] {
         if (way == "button") {
             QTest::mouseClick(main.sbnHelp, Qt::LeftButton);
@@ -170,7 +162,7 @@ static bool LoopEndsAfterClosing(QWidget& window) {
 
 void TestAbout::closingMainEndsProgram() {
     Windows windows;
-    ShowMain(windows.main());
+    Show(windows.main());
     windows.about().ShowHelp();
     // Closing the help window leaves the program running.
     QVERIFY(!LoopEndsAfterClosing(windows.about()));

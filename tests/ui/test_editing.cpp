@@ -10,6 +10,7 @@
 #include "UiTest.h"
 
 using uitest::Captions;
+using uitest::Show;
 using uitest::States;
 using uitest::Windows;
 
@@ -40,11 +41,6 @@ bool Drop(TMain& main, QMimeData& data, QPoint at) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&main, &drop);
     return enter.isAccepted() && drop.isAccepted();
-}
-
-void Show(TMain& main) {
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
 }
 
 }  // namespace

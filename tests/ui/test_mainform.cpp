@@ -14,6 +14,7 @@
 #include "UiTest.h"
 
 using uitest::Captions;
+using uitest::Show;
 using uitest::States;
 using uitest::Windows;
 
@@ -97,11 +98,6 @@ public:
 private:
     datacheck::DataFileChecker inner_{datacheck::NativeFileSystem()};
 };
-
-void Show(TMain& main) {
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-}
 
 }  // namespace
 
