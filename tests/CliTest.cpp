@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -174,10 +176,12 @@ TEST_F(CliTest, JsonStaysValidForPathsThatAreNotUtf8) {
 namespace datacheck::cli {
 namespace {
 
-// The native file system as a platform that names its files with "\".
+// The native file system as a platform that names its files with "\". The
+// readers of a run ask from their own threads, hence the lock.
 class BackslashFileSystem final : public FileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
+        const std::lock_guard lock(checkedLock);
         checked.push_back(path);
         return false;
     }
@@ -188,6 +192,7 @@ public:
         return NativeFileSystem().RenameNoReplace(from, to);
     }
     char FolderSeparator() const override { return '\\'; }
+    std::mutex checkedLock;
     std::vector<std::string> checked;
 };
 
