@@ -17,6 +17,7 @@
 namespace uitest {
 
 inline const QString kTitle = QStringLiteral("用于特定数据大小检查");
+inline const QString kCaption = QStringLiteral("检查并生成inpw.dat");  // the main window's
 
 struct ShownException {
     QString caption;

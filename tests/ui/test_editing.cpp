@@ -10,13 +10,12 @@
 #include "UiTest.h"
 
 using uitest::Captions;
+using uitest::kCaption;
 using uitest::Show;
 using uitest::States;
 using uitest::Windows;
 
 namespace {
-
-const QString kCaption = QStringLiteral("检查并生成inpw.dat");
 
 // Five entries "/e0" to "/e4" with statuses 0, 1, 2, 0, 1.
 void FiveEntries(TMain& main) {

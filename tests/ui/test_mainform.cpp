@@ -14,13 +14,12 @@
 #include "UiTest.h"
 
 using uitest::Captions;
+using uitest::kCaption;
 using uitest::Show;
 using uitest::States;
 using uitest::Windows;
 
 namespace {
-
-const QString kCaption = QStringLiteral("检查并生成inpw.dat");
 
 QString Summary(int count) {
     return QStringLiteral("   %1个文件有问题!").arg(count);
