@@ -2,7 +2,12 @@
 // 100,000 paths, a Start over them, a Delete of them all and a Clear, timed
 // with the repaint that follows each, and the memory of the process holding
 // the 100,000 entries. Runs the real windows under the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-scale [entries] [rounds]
+//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-scale [entries] [rounds] [list]
+// With a list of data files (one path a line, as bench/make_data_files.cpp
+// writes it) it also times one Start over those files. That Start renames the
+// files that fail, so give it a fresh folder each time:
+//   build/release/make-data-files /tmp/files 100000
+//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-scale 100000 1 /tmp/files/list.txt
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const QString dataFileList = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     application.Initialize();
     application.SetTitle(QStringLiteral("用于特定数据大小检查"));
     application.CreateForm(Main);
@@ -157,6 +163,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    double dataFilesMs = -1;
+    int dataFiles = 0;
+    if (!dataFileList.isEmpty()) {
+        QFile list(dataFileList);
+        if (!list.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(dataFileList));
+            return 1;
+        }
+        QStringList paths = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+        dataFiles = static_cast<int>(paths.size());
+        Main->Items().Append(paths);
+        dataFilesMs = TimeMs([] { Main->sbnStartClick(nullptr); });
+        Main->SpeedButton1Click(nullptr);
+    }
     std::printf("%d entries, %d rounds (offscreen platform, window shown)\n", entries, rounds);
     drop.Print("drop (text/uri-list parsed)");
     clear.Print("Clear");
@@ -164,6 +184,10 @@ int main(int argc, char** argv) {
         remove.Print("Delete, all selected");
     }
     start.Print("Start (all missing)");
+    if (dataFilesMs >= 0) {
+        std::printf("Start over %d data files          %8.1f ms (one run, files as listed)\n",
+                    dataFiles, dataFilesMs);
+    }
     std::printf(
         "resident memory: %.1f MiB at start, %.1f MiB holding the entries, "
         "peak %.1f MiB during a drop (the drop's data included)\n",

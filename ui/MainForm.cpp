@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
 #include "FileSystem.h"
+#include "ReadAheadChecker.h"
 #include "UiScale.h"
 #include "about.h"
 
@@ -68,8 +71,7 @@ TMain::TMain(QWidget* owner)
     : QWidget(owner),
       imageList_(std::make_unique<TImageList>()),
       openDialog_(std::make_unique<TOpenDialog>(this)),
-      host_(std::make_unique<Host>(*this)),
-      nativeChecker_(std::make_unique<datacheck::DataFileChecker>(datacheck::NativeFileSystem())) {
+      host_(std::make_unique<Host>(*this)) {
     setObjectName(QStringLiteral("Main"));
     OpenDialog1 = openDialog_.get();
     ImageList1 = imageList_.get();
@@ -312,15 +314,28 @@ void TMain::sbnAddClick(QObject*) {
 }
 
 void TMain::sbnStartClick(QObject*) {
-    datacheck::FileChecker& checker = checker_ ? *checker_ : *nativeChecker_;
     if (Items().Count() == 0) {
-        datacheck::RunVerification(FileList(), *host_, checker);  // runs the Add command
+        datacheck::DataFileChecker unused(datacheck::NativeFileSystem());
+        // Runs the Add command and examines nothing.
+        datacheck::RunVerification(FileList(), *host_, checker_ ? *checker_ : unused);
         return;
     }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
-    datacheck::RunVerification(FileList(), *host_, checker);
+    if (checker_) {
+        datacheck::RunVerification(FileList(), *host_, *checker_);
+        return;
+    }
+    // Opening and reading the files is most of a run's time: two threads read
+    // the coming files while this one judges and renames in the list's order.
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(Items().Count()));
+    for (int i = 0; i < Items().Count(); ++i) {
+        paths.push_back(FileList().Caption(i));
+    }
+    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
+    datacheck::RunVerification(FileList(), *host_, readAhead);
 }
 
 void TMain::sbnHelpClick(QObject*) {

@@ -64,7 +64,7 @@ public:
     ListViewFileList& FileList() { return *fileList_; }
 
     // The test seam of the Start command: how the run looks at paths. Null
-    // restores the data-file rule on the native file system.
+    // restores the data-file rule on the native file system, read ahead.
     void SetFileChecker(datacheck::FileChecker* checker) { checker_ = checker; }
 
     static QString InitialCaption();
@@ -91,7 +91,6 @@ private:
     TFileListModel* items_ = nullptr;
     std::unique_ptr<ListViewFileList> fileList_;
     std::unique_ptr<Host> host_;
-    std::unique_ptr<datacheck::DataFileChecker> nativeChecker_;
     datacheck::FileChecker* checker_ = nullptr;
 };
 
