@@ -26,9 +26,22 @@ std::string_view FolderPart(std::string_view path, char folderSeparator) {
     return last == std::string_view::npos ? std::string_view{} : path.substr(0, last);
 }
 
+namespace {
+
+// "Z:" of "Z:XY-07.3", a name in the current folder of drive Z (Windows only).
+bool IsDriveRelative(std::string_view path, char folderSeparator) {
+    const auto letter = path.empty() ? '\0' : path[0];
+    return folderSeparator == '\\' && path.size() >= 2 && path[1] == ':' &&
+           ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
+
+}  // namespace
+
 std::string SiblingPath(std::string_view path, char folderSeparator, std::string_view namePart) {
     if (path.find(folderSeparator) == std::string_view::npos) {
-        return std::string(namePart);
+        // The name stays in the same folder: the current one, or the drive's.
+        return IsDriveRelative(path, folderSeparator) ? std::string(path.substr(0, 2)) += namePart
+                                                      : std::string(namePart);
     }
     std::string result(FolderPart(path, folderSeparator));
     result += folderSeparator;

@@ -25,7 +25,8 @@ std::string NamePart(std::string_view nameCode, char separator, std::int32_t nam
 std::string_view FolderPart(std::string_view path, char folderSeparator);
 
 // The folder part of `path` and `namePart`, joined by exactly one separator. When
-// the path has no separator the name stays in the same (current) folder.
+// the path has no separator the name stays in the same (current) folder; with
+// "\\" that includes a drive's current folder ("Z:x" gives "Z:n").
 std::string SiblingPath(std::string_view path, char folderSeparator, std::string_view namePart);
 
 // True when `name` may stand as one file name on Windows (and so on Linux too):

@@ -165,6 +165,9 @@ TEST(ExpectedName, FolderPartAndSiblingPath) {
     EXPECT_EQ(SiblingPath(R"(D:\数据\表\x)", '\\', "n"), R"(D:\数据\表\n)");
     EXPECT_EQ(SiblingPath("/x", '/', "n"), "/n");
     EXPECT_EQ(SiblingPath("x", '/', "n"), "n");
+    EXPECT_EQ(SiblingPath("Z:x", '\\', "n"), "Z:n");  // the current folder of drive Z
+    EXPECT_EQ(SiblingPath("x", '\\', "n"), "n");
+    EXPECT_EQ(SiblingPath("Z:x", '/', "n"), "n");  // on Linux "Z:x" is just a name
 }
 
 }  // namespace
