@@ -1,7 +1,6 @@
 #include "ReadAheadChecker.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace datacheck {
 namespace {
@@ -18,21 +17,6 @@ std::vector<std::string> UpToNul(std::vector<std::string> paths) {
         path.resize(std::min(path.size(), path.find('\0')));
     }
     return paths;
-}
-
-// The last component of a path, for either separator.
-std::string_view LastComponent(std::string_view path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// Letter case is ignored: on some file systems names differing only in case
-// are one file.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 }  // namespace
@@ -111,29 +95,28 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
     return ahead;
 }
 
-bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path) const {
-    for (std::size_t r = ahead.renamesBefore; r < renames_.size(); ++r) {
-        const Rename& rename = renames_[r];
-        if (!ahead.exists) {
-            // A rename never replaces a file, but it may have made one here.
-            if (SameNameIgnoringCase(LastComponent(path), LastComponent(rename.newName))) {
-                return true;
-            }
-            continue;
-        }
-        // The file read ahead may be the one this rename moved away.
-        if (!ahead.read.identity || !rename.identity || *ahead.read.identity == *rename.identity) {
-            return true;
-        }
+bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
+    const auto since = renamesMoved_.begin() + static_cast<std::ptrdiff_t>(ahead.renamesBefore);
+    if (since == renamesMoved_.end()) {
+        return false;
     }
-    return false;
+    if (!ahead.exists) {
+        // A rename never replaces a file, but it may have made one here, under
+        // this very name or one that leads to it (a link, another letter case,
+        // a short name): only the file system can tell.
+        return true;
+    }
+    // The file read ahead may be one that a rename moved away.
+    return std::any_of(since, renamesMoved_.end(), [&](const std::optional<FileIdentity>& moved) {
+        return !ahead.read.identity || !moved || *moved == *ahead.read.identity;
+    });
 }
 
 bool ReadAheadChecker::Exists(const std::string& path) {
     current_.reset();
     if (inStep_ && next_ < paths_.size() && paths_[next_] == path) {
         current_ = TakeNext(next_++);
-        if (current_ && MayBeChanged(*current_, path)) {
+        if (current_ && MayBeChanged(*current_)) {
             current_.reset();
             ++readAgain_;
         }
@@ -152,8 +135,8 @@ bool ReadAheadChecker::Verify(const std::string& path) {
     current_.reset();
     last_ = FinishVerification(fs_, path, read, options_);
     if (last_.rename == RenameOutcome::Renamed) {
-        renames_.push_back({read.identity, last_.judgement.newName});
-        renamesDone_.store(renames_.size());
+        renamesMoved_.push_back(read.identity);
+        renamesDone_.store(renamesMoved_.size());
     }
     return last_.passed;
 }

@@ -24,7 +24,7 @@ namespace datacheck {
 // start (an exchange only moves entries the run has passed), so the paths are
 // read ahead in that order. What a rename of this run may have changed is read
 // again at the file's turn: a file read before a rename of the same file, and a
-// path found missing before a rename made a file of the same name.
+// path found missing before any rename.
 class ReadAheadChecker final : public FileChecker {
 public:
     ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {});
@@ -45,10 +45,6 @@ private:
         DataFileRead read;
         std::uint64_t renamesBefore = 0;  // renames finished before this was read
     };
-    struct Rename {
-        std::optional<FileIdentity> identity;
-        std::string newName;
-    };
 
     // One reader thread and the entries it has read, in order.
     struct Lane {
@@ -66,7 +62,7 @@ private:
 
     void ReadAhead(std::size_t lane);
     std::optional<Ahead> TakeNext(std::size_t index);
-    bool MayBeChanged(const Ahead& ahead, const std::string& path) const;
+    bool MayBeChanged(const Ahead& ahead) const;
 
     FileSystem& fs_;
     const std::vector<std::string> paths_;
@@ -78,7 +74,7 @@ private:
     std::size_t next_ = 0;
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
-    std::vector<Rename> renames_;
+    std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
     FileReport last_;
     int readAgain_ = 0;
 };

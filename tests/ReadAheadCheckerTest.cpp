@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <thread>
 
@@ -54,6 +56,11 @@ std::vector<std::string> MakeFolder(const TempDir& dir) {
         dir.Str("XY~0234.05WN_"),       dir.Str("odd"),       dir.Str("AB~0001.05"),
         dir.Str("sub/XY~0235.05WS_-1"),
     };
+#ifndef _WIN32
+    // A link that the rename of XY~234.05 brings to life under another name.
+    std::filesystem::create_symlink("XY~0234.05WN_", dir.Str("alias"));
+    paths.push_back(dir.Str("alias"));
+#endif
     // Enough passing entries after them that the readers run far ahead.
     for (int i = 0; i < 300; ++i) {
         paths.push_back(dir.Str("XY~0234.05"));
@@ -85,7 +92,12 @@ TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
     TempDir atTurn;
     DataFileChecker plain(NativeFileSystem());
     const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
-    ASSERT_EQ(expected.failed, 6) << "the folder is not what this test means it to be";
+#ifndef _WIN32
+    constexpr int kFailed = 7;  // the live link included
+#else
+    constexpr int kFailed = 6;
+#endif
+    ASSERT_EQ(expected.failed, kFailed) << "the folder is not what this test means it to be";
 
     TempDir ahead;
     const std::vector<std::string> paths = MakeFolder(ahead);
