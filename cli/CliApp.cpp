@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 
 #include "CliFileList.h"
 #include "CommandLine.h"
 #include "ReadAheadChecker.h"
 #include "ReportText.h"
+#include "TextToUtf8.h"
 #include "VerificationRun.h"
 
 namespace datacheck::cli {
@@ -55,10 +58,18 @@ std::string EntryPath(std::string text, char separator) {
     return text;
 }
 
-// One path per line, LF or CRLF; empty lines are skipped.
-void AppendLines(std::istream& in, char separator, CliFileList& list) {
+// One path per line, LF or CRLF; empty lines are skipped. Lists come from
+// other programs: Notepad may put a byte-order mark first, PowerShell writes
+// UTF-16, cmd.exe the system's code page. False when the text cannot be read.
+bool AppendLines(std::istream& in, char separator, CliFileList& list) {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto text = TextToUtf8(std::move(bytes));
+    if (!text) {
+        return false;
+    }
+    std::istringstream lines(*text);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -66,6 +77,7 @@ void AppendLines(std::istream& in, char separator, CliFileList& list) {
             list.Append(EntryPath(std::move(line), separator));
         }
     }
+    return true;
 }
 
 void WriteText(const CliFileList& list, const std::string& summary, std::ostream& out) {
@@ -174,16 +186,18 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         list.Append(EntryPath(path, separator));
     }
     for (const auto& name : listFiles) {
-        if (name == "-") {
-            AppendLines(in, separator, list);
-            continue;
+        std::ifstream file;
+        if (name != "-") {
+            file.open(PathFromUtf8(name), std::ios::binary);
+            if (!file) {
+                err << "datacheck-cli: cannot read list file " << name << '\n';
+                return kUsageError;
+            }
         }
-        std::ifstream file(PathFromUtf8(name), std::ios::binary);
-        if (!file) {
-            err << "datacheck-cli: cannot read list file " << name << '\n';
+        if (!AppendLines(name == "-" ? in : file, separator, list)) {
+            err << "datacheck-cli: list " << name << " is marked as UTF-16 but is not\n";
             return kUsageError;
         }
-        AppendLines(file, separator, list);
     }
     if (list.Count() == 0) {
         err << "datacheck-cli: no paths to verify (see --help)\n";

@@ -5,6 +5,11 @@
 // after windows.h, which it builds on
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "platform/windows/WideText.h"
 #endif
 
@@ -30,6 +35,10 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+void ReadStandardInputAsBytes() {
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
 Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
     if (previousCodePage_ != 0) {
         SetConsoleOutputCP(CP_UTF8);
@@ -52,6 +61,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
     return utf8;
 }
+
+void ReadStandardInputAsBytes() {}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;

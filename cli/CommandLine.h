@@ -15,6 +15,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // read in the ANSI code page on Windows.
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 
+// Standard input as the bytes that were sent. Windows opens it in text mode,
+// which ends it at a Ctrl-Z byte and would garble a UTF-16 list.
+void ReadStandardInputAsBytes();
+
 // While it lives, the console shows the UTF-8 the program writes. Output that
 // goes to a file or pipe is UTF-8 on every platform anyway.
 class Utf8ConsoleOutput {

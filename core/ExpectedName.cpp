@@ -28,11 +28,13 @@ std::string_view FolderPart(std::string_view path, char folderSeparator) {
 
 namespace {
 
-// "Z:" of "Z:XY-07.3", a name in the current folder of drive Z (Windows only).
+// "Z:" of "Z:XY-07.3", a name in the current folder of drive Z (Windows only;
+// a path that also holds "/" has folders the rule does not see).
 bool IsDriveRelative(std::string_view path, char folderSeparator) {
     const auto letter = path.empty() ? '\0' : path[0];
     return folderSeparator == '\\' && path.size() >= 2 && path[1] == ':' &&
-           ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+           ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
+           path.find('/') == std::string_view::npos;
 }
 
 }  // namespace

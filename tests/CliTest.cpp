@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,6 +17,7 @@ namespace {
 using test::HeaderBytes;
 using test::SizeFor;
 using test::TempDir;
+using namespace std::string_literals;
 
 struct CliResult {
     int status;
@@ -100,6 +102,36 @@ TEST_F(CliTest, ListFilesAndStandardInputFollowTheArguments) {
         paths.push_back(f["path"]);
     }
     EXPECT_EQ(paths, (std::vector<std::string>{a, b, c, a}));
+}
+
+// A list as Windows PowerShell writes it: UTF-16, little-endian, with a mark.
+std::string Utf16List(const std::vector<std::string>& paths) {
+    std::string bytes = "\xFF\xFE";
+    for (const auto& path : paths) {
+        const std::u16string wide =
+            std::filesystem::path(std::u8string(path.begin(), path.end())).u16string() + u"\r\n";
+        for (const char16_t unit : wide) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+    }
+    return bytes;
+}
+
+TEST_F(CliTest, ListsInOtherEncodingsNameTheSameFiles) {
+    const std::string good = Good("观测/XY~0234.05");
+    dir.WriteFile("utf8-mark.txt", "\xEF\xBB\xBF" + good + "\r\n");
+    dir.WriteFile("utf16.txt", Utf16List({good, good}));
+    const CliResult r = Run({"--dry-run", "--json", "--list", dir.Str("utf8-mark.txt"), "--list",
+                             dir.Str("utf16.txt")});
+    ASSERT_EQ(r.status, kAllPassed) << r.out << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["files"].size(), 3U);
+
+    dir.WriteFile("broken.txt", Utf16List({good}) + "\x00\xD8"s);  // an unpaired surrogate
+    const CliResult broken = Run({"--list", dir.Str("broken.txt")});
+    EXPECT_EQ(broken.status, kUsageError);
+    EXPECT_NE(broken.err.find("UTF-16"), std::string::npos);
+    EXPECT_EQ(broken.out, "");
 }
 
 TEST_F(CliTest, JsonDescribesEveryFile) {

@@ -8,9 +8,15 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "Cp936.h"
 #include "FileSystem.h"
+#include "TextToUtf8.h"
 
 namespace datacheck {
 namespace {
@@ -238,6 +244,46 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"AsciiThenLoneLeadByte", "A\xCA", std::nullopt},
                       DecodeCase{"ByteFF", "\xFF", std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Lists of paths as other programs write them.
+class TextToUtf8Test : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TextToUtf8Test, FollowsTheByteOrderMark) {
+    EXPECT_EQ(TextToUtf8(std::string(GetParam().bytes)), GetParam().expected);
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, TextToUtf8Test,
+    ::testing::Values(
+        DecodeCase{"Empty", "", std::string()},
+        DecodeCase{"Ascii", "a/b\r\n", std::string("a/b\r\n")},
+        DecodeCase{"Utf8", "数据/a\n", std::string("数据/a\n")},
+        DecodeCase{"Utf8WithMark", "\xEF\xBB\xBF数据/a\n", std::string("数据/a\n")},
+        DecodeCase{"OnlyTheMark", "\xEF\xBB\xBF", std::string()},
+        DecodeCase{"Utf16LittleEndian", "\xFF\xFE\x70\x65\x6E\x63/\0a\0\r\0\n\0"sv,
+                   std::string("数据/a\r\n")},
+        DecodeCase{"Utf16BigEndian", "\xFE\xFF\x65\x70\x63\x6E\0/\0a\0\r\0\n"sv,
+                   std::string("数据/a\r\n")},
+        DecodeCase{"Utf16SurrogatePair", "\xFF\xFE\x40\xD8\x00\xDC"sv, std::string("\U00020000")},
+        DecodeCase{"Utf16UnpairedSurrogate", "\xFF\xFE\x00\xD8\x41\x00"sv, std::nullopt},
+        DecodeCase{"Utf16OddLength", "\xFF\xFE\x61\x00\x62"sv, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Without a mark, text that is not UTF-8 is in the system's code page where
+// Windows keeps one; elsewhere file names are bytes and stay as they are.
+TEST(TextToUtf8, LegacyCodePage) {
+    const std::string gbk = "D:\\\xCA\xFD\xBE\xDD\\a";
+#ifdef _WIN32
+    if (GetACP() != 936) {
+        GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+    }
+    EXPECT_EQ(TextToUtf8(gbk), std::string("D:\\数据\\a"));
+#else
+    EXPECT_EQ(TextToUtf8(gbk), gbk);
+#endif
+}
 
 }  // namespace
 }  // namespace datacheck
