@@ -1,9 +1,11 @@
 // The main window and the Start command bound to it.
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,8 @@ private slots:
     void addCommand_data();
     void addCommand();
     void fileDialogTakesTypedNames();
+    void fileDialogOpenButton_data();
+    void fileDialogOpenButton();
     void startCommand_data();
     void startCommand();
     void startTwiceAppendsTwoSummaries();
@@ -362,6 +366,49 @@ void TestMainForm::fileDialogTakesTypedNames() {
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
              QStringLiteral("a.dat"));
+}
+
+void TestMainForm::fileDialogOpenButton_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("chosen");  // relative to the folder; none: not accepted
+    QTest::newRow("name of no file") << "new.dat" << QStringList{"new.dat"};
+    QTest::newRow("existing and new") << "\"a.dat\" \"new.dat\"" << QStringList{"a.dat", "new.dat"};
+    QTest::newRow("existing") << "a.dat" << QStringList{"a.dat"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestMainForm::fileDialogOpenButton() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, chosen);
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    datafiles::Write(dir.filePath("a.dat"), {});
+    TFileDialogWidget dialog(nullptr);
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(edit && box);
+    QPushButton* open = box->button(QDialogButtonBox::Open);
+    QVERIFY(open);
+
+    // Typed key by key, so that Qt judges the name after every key.
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(open->isEnabled(), !typed.isEmpty());
+    // Qt judges again later, e.g. once it has read the folder.
+    open->setEnabled(false);
+    QCOMPARE(open->isEnabled(), !typed.isEmpty());
+    // The mouse user's way to confirm, taken exactly as Return is.
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(dialog.result(), chosen.isEmpty() ? 0 : int(QDialog::Accepted));
+    QStringList expected;
+    for (const QString& name : chosen) {
+        expected << dir.filePath(name);
+    }
+    QCOMPARE(dialog.ChosenFiles(), expected);
 }
 
 void TestMainForm::startCommand_data() {
