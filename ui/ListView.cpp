@@ -8,20 +8,30 @@
 
 namespace {
 
-// Paints the hot (hovered) entry with a light highlight.
+// Paints the hot (hovered) entry with a light highlight, and a selected entry
+// like the others while the list hides its selection.
 class HotTrackDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit HotTrackDelegate(TListView* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if ((option.state & QStyle::State_MouseOver) && !(option.state & QStyle::State_Selected)) {
-            QColor hot = option.palette.color(QPalette::Active, QPalette::Highlight);
-            hot.setAlpha(48);
-            painter->fillRect(option.rect, hot);
+        QStyleOptionViewItem shown(option);
+        if (!list_->SelectionShown()) {
+            shown.state &= ~QStyle::State_Selected;
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        if ((shown.state & QStyle::State_MouseOver) && !(shown.state & QStyle::State_Selected)) {
+            // From the standard palette: the list's own highlight is white while
+            // it lacks the focus, but the hot entry shows all the same.
+            QColor hot = QApplication::palette(list_).color(QPalette::Active, QPalette::Highlight);
+            hot.setAlpha(48);
+            painter->fillRect(shown.rect, hot);
+        }
+        QStyledItemDelegate::paint(painter, shown, index);
     }
+
+private:
+    TListView* list_;
 };
 
 }  // namespace
@@ -68,6 +78,7 @@ TListView::TListView(QWidget* parent) : QTreeView(parent) {
 }
 
 void TListView::ShowSelection(bool shown) {
+    selectionShown_ = shown;
     // Without the focus the selected entries look like the others.
     QPalette pal = palette();
     const QPalette standard = QApplication::palette(this);

@@ -17,6 +17,8 @@ public:
     explicit TListView(QWidget* parent = nullptr);
 
     QModelIndex HotIndex() const { return hot_; }
+    // Whether the selected entries look selected (the list has the focus).
+    bool SelectionShown() const { return selectionShown_; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -29,5 +31,6 @@ private:
     void SelectHot();
 
     QPersistentModelIndex hot_;
+    bool selectionShown_ = false;
     QTimer hoverTimer_;
 };

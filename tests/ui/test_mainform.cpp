@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -128,6 +129,8 @@ private slots:
     void exceptionInCommandIsShown();
     void exceptionInEventIsCaughtByNotify();
     void hotTrackSelects();
+    void selectionAndHotTrackShown_data();
+    void selectionAndHotTrackShown();
 };
 
 void TestMainForm::layoutTable_data() {
@@ -609,6 +612,64 @@ void TestMainForm::hotTrackSelects() {
     QCOMPARE(main.ListView1->HotIndex(), main.Items().index(1));
     QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(),
                  QModelIndexList{main.Items().index(1)});
+}
+
+namespace {
+// The colour that the list's delegate paints, over the white background, at
+// the right end of entry `row` when the pointer is on it.
+QColor HotColour(TListView& list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(&list);  // the list's palette, as the list itself hands it on
+    option.widget = &list;
+    option.rect = QRect(0, 0, 200, 18);
+    option.state |= QStyle::State_MouseOver;
+    if (list.selectionModel()->isRowSelected(row)) {
+        option.state |= QStyle::State_Selected;
+    }
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    list.itemDelegate()->paint(&painter, option, list.model()->index(row, 0));
+    painter.end();
+    return image.pixelColor(option.rect.right() - 2, option.rect.center().y());
+}
+}  // namespace
+
+void TestMainForm::selectionAndHotTrackShown_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("selectionShown");
+    QTest::newRow("list focused") << "" << true;
+    QTest::newRow("focus in the edit box") << "edit" << false;
+}
+
+void TestMainForm::selectionAndHotTrackShown() {
+    QFETCH(QString, then);
+    QFETCH(bool, selectionShown);
+    Windows windows;
+    TMain& main = windows.main();
+    TListView& list = *main.ListView1;
+    main.Items().Append({"/a", "/b"});
+    Show(main);
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    list.setFocus(Qt::MouseFocusReason);
+    list.selectionModel()->select(main.Items().index(0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QColor highlight = QApplication::palette(&list).color(QPalette::Highlight);
+    const QColor hot = HotColour(list, 1);
+    QVERIFY(hot != QColor(Qt::white));
+    QVERIFY(HotColour(list, 0) != hot);  // the selection's colour
+    QCOMPARE(list.palette().color(QPalette::Highlight), highlight);
+
+    if (then == "edit") {
+        main.Edit1->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(list.palette().color(QPalette::Highlight) == highlight, selectionShown);
+    QCOMPARE(list.palette().color(QPalette::Highlight) == QColor(Qt::white), !selectionShown);
+    // Hot-tracking goes on with or without the focus, in the same colour, on
+    // a selected entry too while the selection is hidden.
+    QCOMPARE(HotColour(list, 1), hot);
+    QCOMPARE(HotColour(list, 0) == hot, !selectionShown);
 }
 
 DATACHECK_UI_TEST_MAIN(TestMainForm)
