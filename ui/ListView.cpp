@@ -99,7 +99,11 @@ void TListView::focusInEvent(QFocusEvent* event) {
 }
 
 void TListView::focusOutEvent(QFocusEvent* event) {
-    ShowSelection(false);
+    // A popup menu (the toolbar's) takes the focus only for a while; the user
+    // must still see what its Delete item would delete.
+    if (event->reason() != Qt::PopupFocusReason) {
+        ShowSelection(false);
+    }
     QTreeView::focusOutEvent(event);
 }
 

@@ -6,7 +6,7 @@
 
 // ListView1's kind: a report-style list view (one column, header shown) with
 // multi-selection, hot-track selection and the selection shown only while the
-// list has the keyboard focus.
+// list has the keyboard focus or a popup menu has borrowed it.
 class TListView final : public QTreeView {
     Q_OBJECT
 public:
@@ -17,7 +17,8 @@ public:
     explicit TListView(QWidget* parent = nullptr);
 
     QModelIndex HotIndex() const { return hot_; }
-    // Whether the selected entries look selected (the list has the focus).
+    // Whether the selected entries look selected: the list has the focus, or a
+    // popup menu has borrowed it.
     bool SelectionShown() const { return selectionShown_; }
 
 protected:

@@ -640,6 +640,10 @@ void TestMainForm::selectionAndHotTrackShown_data() {
     QTest::addColumn<bool>("selectionShown");
     QTest::newRow("list focused") << "" << true;
     QTest::newRow("focus in the edit box") << "edit" << false;
+    QTest::newRow("focus out to another window") << "out window" << false;
+    QTest::newRow("focus out to a popup") << "out popup" << true;
+    QTest::newRow("toolbar menu open") << "menu" << true;
+    QTest::newRow("toolbar menu closed") << "menu closed" << true;
 }
 
 void TestMainForm::selectionAndHotTrackShown() {
@@ -663,6 +667,20 @@ void TestMainForm::selectionAndHotTrackShown() {
 
     if (then == "edit") {
         main.Edit1->setFocus(Qt::TabFocusReason);
+    } else if (then.startsWith("out")) {
+        QFocusEvent out(QEvent::FocusOut,
+                        then == "out popup" ? Qt::PopupFocusReason : Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&list, &out);
+    } else if (then.startsWith("menu")) {
+        // The right-click menu takes the focus away with Qt::PopupFocusReason;
+        // the user still sees what its Delete item would delete.
+        const QPoint at = main.Label2->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, main.Label2->mapToGlobal(at));
+        QApplication::sendEvent(main.Label2, &event);
+        QVERIFY(main.PopupMenu1->isVisible());
+        if (then == "menu closed") {
+            main.PopupMenu1->close();
+        }
     }
     QCOMPARE(list.palette().color(QPalette::Highlight) == highlight, selectionShown);
     QCOMPARE(list.palette().color(QPalette::Highlight) == QColor(Qt::white), !selectionShown);
@@ -670,6 +688,9 @@ void TestMainForm::selectionAndHotTrackShown() {
     // a selected entry too while the selection is hidden.
     QCOMPARE(HotColour(list, 1), hot);
     QCOMPARE(HotColour(list, 0) == hot, !selectionShown);
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
 }
 
 DATACHECK_UI_TEST_MAIN(TestMainForm)
