@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <cstdlib>
+
 namespace {
 
 // Paints the hot (hovered) entry with a light highlight, and a selected entry
@@ -36,7 +38,7 @@ private:
 
 }  // namespace
 
-TListView::TListView(QWidget* parent) : QTreeView(parent) {
+TListView::TListView(QWidget* parent) : QTreeView(parent), hoverTimer_(this) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);
@@ -72,6 +74,7 @@ TListView::TListView(QWidget* parent) : QTreeView(parent) {
     setPalette(pal);
     ShowSelection(false);
 
+    hoverTimer_.setObjectName(QStringLiteral("hoverTimer"));  // for tests to find
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverTimeMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &TListView::SelectHot);
@@ -108,9 +111,15 @@ void TListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void TListView::mouseMoveEvent(QMouseEvent* event) {
-    const QModelIndex under = indexAt(event->position().toPoint());
-    if (under != QModelIndex(hot_)) {
+    // The pointer rests only while it stays within the hover box around where
+    // the rest began; any move beyond it, or onto another entry, starts anew.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex under = indexAt(at);
+    const QPoint moved = at - restAt_;
+    const bool outOfBox = std::abs(moved.x()) > kHoverBoxPx || std::abs(moved.y()) > kHoverBoxPx;
+    if (under != QModelIndex(hot_) || outOfBox) {
         hot_ = under;
+        restAt_ = at;
         if (under.isValid()) {
             hoverTimer_.start();
         } else {

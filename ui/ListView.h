@@ -13,6 +13,9 @@ public:
     // The platform's hover time (Windows' default) after which a resting
     // pointer selects the hot entry.
     static constexpr int kHoverTimeMs = 400;
+    // How far the pointer may stray, in each direction, and still rest: Windows'
+    // default hover rectangle of 4 x 4 px (Qt has no such setting).
+    static constexpr int kHoverBoxPx = 2;
 
     explicit TListView(QWidget* parent = nullptr);
 
@@ -32,6 +35,7 @@ private:
     void SelectHot();
 
     QPersistentModelIndex hot_;
+    QPoint restAt_;  // where the pointer began to rest on hot_
     bool selectionShown_ = false;
     QTimer hoverTimer_;
 };

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -128,6 +129,7 @@ private slots:
     void exceptionText();
     void exceptionInCommandIsShown();
     void exceptionInEventIsCaughtByNotify();
+    void hotTrackSelects_data();
     void hotTrackSelects();
     void selectionAndHotTrackShown_data();
     void selectionAndHotTrackShown();
@@ -599,19 +601,58 @@ void TestMainForm::exceptionInEventIsCaughtByNotify() {
     QCOMPARE(windows.exceptions[0].text, QStringLiteral("thrown by an event handler."));
 }
 
+void TestMainForm::hotTrackSelects_data() {
+    QTest::addColumn<QList<QPoint>>("moves");  // from where the pointer entered entry 1
+    QTest::addColumn<QString>("restarts");     // per move: R starts the hover time anew
+    QTest::newRow("no move") << QList<QPoint>{} << "";
+    QTest::newRow("jitter within 4 x 4")
+        << QList<QPoint>{{1, 1}, {2, -2}, {-2, 2}, {-1, 0}} << "....";
+    QTest::newRow("keeps going along the entry")
+        << QList<QPoint>{{3, 0}, {6, 0}, {9, 0}, {12, 1}} << "RRRR";
+    QTest::newRow("slowly along the entry")
+        << QList<QPoint>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}} << "..R..R";
+    QTest::newRow("up and down") << QList<QPoint>{{0, 3}, {0, 1}, {0, -3}} << "R.R";
+}
+
 void TestMainForm::hotTrackSelects() {
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QString, restarts);
     Windows windows;
     TMain& main = windows.main();
+    TListView& list = *main.ListView1;
     main.Items().Append({"/a", "/b", "/c"});
     Show(main);
-    QWidget* viewport = main.ListView1->viewport();
-    const QPoint at = main.ListView1->visualRect(main.Items().index(1)).center();
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QCOMPARE(main.ListView1->HotIndex(), main.Items().index(1));
-    QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(),
-                 QModelIndexList{main.Items().index(1)});
+    auto* timer = list.findChild<QTimer*>(QStringLiteral("hoverTimer"));
+    QVERIFY(timer);
+    QWidget* viewport = list.viewport();
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    const QModelIndex entry = main.Items().index(1);
+    const QPoint entered = list.visualRect(entry).center();
+    moveTo(entered);
+    QCOMPARE(list.HotIndex(), entry);
+    QVERIFY(timer->isActive());
+
+    // With the timer stopped before each move, it runs again only if that move
+    // started the hover time anew; no move selects anything by itself.
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        timer->stop();
+        moveTo(entered + moves[i]);
+        QCOMPARE(list.HotIndex(), entry);
+        QVERIFY2(timer->isActive() == (restarts[i] == 'R'), qPrintable(QString::number(i)));
+    }
+    QVERIFY(list.selectionModel()->selectedRows().isEmpty());
+
+    // The pointer moves on and rests: when the hover time is up, the entry is
+    // selected.
+    moveTo(entered + QPoint(40, 0));
+    QVERIFY(timer->isActive());
+    QTimerEvent elapsed(timer->timerId());
+    QApplication::sendEvent(timer, &elapsed);
+    QCOMPARE(list.selectionModel()->selectedRows(), QModelIndexList{entry});
 }
 
 namespace {
