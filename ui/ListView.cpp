@@ -6,27 +6,39 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <cstdlib>
+
 namespace {
 
-// Paints the hot (hovered) entry with a light highlight.
+// Paints the hot (hovered) entry with a light highlight, and a selected entry
+// like the others while the list hides its selection.
 class HotTrackDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit HotTrackDelegate(TListView* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if ((option.state & QStyle::State_MouseOver) && !(option.state & QStyle::State_Selected)) {
-            QColor hot = option.palette.color(QPalette::Active, QPalette::Highlight);
-            hot.setAlpha(48);
-            painter->fillRect(option.rect, hot);
+        QStyleOptionViewItem shown(option);
+        if (!list_->SelectionShown()) {
+            shown.state &= ~QStyle::State_Selected;
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        if ((shown.state & QStyle::State_MouseOver) && !(shown.state & QStyle::State_Selected)) {
+            // From the standard palette: the list's own highlight is white while
+            // it lacks the focus, but the hot entry shows all the same.
+            QColor hot = QApplication::palette(list_).color(QPalette::Active, QPalette::Highlight);
+            hot.setAlpha(48);
+            painter->fillRect(shown.rect, hot);
+        }
+        QStyledItemDelegate::paint(painter, shown, index);
     }
+
+private:
+    TListView* list_;
 };
 
 }  // namespace
 
-TListView::TListView(QWidget* parent) : QTreeView(parent) {
+TListView::TListView(QWidget* parent) : QTreeView(parent), hoverTimer_(this) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);
@@ -62,12 +74,14 @@ TListView::TListView(QWidget* parent) : QTreeView(parent) {
     setPalette(pal);
     ShowSelection(false);
 
+    hoverTimer_.setObjectName(QStringLiteral("hoverTimer"));  // for tests to find
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverTimeMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &TListView::SelectHot);
 }
 
 void TListView::ShowSelection(bool shown) {
+    selectionShown_ = shown;
     // Without the focus the selected entries look like the others.
     QPalette pal = palette();
     const QPalette standard = QApplication::palette(this);
@@ -88,14 +102,24 @@ void TListView::focusInEvent(QFocusEvent* event) {
 }
 
 void TListView::focusOutEvent(QFocusEvent* event) {
-    ShowSelection(false);
+    // A popup menu (the toolbar's) takes the focus only for a while; the user
+    // must still see what its Delete item would delete.
+    if (event->reason() != Qt::PopupFocusReason) {
+        ShowSelection(false);
+    }
     QTreeView::focusOutEvent(event);
 }
 
 void TListView::mouseMoveEvent(QMouseEvent* event) {
-    const QModelIndex under = indexAt(event->position().toPoint());
-    if (under != QModelIndex(hot_)) {
+    // The pointer rests only while it stays within the hover box around where
+    // the rest began; any move beyond it, or onto another entry, starts anew.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex under = indexAt(at);
+    const QPoint moved = at - restAt_;
+    const bool outOfBox = std::abs(moved.x()) > kHoverBoxPx || std::abs(moved.y()) > kHoverBoxPx;
+    if (under != QModelIndex(hot_) || outOfBox) {
         hot_ = under;
+        restAt_ = at;
         if (under.isValid()) {
             hoverTimer_.start();
         } else {

@@ -1,8 +1,9 @@
 #include "OpenDialog.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
@@ -13,11 +14,36 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     setSizeGripEnabled(true);
+
+    // Qt greys out Open for a name of no file, which accept() takes all the
+    // same; keep it clickable whenever a name is typed. The text connection
+    // runs after Qt's own; the filter catches Qt's other reasons to grey it.
+    nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        openButton_ = box->button(QDialogButtonBox::Open);
+    }
+    if (nameEdit_ && openButton_) {
+        connect(nameEdit_, &QLineEdit::textChanged, this, &TFileDialogWidget::KeepOpenEnabled);
+        openButton_->installEventFilter(this);
+    }
+}
+
+void TFileDialogWidget::KeepOpenEnabled() {
+    if (nameEdit_ && openButton_ && !openButton_->isEnabled() &&
+        !nameEdit_->text().trimmed().isEmpty()) {
+        openButton_->setEnabled(true);
+    }
+}
+
+bool TFileDialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == openButton_ && event->type() == QEvent::EnabledChange) {
+        KeepOpenEnabled();
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 QStringList TFileDialogWidget::TypedFiles() const {
-    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QString text = edit ? edit->text().trimmed() : QString();
+    const QString text = nameEdit_ ? nameEdit_->text().trimmed() : QString();
     if (text.isEmpty()) {
         return {};
     }

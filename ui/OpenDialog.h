@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,7 +12,8 @@
 
 // The file dialog OpenDialog1 shows: Qt's own dialog in ExistingFiles mode (so
 // several files can be chosen), except that a typed name of a file that does
-// not exist is accepted too instead of refused.
+// not exist is accepted too instead of refused, by Return and by the Open
+// button alike.
 class TFileDialogWidget final : public QFileDialog {
     Q_OBJECT
 public:
@@ -24,8 +27,15 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void KeepOpenEnabled();
+
     QStringList chosen_;
+    QPointer<QLineEdit> nameEdit_;
+    QPointer<QPushButton> openButton_;
 };
 
 // OpenDialog1: several files at once, no filter, no read-only

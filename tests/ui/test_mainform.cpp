@@ -1,12 +1,16 @@
 // The main window and the Start command bound to it.
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -113,6 +117,8 @@ private slots:
     void addCommand_data();
     void addCommand();
     void fileDialogTakesTypedNames();
+    void fileDialogOpenButton_data();
+    void fileDialogOpenButton();
     void startCommand_data();
     void startCommand();
     void startTwiceAppendsTwoSummaries();
@@ -123,7 +129,10 @@ private slots:
     void exceptionText();
     void exceptionInCommandIsShown();
     void exceptionInEventIsCaughtByNotify();
+    void hotTrackSelects_data();
     void hotTrackSelects();
+    void selectionAndHotTrackShown_data();
+    void selectionAndHotTrackShown();
 };
 
 void TestMainForm::layoutTable_data() {
@@ -364,6 +373,49 @@ void TestMainForm::fileDialogTakesTypedNames() {
              QStringLiteral("a.dat"));
 }
 
+void TestMainForm::fileDialogOpenButton_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("chosen");  // relative to the folder; none: not accepted
+    QTest::newRow("name of no file") << "new.dat" << QStringList{"new.dat"};
+    QTest::newRow("existing and new") << "\"a.dat\" \"new.dat\"" << QStringList{"a.dat", "new.dat"};
+    QTest::newRow("existing") << "a.dat" << QStringList{"a.dat"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestMainForm::fileDialogOpenButton() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, chosen);
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    datafiles::Write(dir.filePath("a.dat"), {});
+    TFileDialogWidget dialog(nullptr);
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(edit && box);
+    QPushButton* open = box->button(QDialogButtonBox::Open);
+    QVERIFY(open);
+
+    // Typed key by key, so that Qt judges the name after every key.
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(open->isEnabled(), !typed.isEmpty());
+    // Qt judges again later, e.g. once it has read the folder.
+    open->setEnabled(false);
+    QCOMPARE(open->isEnabled(), !typed.isEmpty());
+    // The mouse user's way to confirm, taken exactly as Return is.
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(dialog.result(), chosen.isEmpty() ? 0 : int(QDialog::Accepted));
+    QStringList expected;
+    for (const QString& name : chosen) {
+        expected << dir.filePath(name);
+    }
+    QCOMPARE(dialog.ChosenFiles(), expected);
+}
+
 void TestMainForm::startCommand_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
@@ -549,19 +601,137 @@ void TestMainForm::exceptionInEventIsCaughtByNotify() {
     QCOMPARE(windows.exceptions[0].text, QStringLiteral("thrown by an event handler."));
 }
 
+void TestMainForm::hotTrackSelects_data() {
+    QTest::addColumn<QList<QPoint>>("moves");  // from where the pointer entered entry 1
+    QTest::addColumn<QString>("restarts");     // per move: R starts the hover time anew
+    QTest::newRow("no move") << QList<QPoint>{} << "";
+    QTest::newRow("jitter within 4 x 4")
+        << QList<QPoint>{{1, 1}, {2, -2}, {-2, 2}, {-1, 0}} << "....";
+    QTest::newRow("keeps going along the entry")
+        << QList<QPoint>{{3, 0}, {6, 0}, {9, 0}, {12, 1}} << "RRRR";
+    QTest::newRow("slowly along the entry")
+        << QList<QPoint>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}} << "..R..R";
+    QTest::newRow("up and down") << QList<QPoint>{{0, 3}, {0, 1}, {0, -3}} << "R.R";
+}
+
 void TestMainForm::hotTrackSelects() {
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QString, restarts);
     Windows windows;
     TMain& main = windows.main();
+    TListView& list = *main.ListView1;
     main.Items().Append({"/a", "/b", "/c"});
     Show(main);
-    QWidget* viewport = main.ListView1->viewport();
-    const QPoint at = main.ListView1->visualRect(main.Items().index(1)).center();
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QCOMPARE(main.ListView1->HotIndex(), main.Items().index(1));
-    QTRY_COMPARE(main.ListView1->selectionModel()->selectedRows(),
-                 QModelIndexList{main.Items().index(1)});
+    auto* timer = list.findChild<QTimer*>(QStringLiteral("hoverTimer"));
+    QVERIFY(timer);
+    QWidget* viewport = list.viewport();
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    const QModelIndex entry = main.Items().index(1);
+    const QPoint entered = list.visualRect(entry).center();
+    moveTo(entered);
+    QCOMPARE(list.HotIndex(), entry);
+    QVERIFY(timer->isActive());
+
+    // With the timer stopped before each move, it runs again only if that move
+    // started the hover time anew; no move selects anything by itself.
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        timer->stop();
+        moveTo(entered + moves[i]);
+        QCOMPARE(list.HotIndex(), entry);
+        QVERIFY2(timer->isActive() == (restarts[i] == 'R'), qPrintable(QString::number(i)));
+    }
+    QVERIFY(list.selectionModel()->selectedRows().isEmpty());
+
+    // The pointer moves on and rests: when the hover time is up, the entry is
+    // selected.
+    moveTo(entered + QPoint(40, 0));
+    QVERIFY(timer->isActive());
+    QTimerEvent elapsed(timer->timerId());
+    QApplication::sendEvent(timer, &elapsed);
+    QCOMPARE(list.selectionModel()->selectedRows(), QModelIndexList{entry});
+}
+
+namespace {
+// The colour that the list's delegate paints, over the white background, at
+// the right end of entry `row` when the pointer is on it.
+QColor HotColour(TListView& list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(&list);  // the list's palette, as the list itself hands it on
+    option.widget = &list;
+    option.rect = QRect(0, 0, 200, 18);
+    option.state |= QStyle::State_MouseOver;
+    if (list.selectionModel()->isRowSelected(row)) {
+        option.state |= QStyle::State_Selected;
+    }
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    list.itemDelegate()->paint(&painter, option, list.model()->index(row, 0));
+    painter.end();
+    return image.pixelColor(option.rect.right() - 2, option.rect.center().y());
+}
+}  // namespace
+
+void TestMainForm::selectionAndHotTrackShown_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("selectionShown");
+    QTest::newRow("list focused") << "" << true;
+    QTest::newRow("focus in the edit box") << "edit" << false;
+    QTest::newRow("focus out to another window") << "out window" << false;
+    QTest::newRow("focus out to a popup") << "out popup" << true;
+    QTest::newRow("toolbar menu open") << "menu" << true;
+    QTest::newRow("toolbar menu closed") << "menu closed" << true;
+}
+
+void TestMainForm::selectionAndHotTrackShown() {
+    QFETCH(QString, then);
+    QFETCH(bool, selectionShown);
+    Windows windows;
+    TMain& main = windows.main();
+    TListView& list = *main.ListView1;
+    main.Items().Append({"/a", "/b"});
+    Show(main);
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    list.setFocus(Qt::MouseFocusReason);
+    list.selectionModel()->select(main.Items().index(0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QColor highlight = QApplication::palette(&list).color(QPalette::Highlight);
+    const QColor hot = HotColour(list, 1);
+    QVERIFY(hot != QColor(Qt::white));
+    QVERIFY(HotColour(list, 0) != hot);  // the selection's colour
+    QCOMPARE(list.palette().color(QPalette::Highlight), highlight);
+
+    if (then == "edit") {
+        main.Edit1->setFocus(Qt::TabFocusReason);
+    } else if (then.startsWith("out")) {
+        QFocusEvent out(QEvent::FocusOut,
+                        then == "out popup" ? Qt::PopupFocusReason : Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&list, &out);
+    } else if (then.startsWith("menu")) {
+        // The right-click menu takes the focus away with Qt::PopupFocusReason;
+        // the user still sees what its Delete item would delete.
+        const QPoint at = main.Label2->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, main.Label2->mapToGlobal(at));
+        QApplication::sendEvent(main.Label2, &event);
+        QVERIFY(main.PopupMenu1->isVisible());
+        if (then == "menu closed") {
+            main.PopupMenu1->close();
+        }
+    }
+    QCOMPARE(list.palette().color(QPalette::Highlight) == highlight, selectionShown);
+    QCOMPARE(list.palette().color(QPalette::Highlight) == QColor(Qt::white), !selectionShown);
+    // Hot-tracking goes on with or without the focus, in the same colour, on
+    // a selected entry too while the selection is hidden.
+    QCOMPARE(HotColour(list, 1), hot);
+    QCOMPARE(HotColour(list, 0) == hot, !selectionShown);
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
 }
 
 DATACHECK_UI_TEST_MAIN(TestMainForm)
