@@ -13,8 +13,10 @@ packages=(
   hyperfine time
   # desktop program: Qt 6 Widgets (moc and rcc come with the dev tools), the
   # platform plugins (xcb for a display, offscreen for the tests) and a CJK
-  # font so that Chinese text does not show as boxes
+  # font so that Chinese text does not show as boxes; Qt's own texts (the file
+  # dialog, the edit box's menu) in Chinese
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-wqy-microhei
+  qt6-translations-l10n
   # end-to-end test in a real X server, and screenshots of it
   xvfb xauth xdotool x11-utils imagemagick
   # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names

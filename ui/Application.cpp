@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -32,6 +34,14 @@ void TApplication::Initialize() {
     setApplicationVersion(QStringLiteral(DATACHECK_VERSION));
     setDesktopFileName(QStringLiteral("datacheck"));
     setWindowIcon(ProgramIcon());
+    // Qt's own texts (the file dialog, the edit box's menu) in the program's
+    // language. "qt_" names the catalogue that loads Qt's others (Linux) or
+    // holds them all (as windeployqt writes it); without it they stay English.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qt_zh_CN"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qtTexts);
+    }
     // Closing the main window ends the loop; the help window does not keep it.
     setQuitOnLastWindowClosed(true);
 }

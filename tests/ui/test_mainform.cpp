@@ -119,6 +119,7 @@ private slots:
     void fileDialogTakesTypedNames();
     void fileDialogOpenButton_data();
     void fileDialogOpenButton();
+    void fileDialogSpeaksChinese();
     void startCommand_data();
     void startCommand();
     void startTwiceAppendsTwoSummaries();
@@ -345,7 +346,9 @@ void TestMainForm::fileDialogTakesTypedNames() {
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
     QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
     QVERIFY(dialog.isSizeGripEnabled());
-    QVERIFY(dialog.nameFilters().isEmpty() || dialog.nameFilters() == QStringList{"All Files (*)"});
+    // No filter: at most Qt's own "all files" entry, in whatever language.
+    const QStringList filters = dialog.nameFilters();
+    QVERIFY(filters.isEmpty() || (filters.size() == 1 && filters.front().endsWith("(*)")));
     dialog.setDirectory(dir.path());
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
@@ -380,6 +383,18 @@ void TestMainForm::fileDialogOpenButton_data() {
     QTest::newRow("existing and new") << "\"a.dat\" \"new.dat\"" << QStringList{"a.dat", "new.dat"};
     QTest::newRow("existing") << "a.dat" << QStringList{"a.dat"};
     QTest::newRow("empty") << "" << QStringList{};
+}
+
+// Qt's own texts come in the program's language, as the scripts install Qt's
+// translations.
+void TestMainForm::fileDialogSpeaksChinese() {
+    TFileDialogWidget dialog(nullptr);
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    auto* nameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    QVERIFY(box && box->button(QDialogButtonBox::Open) && nameLabel);
+    QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));
+    QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QCOMPARE(nameLabel->text(), QStringLiteral("文件名称(&N)："));
 }
 
 void TestMainForm::fileDialogOpenButton() {
