@@ -67,6 +67,14 @@ QStringList TFileDialogWidget::TypedFiles() const {
 void TFileDialogWidget::accept() {
     // The names in the file-name box, typed or filled in by choosing files in the
     // list; Qt's own selection drops typed names of files that do not exist.
+    // A typed pattern ("*.05") filters the folder's files instead of naming one.
+    const QString typed = nameEdit_ ? nameEdit_->text().trimmed() : QString();
+    if (!typed.contains(QLatin1Char('"')) &&
+        typed.contains(QRegularExpression(QStringLiteral("[*?]")))) {
+        setNameFilter(typed);
+        nameEdit_->clear();
+        return;
+    }
     QStringList files = TypedFiles();
     if (files.isEmpty()) {
         files = selectedFiles();

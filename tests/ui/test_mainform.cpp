@@ -364,6 +364,14 @@ void TestMainForm::fileDialogTakesTypedNames() {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.ChosenFiles(), QStringList{dir.filePath("新文件.05")});
 
+    // A typed pattern filters the folder's files instead of naming one.
+    dialog.setResult(0);
+    edit->setText(QStringLiteral("*.05"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(dialog.nameFilters(), QStringList{"*.05"});
+    QVERIFY(edit->text().isEmpty());
+
     // The dialog opens next time in the folder of the first returned path,
     // with that name filled in.
     TOpenDialog open(nullptr);
