@@ -102,10 +102,17 @@ void TFileDialogWidget::accept() {
 }
 
 void TOpenDialog::Prepare(TFileDialogWidget& dialog) const {
-    if (!fileName_.isEmpty()) {
-        const QFileInfo proposed(fileName_);
+    if (fileName_.isEmpty()) {
+        return;
+    }
+    const QFileInfo proposed(fileName_);
+    if (QFileInfo(proposed.absolutePath()).isDir()) {
         dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
+    } else if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        // A typed path in a folder that does not exist: the dialog cannot open
+        // there, so the whole path stands in the name box, still the proposal.
+        edit->setText(QDir::toNativeSeparators(fileName_));
     }
 }
 

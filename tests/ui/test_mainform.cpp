@@ -382,6 +382,17 @@ void TestMainForm::fileDialogTakesTypedNames() {
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
              QStringLiteral("a.dat"));
+
+    // A path typed into a folder that does not exist is proposed whole.
+    const QString nowhere = dir.filePath("no-such-folder/new.dat");
+    open.QueueAnswer(QStringList{nowhere});
+    QVERIFY(open.Execute());
+    TFileDialogWidget third(nullptr);
+    open.Prepare(third);
+    auto* thirdEdit = third.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QCOMPARE(thirdEdit->text(), QDir::toNativeSeparators(nowhere));
+    third.accept();
+    QCOMPARE(third.ChosenFiles(), QStringList{nowhere});
 }
 
 void TestMainForm::fileDialogOpenButton_data() {
