@@ -77,9 +77,9 @@ std::string Utf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The expected name of a path spelt with "/" or as "C:name" has no folder; a
-// rename to it would move the file into the current folder. It must fail and
-// leave the file where it is.
+// The expected name of a path spelt with "/" has no folder; a rename to it
+// would move the file into the current folder. It must fail and leave the
+// file where it is.
 TEST(WindowsRenameTest, NeverMovesFileToAnotherFolder) {
     namespace fs = std::filesystem;
     const fs::path folder =

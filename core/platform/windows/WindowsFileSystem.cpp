@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "../ReadUntilFull.h"
+#include "LongPath.h"
 #include "WideText.h"
 
 namespace datacheck {
@@ -93,7 +94,7 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     if (!wide || wide->empty()) {
         return false;
     }
-    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(*wide).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -106,7 +107,7 @@ std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& p
     }
     // Others may go on reading, writing, renaming or deleting the file while it
     // is open here: a check must never get in the way of the program that owns it.
-    const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
+    const HANDLE handle = CreateFileW(ExtendedLengthPath(*wide).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -140,15 +141,16 @@ RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const s
     if (!wideFrom || !wideTo) {
         return {RenameResult::Kind::Failed, kNotUnicode};
     }
-    // A rename gives a file a new name in its own folder. Windows also takes "/"
-    // and "C:name", which the expected name does not split on, so a name built
-    // from such a path would otherwise move the file into the current folder.
+    // A rename gives a file a new name in its own folder. Windows also takes "/",
+    // which the expected name does not split on, so a name built from such a
+    // path would otherwise move the file into the current folder.
     if (FolderOf(*wideFrom) != FolderOf(*wideTo)) {
         return {RenameResult::Kind::Failed, "the new name lies in another folder"};
     }
     // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced, and
     // without MOVEFILE_COPY_ALLOWED nothing is ever copied.
-    if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(), 0)) {
+    if (MoveFileExW(ExtendedLengthPath(*wideFrom).c_str(), ExtendedLengthPath(*wideTo).c_str(),
+                    0)) {
         return {RenameResult::Kind::Renamed, {}};
     }
     const DWORD code = GetLastError();
