@@ -2,10 +2,9 @@
 // "\\?\" prefix, after the usual processing of "/", "." and "..".
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include <string>
 
+#include "../support/TempDir.h"
 #include "FileSystem.h"
 #include "platform/windows/LongPath.h"
 
@@ -43,22 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    L"\\\\?\\D:\\" + kLong}),
     [](const auto& info) { return std::string(info.param.label); });
 
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // A data file 300 and more characters deep is found, read and renamed, and a
 // rename onto an existing long name still replaces nothing.
 TEST(LongPathFiles, AreFoundReadAndRenamed) {
-    namespace fs = std::filesystem;
-    const fs::path root =
-        fs::temp_directory_path() / ("datacheck-long-" + std::to_string(std::random_device{}()));
-    const fs::path folder = root / std::string(120, 'b') / std::string(120, 'c');
-    fs::create_directories(folder);
-    std::ofstream(folder / "XY~234.05") << "data";
-    std::ofstream(folder / "taken") << "precious";
-    const std::string path = Utf8(folder / "XY~234.05");
+    const test::TempDir dir;
+    const std::string deep = std::string(120, 'b') + "/" + std::string(120, 'c') + "/";
+    const std::string path = dir.WriteFile(deep + "XY~234.05", "data");
+    const std::string taken = dir.WriteFile(deep + "taken", "precious");
     ASSERT_GE(path.size(), 260U);
 
     FileSystem& files = NativeFileSystem();
@@ -68,14 +58,16 @@ TEST(LongPathFiles, AreFoundReadAndRenamed) {
     ASSERT_TRUE(open) << error;
     EXPECT_EQ(open->Size(), 4);
     open.reset();
-    EXPECT_EQ(files.RenameNoReplace(path, Utf8(folder / "taken")).kind,
-              RenameResult::Kind::TargetExists);
+    EXPECT_EQ(files.RenameNoReplace(path, taken).kind, RenameResult::Kind::TargetExists);
     EXPECT_EQ(files.RenameNoReplace(path, path + "WN_").kind, RenameResult::Kind::Renamed);
-    EXPECT_TRUE(fs::exists(folder / "XY~234.05WN_"));
-    std::ifstream taken(folder / "taken");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "precious");
-    std::error_code ignored;  // the runtime's own removal may stop at long names
-    fs::remove_all(root, ignored);
+    // Seen through the layer itself: the runtime's own directory walk stops at
+    // long names.
+    EXPECT_FALSE(files.IsRegularFile(path));
+    auto renamed = files.OpenForReading(path + "WN_", error);
+    auto kept = files.OpenForReading(taken, error);
+    ASSERT_TRUE(renamed && kept) << error;
+    EXPECT_EQ(renamed->Size(), 4);
+    EXPECT_EQ(kept->Size(), 8);
 }
 
 }  // namespace
