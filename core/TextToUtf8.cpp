@@ -1,6 +1,6 @@
 #include "TextToUtf8.h"
 
-#include <algorithm>
+#include "Ascii.h"
 
 namespace datacheck {
 namespace {
@@ -23,7 +23,7 @@ std::optional<std::string> TextToUtf8(std::string text) {
         return ConvertUtf16ToUtf8(std::string_view(text).substr(2), bigEndian);
     }
     // Plain ASCII, the usual case, is the same in every encoding.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    if (IsAscii(text)) {
         return text;
     }
     if (auto converted = ConvertLegacyToUtf8(text)) {

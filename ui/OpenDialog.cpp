@@ -65,8 +65,6 @@ QStringList TFileDialogWidget::TypedFiles() const {
 }
 
 void TFileDialogWidget::accept() {
-    // The names in the file-name box, typed or filled in by choosing files in the
-    // list; Qt's own selection drops typed names of files that do not exist.
     // A typed pattern ("*.05") filters the folder's files instead of naming one.
     const QString typed = nameEdit_ ? nameEdit_->text().trimmed() : QString();
     if (!typed.contains(QLatin1Char('"')) &&
@@ -75,6 +73,8 @@ void TFileDialogWidget::accept() {
         nameEdit_->clear();
         return;
     }
+    // The names in the file-name box, typed or filled in by choosing files in the
+    // list; Qt's own selection drops typed names of files that do not exist.
     QStringList files = TypedFiles();
     if (files.isEmpty()) {
         files = selectedFiles();
@@ -109,10 +109,10 @@ void TOpenDialog::Prepare(TFileDialogWidget& dialog) const {
     if (QFileInfo(proposed.absolutePath()).isDir()) {
         dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
-    } else if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    } else {
         // A typed path in a folder that does not exist: the dialog cannot open
         // there, so the whole path stands in the name box, still the proposal.
-        edit->setText(QDir::toNativeSeparators(fileName_));
+        dialog.SetNameText(QDir::toNativeSeparators(fileName_));
     }
 }
 

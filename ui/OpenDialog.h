@@ -23,6 +23,12 @@ public:
 
     // The full paths of the names in the file-name box.
     QStringList TypedFiles() const;
+    // Puts `text` into the file-name box as if typed.
+    void SetNameText(const QString& text) {
+        if (nameEdit_) {
+            nameEdit_->setText(text);
+        }
+    }
 
 public slots:
     void accept() override;
