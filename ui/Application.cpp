@@ -35,10 +35,13 @@ void TApplication::Initialize() {
     setDesktopFileName(QStringLiteral("datacheck"));
     setWindowIcon(ProgramIcon());
     // Qt's own texts (the file dialog, the edit box's menu) in the program's
-    // language. "qt_" names the catalogue that loads Qt's others (Linux) or
-    // holds them all (as windeployqt writes it); without it they stay English.
+    // language: compiled in where no catalogues come with Qt (the static
+    // Windows build), else the system's. "qt_" names the catalogue that loads
+    // Qt's others (Linux) or holds them all (as windeployqt writes it); without
+    // one they stay English.
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qt_zh_CN"),
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QStringLiteral(":/i18n")) ||
+        qtTexts->load(QStringLiteral("qt_zh_CN"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(qtTexts);
     }

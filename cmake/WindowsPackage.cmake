@@ -1,0 +1,42 @@
+# The Windows installer (NSIS, through Debian's makensis) and a ZIP of the same
+# programs: cpack --preset windows writes datacheck-<version>-win64.exe and
+# datacheck-<version>-win64.zip. The installer puts both programs into
+# Program Files\datacheck\bin, gives the desktop program a Start-menu entry
+# (its icon is the executable's own) and an uninstaller that removes
+# everything it put there.
+set(CPACK_PACKAGE_NAME datacheck)
+set(CPACK_PACKAGE_VENDOR datacheck)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Verifies data files by their headers and renames those whose name or size is wrong")
+set(CPACK_PACKAGE_FILE_NAME datacheck-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY datacheck)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY datacheck)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_STRIP_FILES ON)
+
+# A 64-bit Unicode installer, like the programs (Debian's makensis has the
+# amd64-unicode stubs; a 32-bit installer would not run where no 32-bit Windows
+# layer is, as under a 64-bit-only Wine). CPack has no setting of its own for
+# the target; its script takes the compressor's line as it stands.
+set(CPACK_NSIS_COMPRESSOR "lzma\n  Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# Also the name of the Start-menu folder.
+set(CPACK_NSIS_PACKAGE_NAME datacheck)
+set(CPACK_NSIS_DISPLAY_NAME "datacheck ${PROJECT_VERSION}")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# CPack's uninstaller removes Software\<vendor>\<key> but not the vendor's key
+# above it, which would stay behind empty; it goes once the uninstall is done.
+set(CPACK_NSIS_DEFINES [=[
+Function un.onUninstSuccess
+  DeleteRegKey /ifempty SHCTX 'Software\datacheck'
+FunctionEnd]=])
+if(TARGET datacheck)
+  # Start menu: datacheck\<the application title>.lnk, pointing at
+  # bin\datacheck.exe (the installer is Unicode, its script UTF-8).
+  set(CPACK_PACKAGE_EXECUTABLES datacheck "用于特定数据大小检查")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\datacheck.exe")
+endif()
+include(CPack)

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine: a silent install into a temporary folder,
+# the installed command-line verifier on a data file, a silent uninstall, and
+# then nothing of it left: no file or folder, no Start-menu entry, no registry
+# key.
+#
+#   installer-under-wine.sh <wine launcher> <datacheck-<version>-win64.exe> [PROGRAM.exe...]
+#
+# The PROGRAM arguments name the executables the installer must put into bin\
+# (datacheck-cli.exe always).
+set -euo pipefail
+wine=$1
+installer=$2
+shift 2
+programs=(datacheck-cli.exe "$@")
+export WINEDEBUG=-all
+export LC_ALL=C.UTF-8
+# Wine would mirror the Start-menu entries into the Linux desktop's menus (in
+# the home folder, outside the prefix).
+export WINEDLLOVERRIDES="winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+
+tmp=$(mktemp -d)
+cleanup() {
+  rm -rf "$tmp"
+  if [ -n "${own_prefix:-}" ]; then
+    WINEPREFIX=$own_prefix "${wine%64}server" -k 2>/dev/null || true
+    rm -rf "$own_prefix"
+  fi
+}
+trap cleanup EXIT
+if [ -z "${WINEPREFIX:-}" ]; then
+  own_prefix=$(mktemp -d)/prefix
+  export WINEPREFIX=$own_prefix
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+# What the prefix holds outside its temporary folders, and its registry, as
+# text to compare before and after.
+snapshot() {  # NAME
+  (cd "$WINEPREFIX/drive_c" && find . -path '*/[Tt]emp' -prune -o -print | LC_ALL=C sort) \
+    >"$tmp/$1.files"
+  : >"$tmp/$1.reg"
+  for key in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software'; do
+    "$wine" regedit /E "$(winpath "$tmp/export.reg")" "$key" >/dev/null 2>&1 || true
+    # regedit writes UTF-16; only lines that name the program matter.
+    iconv -f UTF-16 -t UTF-8 "$tmp/export.reg" 2>/dev/null | tr -d '\r' |
+      grep -i 'datacheck' >>"$tmp/$1.reg" || true
+  done
+}
+
+snapshot before
+[ -s "$tmp/before.reg" ] && fail "the prefix names datacheck before the install: $(cat "$tmp/before.reg")"
+
+# /D= must be the last argument and is taken as it stands (no quotes).
+target=$tmp/programs/datacheck
+status=0
+"$wine" "$installer" /S "/D=$(winpath "$target")" || status=$?
+[ "$status" -eq 0 ] || fail "the installer exited with $status"
+
+for program in "${programs[@]}" ; do
+  [ -f "$target/bin/$program" ] || fail "bin\\$program was not installed"
+done
+[ -f "$target/Uninstall.exe" ] || fail "no uninstaller in $target"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/datacheck"
+if [ "${#programs[@]}" -gt 1 ]; then
+  [ -f "$menu/用于特定数据大小检查.lnk" ] ||
+    fail "no Start-menu entry 用于特定数据大小检查.lnk in $menu: $(ls "$menu" 2>&1)"
+fi
+snapshot installed
+grep -qi 'Uninstall\\datacheck' "$tmp/installed.reg" ||
+  fail "no uninstall entry in the registry: $(cat "$tmp/installed.reg")"
+
+# The installed verifier on a data file whose name is wrong: XY / 234 / 0 /
+# 100 records / format 9 wants 1,179,900 bytes named XY~0234.05.
+data=$tmp/data
+mkdir -p "$data"
+head -c $((100 * 11760 + 3900)) /dev/zero | tr '\0' '.' >"$data/XY~234.05"
+put() { printf '%s' "$2" | dd of="$data/XY~234.05" bs=1 seek="$1" conv=notrunc status=none; }
+put 10 XY
+put 42 234
+put 82 0
+put 118 100
+put 122 9
+status=0
+output=$("$wine" "$target/bin/datacheck-cli.exe" "$(winpath "$data/XY~234.05")" | tr -d '\r') || status=$?
+[ "$status" -eq 1 ] || fail "the installed datacheck-cli.exe exited with $status, expected 1"
+grep -qF 'wrong name' <<<"$output" || fail "unexpected output of the installed verifier: $output"
+[ -f "$data/XY~0234.05WN_" ] || fail "the installed verifier did not rename: $(ls "$data")"
+
+# The uninstaller copies itself to the temporary folder and goes on from there,
+# so its first process returns at once: wait for the folder to go.
+"$wine" "$target/Uninstall.exe" /S || fail "the uninstaller exited with $?"
+for _ in $(seq 120); do
+  [ -e "$target" ] || break
+  sleep 0.5
+done
+[ -e "$target" ] && fail "left behind in $target: $(cd "$target" && find . | tr '\n' ' ')"
+[ -e "$menu" ] && fail "the Start-menu folder is left: $(ls "$menu")"
+snapshot after
+diff "$tmp/before.files" "$tmp/after.files" >"$tmp/files.diff" ||
+  fail "files left in the prefix after the uninstall: $(cat "$tmp/files.diff")"
+[ -s "$tmp/after.reg" ] && fail "registry entries left after the uninstall: $(cat "$tmp/after.reg")"
+
+if [ "$failures" -ne 0 ]; then
+  exit 1
+fi
+echo "installer under Wine: installed, ran, uninstalled, nothing left behind"
