@@ -1,13 +1,43 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows executables and tests with mingw-w64 and runs the
-# tests under Wine in a fresh, temporary Wine prefix. When Wine cannot start on
-# this machine the Windows tests are skipped, and this says so.
+# tests under Wine in a fresh, temporary Wine prefix; then builds the installer
+# and checks it under Wine.
+#
+# The desktop program datacheck.exe, its Qt Test suites and its end-to-end drive
+# need the static Qt for Windows that tools/build-qt-windows.sh builds; without
+# it they are skipped, and this says so. When Wine cannot start on this machine
+# the Windows tests are skipped as a whole, and this says so too.
 # Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+box() {
+  echo "==================================================================" >&2
+  echo "SKIPPED: $*" >&2
+  echo "==================================================================" >&2
+}
+skip() {
+  box "Windows tests not run: $*"
+  exit 0
+}
+
 cmake --preset windows
 cmake --build --preset windows
+
+desktop=""
+if [ -f build/windows/datacheck.exe ]; then
+  desktop=datacheck.exe
+else
+  qt=${DATACHECK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/datacheck/qt6-windows-6.4.2}
+  box "datacheck.exe and its Windows tests: no Qt for Windows in $qt.
+   tools/build-qt-windows.sh builds it (45 to 60 minutes on two cores);
+   the command-line verifier's Windows tests and installer still run."
+fi
+
+# The installer and the ZIP of the programs just built.
+cpack --preset windows
+installer=build/windows/datacheck-$(sed -n 's/^project(datacheck VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.exe
+[ -f "$installer" ] || { echo "test-windows: no installer at $installer" >&2; exit 1; }
 
 wine=""
 for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
@@ -16,35 +46,62 @@ for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command 
     break
   fi
 done
-skip() {
-  echo "==================================================================" >&2
-  echo "SKIPPED: Windows tests not run: $*" >&2
-  echo "==================================================================" >&2
-  exit 0
-}
 [ -n "$wine" ] || skip "no Wine launcher found (package wine64)"
 
 export WINEDEBUG=-all
+# Wine would mirror Start-menu entries into the Linux desktop's menus, in the
+# home folder.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)/prefix
+run_dir=$(dirname "$WINEPREFIX")
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+xvfb_pid=""
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
-  rm -rf "$(dirname "$WINEPREFIX")"
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$run_dir"
 }
 trap cleanup EXIT
+
+# The desktop program's tests draw real windows through Wine's X11 driver: one
+# X server for the whole run, started before Wine so that all of Wine's
+# processes use it. Without the desktop program the null driver is enough.
+display=""
+if [ -n "$desktop" ]; then
+  if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run_dir/display" \
+      2>"$run_dir/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$run_dir/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$run_dir/display" ] && display=":$(head -n 1 "$run_dir/display")"
+  fi
+  [ -n "$display" ] || skip "no X server for Wine's windows: $(tail -n 3 "$run_dir/xvfb.log" 2>/dev/null | tr '\n' ' ')"
+  export DISPLAY=$display
+else
+  unset DISPLAY
+fi
 
 mkdir -p "$WINEPREFIX"
 # One server for the whole run, started before anything else uses the prefix:
 # otherwise every test program pays the server's start-up.
 "$wineserver" -p30 || skip "the Wine server does not start"
 echo "test-windows: creating a Wine prefix in $WINEPREFIX"
-if ! timeout 300 "$wine" wineboot -i >/dev/null 2>"$(dirname "$WINEPREFIX")/wineboot.log"; then
-  skip "Wine cannot start here: $(tail -3 "$(dirname "$WINEPREFIX")/wineboot.log" | tr '\n' ' ')"
+if ! timeout 300 "$wine" wineboot -i >/dev/null 2>"$run_dir/wineboot.log"; then
+  skip "Wine cannot start here: $(tail -3 "$run_dir/wineboot.log" | tr '\n' ' ')"
 fi
-# No display here, and no need for one: the null driver draws nowhere.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+if [ -z "$display" ]; then
+  # No display here, and no need for one: the null driver draws nowhere.
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+fi
 
 # The end-to-end check compares with the Linux verifier when one is built.
 for host_cli in build/asan/datacheck-cli build/release/datacheck-cli; do
@@ -54,3 +111,6 @@ for host_cli in build/asan/datacheck-cli build/release/datacheck-cli; do
   fi
 done
 ctest --preset windows "$@"
+
+echo "test-windows: $installer under Wine"
+bash tests/windows/installer-under-wine.sh "$wine" "$installer" $desktop

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# End-to-end test of datacheck.exe under Wine in a real X server, driven as a
+# person would: the program starts in a folder with a Chinese name, Tab to the
+# list, Enter on the empty list opens the file dialog there, the names of three
+# data files and of one file that does not exist are typed and confirmed, Enter
+# runs Start; then the window title must carry the summary, the files must be
+# renamed on disk, and an existing target must keep its contents.
+#
+#   desktop-under-wine.sh <wine launcher> <datacheck.exe>
+#
+# It uses the X server of DISPLAY and the prefix of WINEPREFIX when they are
+# set (as tools/test-windows.sh does), else starts its own. With
+# DATACHECK_SCREENSHOT=FILE it saves the main window after the run there.
+# Exit 0 passed, 1 failed, 77 skipped (no X server can be started).
+set -uo pipefail
+wine=$1
+program=$2
+export WINEDEBUG=-all
+export LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+for tool in xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-wine-e2e.XXXXXX")
+keep=0
+xvfb_pid=""
+app_pid=""
+own_prefix=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  if [ -n "$own_prefix" ]; then
+    "${wine%64}server" -k 2>/dev/null
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ "$keep" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  if command -v import >/dev/null; then
+    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
+      echo "screen at failure: $work/screen.png (kept)"
+  fi
+  echo "program output: $(cat "$work/program.log" 2>/dev/null)"
+  keep=1
+  exit 1
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+fi
+if [ -z "${WINEPREFIX:-}" ]; then
+  own_prefix=$work/prefix
+  export WINEPREFIX=$own_prefix
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+echo "X server on $DISPLAY, Wine prefix $WINEPREFIX"
+
+# put FILE OFFSET TEXT
+put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+# data_file PATH LENGTH NAMECODE NAMENUMBER EXTENSION RECORDS FORMAT
+data_file() {
+  head -c "$2" /dev/zero | tr '\0' ' ' >"$1"
+  put "$1" 10 "$3"
+  put "$1" 42 "$4"
+  put "$1" 82 "$5"
+  put "$1" 118 "$6"
+  put "$1" 122 "$7"
+}
+folder="$work/观测 数据"
+mkdir -p "$folder"
+data_file "$folder/XY-07.3" 2200 XY 7 3 0 11                # 68 bytes too many
+data_file "$folder/XY~777.05" $((11760 + 3900)) XY 777 0 1 9  # wrong name, and
+printf 'keep' >"$folder/XY~0777.05WN_"                        # its target exists
+data_file "$folder/XY~0235.05" $((11760 + 3900)) XY 235 0 1 9 # passes
+
+# Started in the Chinese folder: Qt's file dialog opens in the working folder.
+(cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
+app_pid=$!
+caption='检查并生成inpw.dat'
+wid=$(timeout 60 xdotool search --sync --name "^$caption\$" | head -n 1)
+[ -n "$wid" ] || fail "the main window \"$caption\" did not appear"
+echo "main window $wid: $(xdotool getwindowname "$wid")"
+
+# No window manager runs: give the window the focus directly, then type.
+visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
+before=$(visible)
+xdotool windowfocus --sync "$wid"
+sleep 1
+xdotool key Tab     # from the edit box to the list
+sleep 0.5
+xdotool key Return  # Start on the empty list: the file dialog opens
+dialog=""
+for _ in $(seq 150); do
+  dialog=$(comm -13 <(echo "$before") <(visible) | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+[ -n "$dialog" ] || fail "Enter in the empty list did not open the file dialog"
+echo "file dialog $dialog: $(xdotool getwindowname "$dialog")"
+xdotool windowfocus --sync "$dialog"
+sleep 1
+# Several names at once, one of a file that does not exist.
+xdotool type --delay 40 '"XY-07.3" "XY~777.05" "XY~0235.05" "gone.05"'
+sleep 0.5
+xdotool key Return  # confirm the typed names
+for _ in $(seq 100); do
+  visible | grep -q "^$dialog\$" || break
+  sleep 0.2
+done
+visible | grep -q "^$dialog\$" && fail "the file dialog did not close after Return"
+
+# Back in the main window, the focus is in the list again: Enter runs Start.
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+xdotool key Return
+expected="$caption   2个文件有问题!"
+title=""
+for _ in $(seq 150); do
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "$expected" ] && break
+  sleep 0.2
+done
+[ "$title" = "$expected" ] || fail "window title is \"$title\", expected \"$expected\""
+echo "window title: $title"
+
+names=$(cd "$folder" && LC_ALL=C ls -A | paste -sd'|')
+[ "$names" = "XY-07.3WS_-68|XY~0235.05|XY~0777.05WN_|XY~777.05" ] ||
+  fail "names on disk: $names"
+[ "$(cat "$folder/XY~0777.05WN_")" = keep ] || fail "the existing target was replaced"
+echo "on disk: $names"
+
+if [ -n "${DATACHECK_SCREENSHOT:-}" ]; then
+  sleep 0.5
+  import -display "$DISPLAY" -window "$wid" "$DATACHECK_SCREENSHOT" &&
+    echo "screenshot: $DATACHECK_SCREENSHOT"
+fi
+echo "PASSED: datacheck.exe end to end under Wine"
