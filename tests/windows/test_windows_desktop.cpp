@@ -32,7 +32,8 @@ namespace {
 // Puts paths on the clipboard in the shell's own format for files, CF_HDROP:
 // a DROPFILES header followed by the wide paths, each ended by a NUL, and one
 // more NUL. Explorer hands a drag of files over in the same format.
-bool PutShellFiles(const QStringList& paths) {
+// The clipboard takes data only from a window that owns it.
+bool PutShellFiles(HWND owner, const QStringList& paths) {
     QString list;
     for (const QString& path : paths) {
         list += QDir::toNativeSeparators(path) + QChar(u'\0');
@@ -49,7 +50,7 @@ bool PutShellFiles(const QStringList& paths) {
     std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.utf16(),
                 static_cast<size_t>(list.size()) * sizeof(wchar_t));
     GlobalUnlock(memory);
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboard(owner)) {
         GlobalFree(memory);
         return false;
     }
@@ -170,13 +171,13 @@ void TestWindowsDesktop::explorerDrop() {
         expected << QDir::toNativeSeparators(path);
     }
     QVERIFY(expected.back().size() >= 260);
-    QVERIFY(PutShellFiles(dropped));
+    Windows windows;
+    TMain& main = windows.main();
+    QVERIFY(PutShellFiles(reinterpret_cast<HWND>(main.winId()), dropped));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QVERIFY2(data->hasUrls(), qPrintable(data->formats().join(' ')));
 
-    Windows windows;
-    TMain& main = windows.main();
     main.Items().Append({QStringLiteral("C:\\listed.05")});
     main.WMDropFiles(*data);
     QCOMPARE(Captions(main), QStringList{QStringLiteral("C:\\listed.05")} + expected);
