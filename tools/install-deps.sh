@@ -25,6 +25,8 @@ packages=(
   # Windows cross build and its tests under Wine (imagemagick, above, draws
   # stand-in icon images)
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # the Windows installer (CPack's NSIS generator runs makensis)
+  nsis
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
 )
