@@ -29,9 +29,10 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # CPack's uninstaller removes Software\<vendor>\<key> but not the vendor's key
 # above it, which would stay behind empty; it goes once the uninstall is done.
+# (CPack's configuration file reads the text once more: a backslash is doubled.)
 set(CPACK_NSIS_DEFINES [=[
 Function un.onUninstSuccess
-  DeleteRegKey /ifempty SHCTX 'Software\datacheck'
+  DeleteRegKey /ifempty SHCTX 'Software\\datacheck'
 FunctionEnd]=])
 if(TARGET datacheck)
   # Start menu: datacheck\<the application title>.lnk, pointing at
