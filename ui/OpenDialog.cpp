@@ -58,7 +58,9 @@ QStringList TFileDialogWidget::TypedFiles() const {
         names << text;
     }
     QStringList files;
-    for (const QString& name : names) {
+    for (const QString& typed : names) {
+        // In Qt's own form, as the dialog's other paths: "\" typed on Windows.
+        const QString name = QDir::fromNativeSeparators(typed);
         files << (QFileInfo(name).isAbsolute() ? name : directory().absoluteFilePath(name));
     }
     return files;

@@ -37,8 +37,9 @@ public:
         const QChar kind = label.front();
         const int n = label.mid(1).toInt();
         const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
-        const QString path =
-            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label);
+        // In the list's form: with "\" on Windows.
+        const QString path = QDir::toNativeSeparators(
+            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label));
         if (!made_.contains(label)) {
             made_ << label;
             if (kind == 'P') {

@@ -10,7 +10,8 @@
 #
 # It uses the X server of DISPLAY and the prefix of WINEPREFIX when they are
 # set (as tools/test-windows.sh does), else starts its own. With
-# DATACHECK_SCREENSHOT=FILE it saves the main window after the run there.
+# DATACHECK_SCREENSHOT=FILE it saves the main window after the run there (with
+# its frame when a window manager draws one).
 # Exit 0 passed, 1 failed, 77 skipped (no X server can be started).
 set -uo pipefail
 wine=$1
@@ -144,7 +145,7 @@ echo "on disk: $names"
 
 if [ -n "${DATACHECK_SCREENSHOT:-}" ]; then
   sleep 0.5
-  import -display "$DISPLAY" -window "$wid" "$DATACHECK_SCREENSHOT" &&
+  import -display "$DISPLAY" -frame -window "$wid" "$DATACHECK_SCREENSHOT" &&
     echo "screenshot: $DATACHECK_SCREENSHOT"
 fi
 echo "PASSED: datacheck.exe end to end under Wine"
