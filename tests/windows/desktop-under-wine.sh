@@ -15,7 +15,7 @@
 # Exit 0 passed, 1 failed, 77 skipped (no X server can be started).
 set -uo pipefail
 wine=$1
-program=$2
+program=$(realpath "$2")
 export WINEDEBUG=-all
 export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
