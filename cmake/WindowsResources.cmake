@@ -21,6 +21,10 @@ function(datacheck_windows_resources target script)
       DEPENDS ${arg_ICON} ${CMAKE_SOURCE_DIR}/cmake/WriteIconResource.cmake
       COMMENT "Icon resource of ${target}"
       VERBATIM)
+    # The target may live in another folder, which would not see the command's
+    # output otherwise.
+    add_custom_target(${target}_icon_resource DEPENDS ${dir}/ProgramIcon.rc)
+    add_dependencies(${target} ${target}_icon_resource)
     # The images are read by the resource compiler as well.
     list(APPEND depends ${dir}/ProgramIcon.rc ${arg_ICON})
     list(APPEND includes ${dir})

@@ -91,7 +91,14 @@ data_file "$folder/XY~0235.05" $((11760 + 3900)) XY 235 0 1 9 # passes
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
 app_pid=$!
 caption='检查并生成inpw.dat'
-wid=$(timeout 60 xdotool search --sync --name "^$caption\$" | head -n 1)
+# Searched again and again rather than with --sync: Wine's short-lived windows
+# can vanish in the middle of one search, which then stops with an X error.
+wid=""
+for _ in $(seq 300); do
+  wid=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.2
+done
 [ -n "$wid" ] || fail "the main window \"$caption\" did not appear"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 
