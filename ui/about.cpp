@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "UiScale.h"
 
@@ -96,7 +97,13 @@ void TAboutBox::ShowHelp() {
     if (!shownBefore_) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        QRect frame(QPoint(), frameGeometry().size());
+        // Centred by its frame. The frame's size is known before the first
+        // showing once the native window exists, where the platform draws
+        // frames itself (Windows); elsewhere it is added by a window manager
+        // only when the window is shown, and the margins here are zero.
+        winId();
+        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        QRect frame(QPoint(), size().grownBy(margins));
         frame.moveCenter(area.center());
         move(frame.topLeft());
         shownBefore_ = true;

@@ -1,5 +1,6 @@
 // Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -103,9 +104,10 @@ void TestEditing::drops() {
     const bool accepted = Drop(main, data, main.ListView1->geometry().center());
     QCOMPARE(accepted, data.hasUrls());
 
-    QStringList expected{dir.filePath("old.dat")};
+    // Captions are in native form: with "\" on Windows.
+    QStringList expected{QDir::toNativeSeparators(dir.filePath("old.dat"))};
     for (const QString& path : appended) {
-        expected << dir.filePath(path);
+        expected << QDir::toNativeSeparators(dir.filePath(path));
     }
     QCOMPARE(Captions(main), expected);
     QCOMPARE(States(main), (QStringList{"2"} + QStringList(appended.size(), "-1")).join(' '));
@@ -137,7 +139,8 @@ void TestEditing::dropKeepsLongPaths() {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(Drop(main, data, {10, 100}));
-    QCOMPARE(Captions(main), QStringList{path});  // not cut to 259 characters
+    // Not cut to 259 characters.
+    QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators(path)});
 }
 
 void TestEditing::deleteCommand_data() {
@@ -273,7 +276,9 @@ void TestEditing::enterOnEmptyListRunsAdd() {
     main.OpenDialog1->QueueAnswer(QStringList{"/typed/name.dat"});
     QTest::keyClick(main.ListView1, Qt::Key_Return);
     QCOMPARE(main.OpenDialog1->Executions(), 1);
-    QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/typed/name.dat")});
+    // A full path (on Windows the current drive's, "Z:\typed\name.dat").
+    QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators(
+                                 QFileInfo(QStringLiteral("/typed/name.dat")).absoluteFilePath())});
     QCOMPARE(States(main), QStringLiteral("-1"));
     QCOMPARE(main.windowTitle(), kCaption);
 }
