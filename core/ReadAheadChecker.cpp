@@ -1,6 +1,7 @@
 #include "ReadAheadChecker.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace datacheck {
 namespace {
@@ -22,14 +23,27 @@ std::vector<std::string> UpToNul(std::vector<std::string> paths) {
 }  // namespace
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths,
-                                   VerifyOptions options)
+                                   VerifyOptions options, const ThreadStarter& startThread)
     : fs_(fs), paths_(UpToNul(std::move(paths))), options_(options) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        lanes_[lane].thread = std::thread([this, lane] { ReadAhead(lane); });
+        std::function<void()> read = [this, lane] { ReadAhead(lane); };
+        try {
+            lanes_[lane].thread = startThread ? startThread(std::move(read)) : std::thread(read);
+        } catch (const std::system_error&) {
+            // The lanes share the entries by turns: one reader alone would
+            // leave every other entry unread, so none reads ahead.
+            readsAtTurn_ = true;
+            StopReaders();
+            break;
+        }
     }
 }
 
 ReadAheadChecker::~ReadAheadChecker() {
+    StopReaders();
+}
+
+void ReadAheadChecker::StopReaders() {
     for (Lane& lane : lanes_) {
         {
             std::lock_guard lock(lane.mutex);
@@ -38,7 +52,9 @@ ReadAheadChecker::~ReadAheadChecker() {
         lane.roomOrStopped.notify_all();
     }
     for (Lane& lane : lanes_) {
-        lane.thread.join();
+        if (lane.thread.joinable()) {
+            lane.thread.join();
+        }
     }
 }
 
@@ -114,7 +130,7 @@ bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
 
 bool ReadAheadChecker::Exists(const std::string& path) {
     current_.reset();
-    if (inStep_ && next_ < paths_.size() && paths_[next_] == path) {
+    if (!readsAtTurn_ && inStep_ && next_ < paths_.size() && paths_[next_] == path) {
         current_ = TakeNext(next_++);
         if (current_ && MayBeChanged(*current_)) {
             current_.reset();
