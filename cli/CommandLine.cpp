@@ -11,6 +11,12 @@
 #include <cstdio>
 
 #include "platform/windows/WideText.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace datacheck::cli {
@@ -39,6 +45,9 @@ void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
+// Windows has no SIGPIPE, and its C runtime reports closed handles itself.
+void GuardStandardStreams() {}
+
 Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
     if (previousCodePage_ != 0) {
         SetConsoleOutputCP(CP_UTF8);
@@ -63,6 +72,21 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 void ReadStandardInputAsBytes() {}
+
+void GuardStandardStreams() {
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // Input that cannot be read, output that cannot be written.
+        const int standIn = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (standIn >= 0 && standIn != fd) {
+            ::dup2(standIn, fd);
+            ::close(standIn);
+        }
+    }
+}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
