@@ -11,6 +11,7 @@
 
 #include "CliFileList.h"
 #include "CommandLine.h"
+#include "DryRunFileSystem.h"
 #include "JsonReport.h"
 #include "PathList.h"
 #include "ReadAheadChecker.h"
@@ -33,17 +34,24 @@ private:
     std::string caption_;
 };
 
+// Keeps each file's report with its entry. In a dry run the renames went to
+// the overlay only: they are reported as what the real run would do.
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, ReadAheadChecker& checker)
-        : list_(list), checker_(checker) {}
+    ReportCollector(CliFileList& list, ReadAheadChecker& checker, bool dryRun)
+        : list_(list), checker_(checker), dryRun_(dryRun) {}
     void Verified(int index, bool) override {
-        list_.AttachReport(index, checker_.TakeLastReport());
+        FileReport report = checker_.TakeLastReport();
+        if (dryRun_ && report.rename == RenameOutcome::Renamed) {
+            report.rename = RenameOutcome::Skipped;
+        }
+        list_.AttachReport(index, std::move(report));
     }
 
 private:
     CliFileList& list_;
     ReadAheadChecker& checker_;
+    bool dryRun_;
 };
 
 // A path as given, up to its first NUL, with the platform's own separators:
@@ -77,7 +85,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     bool json = false;
     std::vector<std::string> listFiles;
     std::vector<std::string> paths;
-    app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
+    app.add_flag("--dry-run", dryRun,
+                 "Rename nothing; report what a real run would do, the names its renames "
+                 "would take and free included");
     app.add_flag("--json", json, "Write one JSON object instead of text");
     app.add_option("--list", listFiles,
                    "Read further paths from FILE, one per line, relative to the current "
@@ -141,8 +151,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     for (const auto& entry : list.Entries()) {
         listed.push_back(entry.caption);
     }
-    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun});
-    ReportCollector collector(list, checker);
+    // A dry run renames on an overlay, so that it meets the names its renames
+    // would take and free, as the real run will.
+    DryRunFileSystem overlay(fs);
+    ReadAheadChecker checker(dryRun ? static_cast<FileSystem&>(overlay) : fs, std::move(listed));
+    ReportCollector collector(list, checker, dryRun);
     const RunResult result = RunVerification(list, host, checker, &collector);
     const std::string summary = host.WindowCaption();
 
