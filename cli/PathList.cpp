@@ -61,7 +61,9 @@ public:
                        : raw[at] == '\r';
         };
         if (raw.size() >= unit && isCr(raw.size() - unit)) {
-            raw.resize(raw.size() - unit);
+            for (std::size_t i = 0; i < unit; ++i) {
+                raw.pop_back();
+            }
         }
         if (raw.empty()) {
             return true;
