@@ -107,11 +107,15 @@ Report RunOn(const Folder& folder, bool dryRun, bool json) {
     if (dryRun) {
         EXPECT_EQ(dir.Snapshot(), before) << "a dry run changed the folder";
     }
-    // Paths relative to the folder, so that two folders compare.
+    // Paths relative to the folder, so that two folders compare: as written
+    // in text, and as JSON escapes them ("\\" on Windows).
     std::string report = out.str();
-    const std::string prefix = dir.Str("");
-    for (std::size_t at; (at = report.find(prefix)) != std::string::npos;) {
-        report.erase(at, prefix.size());
+    const std::string text = dir.Str("");
+    const std::string quoted = nlohmann::json(text).dump();
+    for (const std::string& prefix : {text, quoted.substr(1, quoted.size() - 2)}) {
+        for (std::size_t at; (at = report.find(prefix)) != std::string::npos;) {
+            report.erase(at, prefix.size());
+        }
     }
     return {status, report};
 }

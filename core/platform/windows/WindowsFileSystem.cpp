@@ -98,6 +98,28 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+Existence WindowsFileSystem::Examine(const std::string& path) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide) {
+        return {false, kNotUnicode};
+    }
+    if (wide->empty()) {
+        return {};
+    }
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(*wide).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return {};
+        }
+        return {false, SystemMessage(code)};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return {false, "a folder"};
+    }
+    return {true, {}};
+}
+
 std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& path,
                                                             std::string& error) {
     const auto wide = WideFromUtf8(path);
