@@ -47,6 +47,11 @@ public:
         }
         list_.AttachReport(index, std::move(report));
     }
+    void Missing(int index, const std::string& reason) override {
+        if (!reason.empty()) {
+            list_.AttachMissingReason(index, reason);
+        }
+    }
 
 private:
     CliFileList& list_;

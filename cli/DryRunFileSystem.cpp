@@ -56,12 +56,16 @@ bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
 }
 
 bool DryRunFileSystem::IsRegularFile(const std::string& path) {
+    return Examine(path).regularFile;
+}
+
+Existence DryRunFileSystem::Examine(const std::string& path) {
     std::string onDisk;
     {
         const std::lock_guard lock(mutex_);
         onDisk = OnDisk(path);
     }
-    return !onDisk.empty() && disk_.IsRegularFile(onDisk);
+    return onDisk.empty() ? Existence{} : disk_.Examine(onDisk);
 }
 
 std::unique_ptr<OpenFile> DryRunFileSystem::OpenForReading(const std::string& path,

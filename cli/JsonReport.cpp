@@ -26,6 +26,10 @@ nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
         return file;
     }
     const FileReport& r = *entry.report;
+    if (entry.status == EntryStatus::Missing) {
+        file["reason"] = r.openError;  // why the path could not be examined
+        return file;
+    }
     const Judgement& j = r.judgement;
     if (r.opened) {
         file["actual_size"] = j.actualSize;

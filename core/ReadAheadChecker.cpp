@@ -73,7 +73,9 @@ void ReadAheadChecker::ReadAhead(std::size_t laneIndex) {
         Ahead ahead;
         ahead.renamesBefore = renamesDone_.load();
         const std::string& path = paths_[i];
-        ahead.exists = fs_.IsRegularFile(path);
+        Existence found = fs_.Examine(path);
+        ahead.exists = found.regularFile;
+        ahead.whyMissing = std::move(found.reason);
         if (ahead.exists) {
             ahead.read = ReadDataFile(fs_, path);
         }
@@ -140,9 +142,12 @@ bool ReadAheadChecker::Exists(const std::string& path) {
         inStep_ = false;  // not the order the paths were given in: read at the turn
     }
     if (current_) {
+        whyMissing_ = current_->whyMissing;
         return current_->exists;
     }
-    return fs_.IsRegularFile(path);
+    Existence found = fs_.Examine(path);
+    whyMissing_ = std::move(found.reason);
+    return found.regularFile;
 }
 
 bool ReadAheadChecker::Verify(const std::string& path) {

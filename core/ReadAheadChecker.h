@@ -42,6 +42,7 @@ public:
 
     bool Exists(const std::string& path) override;
     bool Verify(const std::string& path) override;
+    std::string WhyMissing() const override { return whyMissing_; }
     FileReport TakeLastReport() { return std::move(last_); }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
@@ -52,6 +53,7 @@ public:
 private:
     struct Ahead {
         bool exists = false;
+        std::string whyMissing;
         DataFileRead read;
         std::uint64_t renamesBefore = 0;  // renames finished before this was read
     };
@@ -88,6 +90,7 @@ private:
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
     FileReport last_;
+    std::string whyMissing_;
     int readAgain_ = 0;
 };
 

@@ -2,6 +2,12 @@
 
 namespace datacheck {
 
+bool DataFileChecker::Exists(const std::string& path) {
+    Existence found = fs_.Examine(path);
+    whyMissing_ = std::move(found.reason);
+    return found.regularFile;
+}
+
 bool DataFileChecker::Verify(const std::string& path) {
     last_ = VerifyDataFile(fs_, path, options_);
     return last_.passed;
@@ -29,6 +35,9 @@ RunResult RunVerification(FileList& list, RunHost& host, FileChecker& checker,
         if (!checker.Exists(path)) {
             list.SetStatus(i, EntryStatus::Missing);
             ++result.missing;
+            if (observer) {
+                observer->Missing(i, checker.WhyMissing());
+            }
             continue;
         }
         const bool passed = checker.Verify(path);

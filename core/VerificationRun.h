@@ -24,6 +24,9 @@ public:
     virtual ~FileChecker() = default;
     virtual bool Exists(const std::string& path) = 0;
     virtual bool Verify(const std::string& path) = 0;
+    // Why the last Exists said no, when nothing being there is not the whole
+    // story: what stands there instead, or why the path could not be examined.
+    virtual std::string WhyMissing() const { return {}; }
 };
 
 // The data-file rule on a file system. The report of the last Verify stays
@@ -32,14 +35,16 @@ class DataFileChecker : public FileChecker {
 public:
     explicit DataFileChecker(FileSystem& fs, VerifyOptions options = {})
         : fs_(fs), options_(options) {}
-    bool Exists(const std::string& path) override { return fs_.IsRegularFile(path); }
+    bool Exists(const std::string& path) override;
     bool Verify(const std::string& path) override;
+    std::string WhyMissing() const override { return whyMissing_; }
     const FileReport& LastReport() const { return last_; }
 
 private:
     FileSystem& fs_;
     VerifyOptions options_;
     FileReport last_;
+    std::string whyMissing_;
 };
 
 // Told about each entry right after its file was verified, before it moves.
@@ -47,6 +52,11 @@ class RunObserver {
 public:
     virtual ~RunObserver() = default;
     virtual void Verified(int index, bool passed) = 0;
+    // An entry found missing, with the checker's reason (often none).
+    virtual void Missing(int index, const std::string& reason) {
+        static_cast<void>(index);
+        static_cast<void>(reason);
+    }
 };
 
 struct RunResult {

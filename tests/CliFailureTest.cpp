@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <ios>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <streambuf>
 
@@ -174,6 +176,63 @@ TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
         if (c.renames) {
             // The run took place: the failure is only the report's.
             EXPECT_EQ(dir.Snapshot().count("XY~0234.05WN_"), 1U);
+        }
+    }
+}
+
+// The native file system, except that chosen paths cannot be examined.
+class UnexaminableFileSystem final : public FileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override { return Examine(path).regularFile; }
+    Existence Examine(const std::string& path) override {
+        if (const auto it = refused.find(path); it != refused.end()) {
+            return {false, it->second};
+        }
+        return NativeFileSystem().Examine(path);
+    }
+    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
+        return NativeFileSystem().OpenForReading(path, error);
+    }
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
+        return NativeFileSystem().RenameNoReplace(from, to);
+    }
+    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
+    std::map<std::string, std::string> refused;
+};
+
+TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
+    TempDir dir;
+    const std::string locked = dir.Str("locked/XY~0234.05");
+    const std::string broken = dir.Str("XY~0235.05");
+    const std::string folder = dir.Str("folder");
+    const std::string nothing = dir.Str("nothing");
+    dir.WriteFile("folder/inside", "");
+    UnexaminableFileSystem fs;
+    fs.refused = {{locked, "Permission denied"}, {broken, "Input/output error"}};
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {locked, broken, folder, nothing};
+        if (json) {
+            args.insert(args.begin(), "--json");
+        }
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(RunCli(args, in, out, err, fs), kSomeMissing) << err.str();
+        if (!json) {
+            EXPECT_EQ(out.str(), "missing  " + locked + ": Permission denied\nmissing  " + broken +
+                                     ": Input/output error\nmissing  " + folder +
+                                     ": a folder\nmissing  " + nothing + "\n");
+            continue;
+        }
+        const auto files = nlohmann::json::parse(out.str())["files"];
+        ASSERT_EQ(files.size(), 4U);
+        EXPECT_EQ(files[0]["reason"], "Permission denied");
+        EXPECT_EQ(files[1]["reason"], "Input/output error");
+        EXPECT_EQ(files[2]["reason"], "a folder");
+        EXPECT_FALSE(files[3].contains("reason"));  // nothing there: missing says it all
+        for (const auto& file : files) {
+            EXPECT_EQ(file["status"], "missing");
+            EXPECT_FALSE(file.contains("actual_size"));
         }
     }
 }

@@ -49,13 +49,30 @@ mkfifo "$work/go"
 status=$(cat "$work/status")
 expect "broken pipe" 4 "cannot write the output: Broken pipe"
 
-# No thread may start: a process limit of one for an unprivileged user (root
-# is not bound by it). The sanitizers' leak check needs a thread of its own.
-limit=(prlimit --nproc=1:1 --)
+# Root passes every permission and process limit: the tests below run as an
+# unprivileged user.
+unprivileged=()
 if [[ $(id -u) -eq 0 ]]; then
-    limit=(setpriv --reuid=65534 --regid=65534 --clear-groups "${limit[@]}")
+    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-ASAN_OPTIONS=detect_leaks=0 "${limit[@]}" "$cli" "${paths[@]}" >"$work/out" 2>"$work/err"
+
+# A folder without search permission: the file in it is missing, with the reason.
+mkdir "$work/locked"
+: >"$work/locked/XY~0234.05"
+chmod 600 "$work/locked"
+"${unprivileged[@]}" "$cli" "$work/locked/XY~0234.05" >"$work/out" 2>"$work/err"
+status=$?
+chmod 700 "$work/locked"
+echo "(no message)" >>"$work/err"
+expect "folder without search permission" 3 "(no message)"
+if ! grep -qx "missing  $work/locked/XY~0234.05: Permission denied" "$work/out"; then
+    echo "FAIL: folder without search permission: report: $(cat "$work/out")"
+    failures=$((failures + 1))
+fi
+
+# No thread may start: a process limit of one. The sanitizers' leak check
+# needs a thread of its own.
+ASAN_OPTIONS=detect_leaks=0 "${unprivileged[@]}" prlimit --nproc=1:1 -- "$cli" "${paths[@]}" >"$work/out" 2>"$work/err"
 status=$?
 echo "(no message)" >>"$work/err"
 expect "no reader thread" 1 "(no message)"
