@@ -221,7 +221,7 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
     DataFileChecker checker(fs);
 
     RunResult result;
-    EXPECT_NO_THROW(result = RunVerification(list, host, checker));
+    EXPECT_NO_THROW(result = WalkFileList(list, host, checker));
 
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(result.missing, 1);

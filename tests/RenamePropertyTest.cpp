@@ -12,6 +12,7 @@
 
 #include "CaptionHost.h"
 #include "FileBytes.h"
+#include "ForwardingFileSystem.h"
 #include "HeaderBytes.h"
 #include "MemoryFileList.h"
 #include "TempDir.h"
@@ -46,24 +47,17 @@ struct RenameRecord {
 
 // The native file system, with a record of every rename and what lay at both
 // names before and after it.
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public test::ForwardingFileSystem {
 public:
-    bool IsRegularFile(const std::string& path) override {
-        return NativeFileSystem().IsRegularFile(path);
-    }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
         RenameRecord record{from, to, FileContent(from), FileContent(to), {}, {}, {}};
-        const RenameResult result = NativeFileSystem().RenameNoReplace(from, to);
+        const RenameResult result = ForwardingFileSystem::RenameNoReplace(from, to);
         record.fromAfter = FileContent(from);
         record.toAfter = FileContent(to);
         record.result = result.kind;
         renames.push_back(record);
         return result;
     }
-    char FolderSeparator() const override { return '/'; }
 
     std::vector<RenameRecord> renames;
 };
@@ -214,7 +208,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         test::CaptionHost host;
         RecordingFileSystem recording;
         DataFileChecker checker(recording);
-        const RunResult first = RunVerification(list, host, checker);
+        const RunResult first = WalkFileList(list, host, checker);
         const auto afterFirst = dir.Snapshot();
 
         EXPECT_EQ(Contents(afterFirst), Contents(before)) << "file contents lost or changed";
@@ -251,7 +245,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         // A second run on the same list finds the renamed files missing and
         // renames nothing more.
         const std::size_t renamesInFirst = recording.renames.size();
-        RunVerification(list, host, checker);
+        WalkFileList(list, host, checker);
         EXPECT_EQ(dir.Snapshot(), afterFirst);
         const std::vector<RenameRecord> second(recording.renames.begin() + renamesInFirst,
                                                recording.renames.end());

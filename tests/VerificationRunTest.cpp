@@ -74,15 +74,16 @@ public:
         examined.push_back(path);
         return existing_.contains(path);
     }
-    bool Verify(const std::string& path) override {
+    FileReport Verify(const std::string& path) override {
         if (path.starts_with("X")) {
             throw std::runtime_error("disk on fire");
         }
-        if (path.starts_with("F")) {
+        FileReport report;
+        report.passed = !path.starts_with("F");
+        if (!report.passed) {
             existing_.erase(path);
-            return false;
         }
-        return true;
+        return report;
     }
     std::vector<std::string> examined;
 
@@ -119,7 +120,7 @@ TEST_P(RunTest, GathersFailedEntriesAtTheTop) {
     MemoryList list(c.before);
     FakeHost host;
     ScriptedChecker checker(Existing(c.before));
-    RunVerification(list, host, checker);
+    WalkFileList(list, host, checker);
     EXPECT_EQ(list.Rows(), c.after);
     EXPECT_EQ(host.caption, "检查并生成inpw.dat" + c.captionGains);
 }
@@ -165,14 +166,14 @@ TEST(Run, EmptyListRunsTheAddCommandAndExaminesNothing) {
     FakeHost host;
     host.list = &list;
     ScriptedChecker checker({"/added"});
-    const RunResult result = RunVerification(list, host, checker);
+    const RunResult result = WalkFileList(list, host, checker);
     EXPECT_TRUE(result.ranAddCommand);
     EXPECT_EQ(host.addCommands, 1);
     EXPECT_TRUE(checker.examined.empty());
     EXPECT_EQ(list.Rows(), (std::vector<std::pair<std::string, EntryStatus>>{{"/added", None}}));
     EXPECT_EQ(host.caption, "检查并生成inpw.dat");
 
-    RunVerification(list, host, checker);  // the next Start examines what Add brought
+    WalkFileList(list, host, checker);  // the next Start examines what Add brought
     EXPECT_EQ(list.Status(0), P);
     EXPECT_EQ(host.addCommands, 1);
 }
@@ -181,8 +182,8 @@ TEST(Run, LaterRunsAppendFurtherSummariesAndRenamedFilesAreMissing) {
     MemoryList list({"F1", "F2", "F3", "P4"});
     FakeHost host;
     ScriptedChecker checker(Existing({"F1", "F2", "F3", "P4"}));
-    RunVerification(list, host, checker);
-    const RunResult second = RunVerification(list, host, checker);
+    WalkFileList(list, host, checker);
+    const RunResult second = WalkFileList(list, host, checker);
     EXPECT_EQ(second.failed, 0);
     EXPECT_EQ(second.missing, 3);
     EXPECT_EQ(list.Rows(), (std::vector<std::pair<std::string, EntryStatus>>{
@@ -191,7 +192,7 @@ TEST(Run, LaterRunsAppendFurtherSummariesAndRenamedFilesAreMissing) {
 
     list.Append("F5");
     ScriptedChecker another({"F5", "P4"});
-    RunVerification(list, host, another);
+    WalkFileList(list, host, another);
     EXPECT_EQ(host.caption, "检查并生成inpw.dat   3个文件有问题!   1个文件有问题!");
 }
 
@@ -200,7 +201,7 @@ TEST(Run, ErrorEndsTheRunWithTheEntryMissingAndTheCaptionUnchanged) {
     list.SetStatus(3, F);  // left from an earlier run
     FakeHost host;
     ScriptedChecker checker(Existing({"P1", "F2", "X3", "P4"}));
-    EXPECT_THROW(RunVerification(list, host, checker), std::runtime_error);
+    EXPECT_THROW(WalkFileList(list, host, checker), std::runtime_error);
     EXPECT_EQ(list.Rows(), (std::vector<std::pair<std::string, EntryStatus>>{
                                {"F2", F}, {"P1", P}, {"X3", M}, {"P4", F}}));
     EXPECT_EQ(host.caption, "检查并生成inpw.dat");
@@ -211,7 +212,7 @@ TEST(Run, SelectionStaysWithPositions) {
     list.Select(0);
     FakeHost host;
     ScriptedChecker checker(Existing({"P1", "P2", "F3"}));
-    RunVerification(list, host, checker);
+    WalkFileList(list, host, checker);
     EXPECT_EQ(list.Caption(0), "F3");
     EXPECT_TRUE(list.Selected(0));
     EXPECT_FALSE(list.Selected(2));
@@ -221,7 +222,7 @@ TEST(Run, PathCountsUpToItsFirstNul) {
     MemoryList list({std::string("P1\0junk", 7)});
     FakeHost host;
     ScriptedChecker checker({"P1"});
-    RunVerification(list, host, checker);
+    WalkFileList(list, host, checker);
     EXPECT_EQ(checker.examined, std::vector<std::string>{"P1"});
     EXPECT_EQ(list.Status(0), P);
 }
@@ -230,8 +231,8 @@ TEST(Run, ObserverHearsOfEachVerifiedEntryBeforeItMoves) {
     class Recorder final : public RunObserver {
     public:
         explicit Recorder(const FileList& l) : list(l) {}
-        void Verified(int index, bool passed) override {
-            seen.emplace_back(list.Caption(index), passed);
+        void Verified(int index, FileReport report) override {
+            seen.emplace_back(list.Caption(index), report.passed);
         }
         const FileList& list;
         std::vector<std::pair<std::string, bool>> seen;
@@ -240,7 +241,7 @@ TEST(Run, ObserverHearsOfEachVerifiedEntryBeforeItMoves) {
     FakeHost host;
     ScriptedChecker checker(Existing({"P1", "M2", "F3"}));
     Recorder recorder(list);
-    RunVerification(list, host, checker, &recorder);
+    WalkFileList(list, host, checker, &recorder);
     EXPECT_EQ(recorder.seen,
               (std::vector<std::pair<std::string, bool>>{{"P1", true}, {"F3", false}}));
 }

@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "DataFiles.h"
+#include "ForwardingFileSystem.h"
 #include "UiTest.h"
 
 using uitest::Captions;
@@ -33,14 +35,19 @@ QString Summary(int count) {
 // many), M<n> is missing, D<n> is a folder.
 class Folder {
 public:
+    // A label may name a subfolder first: "sub/F2".
     QString Path(const QString& label) {
-        const QChar kind = label.front();
-        const int n = label.mid(1).toInt();
+        const qsizetype slash = label.lastIndexOf('/');
+        const QString folder = label.left(slash + 1);
+        const QString name = label.mid(slash + 1);
+        const QChar kind = name.front();
+        const int n = name.mid(1).toInt();
         const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
-        const QString path =
-            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label);
+        const QString path = dir_.filePath(
+            folder + (kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : name));
         if (!made_.contains(label)) {
             made_ << label;
+            QDir(dir_.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder);
             if (kind == 'P') {
                 datafiles::Write(path, header);
             } else if (kind == 'F') {
@@ -80,26 +87,29 @@ QString TextOf(QWidget* widget) {
     return widget->windowTitle();
 }
 
-// Looks at paths the way the run does and records what it saw: the cursor
-// during the run; a path containing "boom" throws.
-class RecordingChecker final : public datacheck::FileChecker {
+// The native file system, recording the cursor at each existence test (the
+// run's readers ask from their own threads, hence the lock); renaming a file
+// in a folder named "boom" throws.
+class RecordingFileSystem final : public datacheck::test::ForwardingFileSystem {
 public:
-    bool Exists(const std::string& path) override {
+    bool IsRegularFile(const std::string& path) override {
         if (const QCursor* cursor = QApplication::overrideCursor()) {
+            const std::lock_guard lock(mutex_);
             cursors << cursor->shape();
         }
-        return path.find("boom") != std::string::npos || inner_.Exists(path);
+        return ForwardingFileSystem::IsRegularFile(path);
     }
-    bool Verify(const std::string& path) override {
-        if (path.find("boom") != std::string::npos) {
+    datacheck::RenameResult RenameNoReplace(const std::string& from,
+                                            const std::string& to) override {
+        if (from.find("/boom/") != std::string::npos) {
             throw std::runtime_error("磁盘错误");
         }
-        return inner_.Verify(path);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
     QList<Qt::CursorShape> cursors;
 
 private:
-    datacheck::DataFileChecker inner_{datacheck::NativeFileSystem()};
+    std::mutex mutex_;
 };
 
 }  // namespace
@@ -552,12 +562,12 @@ void TestMainForm::startShowsWaitCursorAndNotifiesOnce() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
-    RecordingChecker checker;
-    main.SetFileChecker(&checker);
+    RecordingFileSystem files;
+    main.SetFileSystem(&files);
     main.Items().Append(folder.Paths("P1 M2 F3 P4 F5"));
     QSignalSpy changes(&main.Items(), &QAbstractItemModel::dataChanged);
     main.sbnStartClick(nullptr);
-    QCOMPARE(checker.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
+    QCOMPARE(files.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The view hears of the run once, after it (one repaint, not one per write).
     QCOMPARE(changes.count(), 1);
@@ -596,9 +606,9 @@ void TestMainForm::exceptionInCommandIsShown() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
-    RecordingChecker checker;
-    main.SetFileChecker(&checker);
-    main.Items().Append(folder.Paths("P1") + QStringList{"/boom"} + folder.Paths("P3"));
+    RecordingFileSystem files;
+    main.SetFileSystem(&files);
+    main.Items().Append(folder.Paths("P1 boom/F2 P3"));
     QTest::mouseClick(main.sbnStart, Qt::LeftButton);
     QCOMPARE(windows.exceptions.size(), std::size_t(1));
     QCOMPARE(windows.exceptions[0].caption, uitest::kTitle);
@@ -608,7 +618,7 @@ void TestMainForm::exceptionInCommandIsShown() {
     QCOMPARE(main.windowTitle(), kCaption);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The loop goes on: the window still works.
-    main.SetFileChecker(nullptr);
+    main.SetFileSystem(nullptr);
     main.Items().SetCaption(1, folder.Path("P2"));
     QTest::mouseClick(main.sbnStart, Qt::LeftButton);
     QCOMPARE(States(main), QStringLiteral("0 0 0"));
