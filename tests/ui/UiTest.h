@@ -73,10 +73,11 @@ inline QString States(TMain& main) {
     return states.join(' ');
 }
 
-// Shows the main window and waits until the platform has exposed it.
-inline void Show(TMain& main) {
+// Shows the main window and waits until the platform has exposed it; false
+// when it never was. Call it as QVERIFY(Show(main)), so that the test stops.
+[[nodiscard]] inline bool Show(TMain& main) {
     main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    return QTest::qWaitForWindowExposed(&main);
 }
 
 }  // namespace uitest

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "../support/TempDir.h"
 #include "FileSystem.h"
 #include "platform/windows/LongPath.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {

@@ -13,13 +13,13 @@
 
 #include <cstdio>
 
-#include "../../tests/ui/DataFiles.h"
 #include "Application.h"
 #include "ImageList.h"
 #include "MainForm.h"
 #include "StartUp.h"
 #include "UiScale.h"
 #include "about.h"
+#include "support/DataFiles.h"
 
 namespace {
 

@@ -15,22 +15,22 @@
 #include <functional>
 #include <set>
 
-#include "CaptionHost.h"
-#include "FileBytes.h"
-#include "ForwardingFileSystem.h"
-#include "HeaderBytes.h"
-#include "MemoryFileList.h"
-#include "TempDir.h"
+#include "DataHeader.h"
 #include "VerificationRun.h"
+#include "support/FileBytes.h"
+#include "support/ForwardingFileSystem.h"
+#include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::CaptionHost;
+using test::StandInHost;
 
 namespace fs = std::filesystem;
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
-using test::HeaderBytes;
 using test::MemoryFileList;
 using test::TempDir;
 
@@ -133,7 +133,7 @@ TEST_F(NonRegularFiles, RunMarksNonRegularFilesMissingAndLeavesThem) {
     std::vector<std::string> captions = special;
     captions.push_back(dir.Str("regular"));
     MemoryFileList list(captions);
-    CaptionHost host;
+    StandInHost host;
     DataFileChecker checker(NativeFileSystem());
     const std::set<std::string> before = NamesIn(dir.path());
 
@@ -195,7 +195,7 @@ TEST(SwappedFile, NonRegularFileSwappedInIsNeitherWaitedForNorRenamed) {
         test::WriteFile(path, kDataFile);
         SwappingFileSystem swapping(c.swap);
         MemoryFileList list({path});
-        CaptionHost host;
+        StandInHost host;
         DataFileChecker checker(swapping);
         ReportRecorder reports;
 

@@ -5,20 +5,22 @@
 #include <filesystem>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
-#include "support/CaptionHost.h"
+#include "DataHeader.h"
+#include "VerificationRun.h"
 #include "support/ForwardingFileSystem.h"
-#include "support/HeaderBytes.h"
 #include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
 #include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::HeaderBytes;
-using test::HeaderText;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::HeaderText;
+using dataheader::SizeFor;
 using test::TempDir;
 
 // The native file system, counting existence tests so that a test can wait
@@ -72,7 +74,7 @@ struct Outcome {
 
 Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std::string>& paths) {
     test::MemoryFileList list(paths);
-    test::CaptionHost host;
+    test::StandInHost host;
     const RunResult result = WalkFileList(list, host, checker);
     Outcome outcome{{}, result.failed, result.missing, host.caption, dir.Snapshot()};
     const std::size_t prefix = dir.Str("").size();
@@ -97,7 +99,13 @@ TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
     const std::vector<std::string> paths = MakeFolder(ahead);
     CountingFileSystem fs;
     ReadAheadChecker checker(fs, paths);
+    // Wait until the readers have read every entry; a reader that stops short
+    // (a window smaller than the list) fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (fs.existenceTests < static_cast<int>(paths.size())) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the readers stopped after " << fs.existenceTests << " of " << paths.size()
+            << " entries";
         std::this_thread::yield();
     }
     const Outcome actual = RunOver(ahead, checker, paths);

@@ -8,15 +8,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DataHeader.h"
 #include "support/ForwardingFileSystem.h"
-#include "support/HeaderBytes.h"
 #include "support/TempDir.h"
 
 namespace datacheck::cli {
 namespace {
 
-using test::HeaderBytes;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::SizeFor;
 using test::TempDir;
 using namespace std::string_literals;
 

@@ -10,21 +10,21 @@
 #include <optional>
 #include <random>
 
-#include "CaptionHost.h"
-#include "FileBytes.h"
-#include "ForwardingFileSystem.h"
-#include "HeaderBytes.h"
-#include "MemoryFileList.h"
-#include "TempDir.h"
+#include "DataHeader.h"
 #include "VerificationRun.h"
+#include "support/FileBytes.h"
+#include "support/ForwardingFileSystem.h"
+#include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
 using test::FileContent;
-using test::HeaderBytes;
 using test::MemoryFileList;
 using test::ReadFile;
 using test::TempDir;
@@ -101,7 +101,7 @@ public:
         const std::string header = HeaderBytes(
             {f.nameCode, std::to_string(*f.nameNumber), std::to_string(*f.extensionNumber),
              std::to_string(*f.recordCount), std::to_string(*f.formatCode)});
-        const std::int64_t expectedSize = test::SizeFor(*f.formatCode, *f.recordCount);
+        const std::int64_t expectedSize = dataheader::SizeFor(*f.formatCode, *f.recordCount);
         const std::string expectedName =
             JudgeDataFile(f, dir_.Str("any"), expectedSize, '/').expectedName;
 
@@ -205,7 +205,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         const auto before = dir.Snapshot();
 
         MemoryFileList list(captions);
-        test::CaptionHost host;
+        test::StandInHost host;
         RecordingFileSystem recording;
         DataFileChecker checker(recording);
         const RunResult first = WalkFileList(list, host, checker);

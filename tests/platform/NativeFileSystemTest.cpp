@@ -6,7 +6,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,52 +16,25 @@
 #include "Cp936.h"
 #include "FileSystem.h"
 #include "TextToUtf8.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path PathFromUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << Utf8(path);
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // A fresh folder per test, with a Chinese name and a blank in it, removed after.
 class NativeFileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        root_ = fs::temp_directory_path() /
-                PathFromUtf8("datacheck-fs-" + std::to_string(random()) + "-数据 目录");
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     // A path below the test folder, as UTF-8 in the platform's own spelling.
-    std::string PathOf(std::string_view name) const { return Utf8(root_ / PathFromUtf8(name)); }
-    fs::path NativePath(std::string_view name) const { return root_ / PathFromUtf8(name); }
+    std::string PathOf(std::string_view name) const { return dir_.Str(std::string(name)); }
+    fs::path NativePath(std::string_view name) const { return dir_.NativePath(name); }
 
     FileSystem& files_ = NativeFileSystem();
-    fs::path root_;
+    test::TempDir dir_{"-数据 目录"};
 };
 
 struct RegularFileCase {
