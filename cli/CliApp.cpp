@@ -14,7 +14,7 @@
 #include "DryRunFileSystem.h"
 #include "JsonReport.h"
 #include "PathList.h"
-#include "ReadAheadChecker.h"
+#include "PathUpToNul.h"
 #include "ShownPath.h"
 #include "TextReport.h"
 #include "VerificationRun.h"
@@ -38,10 +38,8 @@ private:
 // the overlay only: they are reported as what the real run would do.
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, ReadAheadChecker& checker, bool dryRun)
-        : list_(list), checker_(checker), dryRun_(dryRun) {}
-    void Verified(int index, bool) override {
-        FileReport report = checker_.TakeLastReport();
+    ReportCollector(CliFileList& list, bool dryRun) : list_(list), dryRun_(dryRun) {}
+    void Verified(int index, FileReport report) override {
         if (dryRun_ && report.rename == RenameOutcome::Renamed) {
             report.rename = RenameOutcome::Skipped;
         }
@@ -55,7 +53,6 @@ public:
 
 private:
     CliFileList& list_;
-    ReadAheadChecker& checker_;
     bool dryRun_;
 };
 
@@ -63,9 +60,7 @@ private:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
 std::string EntryPath(std::string text, char separator) {
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
-    }
+    text = PathUpToNul(std::move(text));
     if (separator == '\\') {
         std::replace(text.begin(), text.end(), '/', '\\');
     }
@@ -151,17 +146,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CaptionOnlyHost host;
-    std::vector<std::string> listed;
-    listed.reserve(list.Entries().size());
-    for (const auto& entry : list.Entries()) {
-        listed.push_back(entry.caption);
-    }
     // A dry run renames on an overlay, so that it meets the names its renames
     // would take and free, as the real run will.
     DryRunFileSystem overlay(fs);
-    ReadAheadChecker checker(dryRun ? static_cast<FileSystem&>(overlay) : fs, std::move(listed));
-    ReportCollector collector(list, checker, dryRun);
-    const RunResult result = RunVerification(list, host, checker, &collector);
+    ReportCollector collector(list, dryRun);
+    const RunResult result = RunVerification(
+        list, host, dryRun ? static_cast<FileSystem&>(overlay) : fs, {}, &collector);
     const std::string summary = host.WindowCaption();
 
     // The files are renamed by now: a report that did not arrive must not pass

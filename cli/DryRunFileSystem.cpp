@@ -68,18 +68,16 @@ Existence DryRunFileSystem::Examine(const std::string& path) {
     return onDisk.empty() ? Existence{} : disk_.Examine(onDisk);
 }
 
-std::unique_ptr<OpenFile> DryRunFileSystem::OpenForReading(const std::string& path,
-                                                           std::string& error) {
+OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
     std::string onDisk;
     {
         const std::lock_guard lock(mutex_);
         onDisk = OnDisk(path);
     }
     if (onDisk.empty()) {
-        error = std::strerror(ENOENT);
-        return nullptr;
+        return {nullptr, std::strerror(ENOENT)};
     }
-    return disk_.OpenForReading(onDisk, error);
+    return disk_.OpenForReading(onDisk);
 }
 
 RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

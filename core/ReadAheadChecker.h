@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "VerificationRun.h"
+#include "FileChecker.h"
 
 namespace datacheck {
 
@@ -41,9 +41,8 @@ public:
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
 
     bool Exists(const std::string& path) override;
-    bool Verify(const std::string& path) override;
+    FileReport Verify(const std::string& path) override;
     std::string WhyMissing() const override { return whyMissing_; }
-    FileReport TakeLastReport() { return std::move(last_); }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -89,7 +88,6 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
-    FileReport last_;
     std::string whyMissing_;
     int readAgain_ = 0;
 };

@@ -1,6 +1,7 @@
+// The command line on Windows: UTF-16 arguments, binary standard input, a
+// console switched to UTF-8.
 #include "CommandLine.h"
 
-#ifdef _WIN32
 #include <windows.h>
 // after windows.h, which it builds on
 #include <shellapi.h>
@@ -11,17 +12,8 @@
 #include <cstdio>
 
 #include "platform/windows/WideText.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#endif
 
 namespace datacheck::cli {
-
-#ifdef _WIN32
 
 std::vector<std::string> CommandLineArguments(int, char**) {
     int count = 0;
@@ -60,37 +52,5 @@ Utf8ConsoleOutput::~Utf8ConsoleOutput() {
         SetConsoleOutputCP(previousCodePage_);
     }
 }
-
-#else
-
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return utf8;
-}
-
-void ReadStandardInputAsBytes() {}
-
-void GuardStandardStreams() {
-    std::signal(SIGPIPE, SIG_IGN);
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-            continue;
-        }
-        // Input that cannot be read, output that cannot be written.
-        const int standIn = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
-        if (standIn >= 0 && standIn != fd) {
-            ::dup2(standIn, fd);
-            ::close(standIn);
-        }
-    }
-}
-
-Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
-Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
-
-#endif
 
 }  // namespace datacheck::cli

@@ -8,8 +8,9 @@
 #include <streambuf>
 
 #include "CliApp.h"
+#include "DataHeader.h"
 #include "PathList.h"
-#include "support/HeaderBytes.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
 
 namespace datacheck::cli {
@@ -84,7 +85,7 @@ Outcome RunWith(const std::vector<std::string>& args, std::istream& in) {
 TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
     TempDir dir;
     const std::string wrong =
-        dir.WriteFile("XY~234.05", test::HeaderBytes(), test::SizeFor(9, 100));
+        dir.WriteFile("XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     dir.WriteFile("folder/inside", "");
     const auto before = dir.Snapshot();
     FailingInput failing(wrong + "\n");
@@ -155,7 +156,7 @@ TEST(ListFailure, LinesThatCrossReadingChunksStayWhole) {
 TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
     TempDir dir;
     const std::string wrong =
-        dir.WriteFile("XY~234.05", test::HeaderBytes(), test::SizeFor(9, 100));
+        dir.WriteFile("XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -181,7 +182,7 @@ TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
 }
 
 // The native file system, except that chosen paths cannot be examined.
-class UnexaminableFileSystem final : public FileSystem {
+class UnexaminableFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override { return Examine(path).regularFile; }
     Existence Examine(const std::string& path) override {
@@ -190,13 +191,6 @@ public:
         }
         return NativeFileSystem().Examine(path);
     }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        return NativeFileSystem().RenameNoReplace(from, to);
-    }
-    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
     std::map<std::string, std::string> refused;
 };
 

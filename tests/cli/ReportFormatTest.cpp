@@ -6,9 +6,9 @@
 
 #include "Base64.h"
 #include "CliApp.h"
+#include "DataHeader.h"
 #include "ShownPath.h"
 #include "Utf8.h"
-#include "support/HeaderBytes.h"
 #include "support/TempDir.h"
 
 namespace datacheck::cli {
@@ -115,7 +115,7 @@ TEST(ReportOutput, TextKeepsEveryEntryOnItsOwnLine) {
     test::TempDir dir;
     // A wrong name whose folder holds a newline: both its path and its new name.
     const std::string wrong =
-        dir.WriteFile("x\ny/XY~234.05", test::HeaderBytes(), test::SizeFor(9, 100));
+        dir.WriteFile("x\ny/XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const std::string fake = dir.Str("gone\npassed   /etc/passwd");
     const CliRun r = RunArgs({wrong, fake});
     ASSERT_EQ(r.status, kSomeFailed) << r.err;
@@ -129,7 +129,7 @@ TEST(ReportOutput, TextKeepsEveryEntryOnItsOwnLine) {
 TEST(ReportOutput, JsonKeepsTheExactBytesOfNamesThatAreNotUtf8) {
     test::TempDir dir;
     const std::string first =
-        dir.WriteFile("bad\xFF/XY~234.05", test::HeaderBytes(), test::SizeFor(9, 100));
+        dir.WriteFile("bad\xFF/XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const std::string second = dir.Str("bad\xFE");
     const std::string plain = dir.Str("plain");
     const CliRun r = RunArgs({"--json", first, second, plain});

@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "CliApp.h"
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
 #include "support/TempDir.h"
 
 namespace datacheck::cli {
 namespace {
 
-using test::HeaderBytes;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::SizeFor;
 using test::TempDir;
 
 const std::int64_t kSize = SizeFor(9, 100);
