@@ -86,11 +86,17 @@ RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const st
     if (source.empty()) {
         return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
     }
-    const std::string target = Key(to);
-    if (arrived_.count(target) || (!left_.count(target) && NameTakenOnDisk(to))) {
-        return {RenameResult::Kind::TargetExists, std::strerror(EEXIST)};
-    }
     const std::string origin = Key(from);
+    const std::string target = Key(to);
+    if (origin == target) {
+        if (RenamesOntoItself()) {
+            return {RenameResult::Kind::Renamed, {}};
+        }
+        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+    }
+    if (arrived_.count(target) || (!left_.count(target) && NameTakenOnDisk(to))) {
+        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+    }
     arrived_.erase(origin);
     left_.insert(origin);
     left_.erase(target);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace datacheck::cli {
 
@@ -33,6 +34,14 @@ void GuardStandardStreams() {
             ::close(standIn);
         }
     }
+}
+
+std::string TargetTakenWords() {
+    return std::strerror(EEXIST);
+}
+
+bool RenamesOntoItself() {
+    return false;
 }
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
