@@ -65,7 +65,14 @@ const Folder kFolders[] = {
      [](const TempDir& d) {
          d.WriteFile("sub/XY~0235.05", HeaderBytes({"XY", "235", "0", "100", "9"}), kSize + 1);
      },
+#ifndef _WIN32
      {"sub/XY~0235.05", "sub/./XY~0235.05", "sub//XY~0235.05", "sub/XY~0235.05WS_-1"}},
+#else
+     // Under Wine the real run still finds and opens the file under "sub\.\"
+     // after it was renamed, and only the rename says it is gone: no
+     // prediction can follow that, so "." is left to the POSIX run.
+     {"sub/XY~0235.05", "sub//XY~0235.05", "sub/XY~0235.05WS_-1"}},
+#endif
     {"many passing files after the renames",
      [](const TempDir& d) {
          WrongName(d);
