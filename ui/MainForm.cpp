@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "FailureNote.h"
 #include "FileSystem.h"
+#include "LocalPath.h"
 #include "ReadAheadChecker.h"
 #include "UiScale.h"
 #include "about.h"
@@ -226,25 +228,31 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The path of a local file's URL, or nothing for any other URL.
-void AppendLocalPath(const QUrl& url, QStringList& paths) {
+// The path of a local file's URL as bytes, or nothing for any other URL.
+void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
     if (!url.isLocalFile()) {
         return;  // only local files and folders
     }
-    QString path = url.toLocalFile();
+    // The URL carries the name's bytes percent-encoded. A name that is not
+    // UTF-8 (GBK bytes on Linux) has no QString form, so its bytes are taken
+    // as they are; every other path goes through Qt's own conversion.
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (path.isValidUtf8() || url.host().size() > 0) {
+        path = QDir::toNativeSeparators(url.toLocalFile()).toUtf8();
+    }
     // A folder may come with a closing separator; its path has none.
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+    while (path.size() > 1 && (path.endsWith('/') || path.endsWith('\\'))) {
         path.chop(1);
     }
     // The whole path is kept, however long: cutting it to a fixed buffer's
     // length would turn a long path into a wrong entry.
-    paths << QDir::toNativeSeparators(path);
+    paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
 }  // namespace
 
-QStringList TMain::DroppedPaths(const QMimeData& drop) {
-    QStringList paths;
+std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
+    std::vector<std::string> paths;
     const QString uriList = QStringLiteral("text/uri-list");
     if (drop.hasFormat(uriList)) {
         // Read the list line by line (RFC 2483) rather than as one list of URL
@@ -271,7 +279,7 @@ QStringList TMain::DroppedPaths(const QMimeData& drop) {
 }
 
 void TMain::WMDropFiles(const QMimeData& Drop) {
-    Items().Append(DroppedPaths(Drop));
+    Items().AppendBytes(DroppedPaths(Drop));
 }
 
 void TMain::sbnDeleteClick(QObject*) {
@@ -310,8 +318,34 @@ void TMain::sbnAddClick(QObject*) {
     if (!OpenDialog1->Execute()) {
         return;
     }
-    Items().Append(OpenDialog1->Files());
+    // The dialog hands over text; each path goes into the list as its bytes.
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(OpenDialog1->Files().size()));
+    for (const QString& file : OpenDialog1->Files()) {
+        paths.push_back(LocalPathBytes(QDir::fromNativeSeparators(file)));
+    }
+    Items().AppendBytes(paths);
 }
+
+namespace {
+
+// Hands each failed file's report, as the run finishes with it, to its entry's
+// tooltip; the entry is still at the position the run reports.
+class FailureNotes final : public datacheck::RunObserver {
+public:
+    FailureNotes(TFileListModel& items, datacheck::ReadAheadChecker& checker)
+        : items_(items), checker_(checker) {}
+    void Verified(int index, bool passed) override {
+        const datacheck::FileReport report = checker_.TakeLastReport();
+        items_.SetNote(index, passed ? QString() : FailureNote(report));
+    }
+
+private:
+    TFileListModel& items_;
+    datacheck::ReadAheadChecker& checker_;
+};
+
+}  // namespace
 
 void TMain::sbnStartClick(QObject*) {
     if (Items().Count() == 0) {
@@ -335,7 +369,8 @@ void TMain::sbnStartClick(QObject*) {
         paths.push_back(FileList().Caption(i));
     }
     datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
-    datacheck::RunVerification(FileList(), *host_, readAhead);
+    FailureNotes notes(Items(), readAhead);
+    datacheck::RunVerification(FileList(), *host_, readAhead, &notes);
 }
 
 void TMain::sbnHelpClick(QObject*) {

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
+
 TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     // Qt's own dialog: the platform's native one cannot be told to take typed
     // names of files that do not exist while choosing several files.
@@ -21,6 +23,12 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
         openButton_ = box->button(QDialogButtonBox::Open);
+    }
+    if (nameEdit_) {
+        // The chosen names are read back from this box: Qt fills in every
+        // chosen file between quotes, and a choice of thousands of long names
+        // must not be cut to the box's default 32,767 characters.
+        nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     }
     if (nameEdit_ && openButton_) {
         connect(nameEdit_, &QLineEdit::textChanged, this, &TFileDialogWidget::KeepOpenEnabled);

@@ -1,10 +1,17 @@
 // Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "DataFiles.h"
 #include "UiTest.h"
@@ -58,6 +65,8 @@ private slots:
     void keys();
     void f1TogglesHelp();
     void enterOnEmptyListRunsAdd();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 };
 
 void TestEditing::drops_data() {
@@ -276,6 +285,74 @@ void TestEditing::enterOnEmptyListRunsAdd() {
     QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/typed/name.dat")});
     QCOMPARE(States(main), QStringLiteral("-1"));
     QCOMPARE(main.windowTitle(), kCaption);
+}
+
+// GBK names, as archives and copies made on Chinese Windows leave them on
+// Linux: Qt shows them as U+FFFD, but the run must open the very bytes.
+void TestEditing::namesThatAreNotUtf8_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("folder");  // below the temporary folder
+    QTest::addColumn<QByteArray>("name");
+    const QByteArray gbkTest("\xb2\xe2-08.3");     // 测-08.3
+    const QByteArray gbkData("\xca\xfd\xbe\xdd");  // 数据
+    QTest::newRow("dropped") << "drop" << gbkData << gbkTest;
+    QTest::newRow("dropped, UTF-8 folder") << "drop" << QByteArray("数据") << gbkTest;
+    QTest::newRow("chosen in the dialog") << "dialog" << QByteArray("数据") << gbkTest;
+}
+
+void TestEditing::namesThatAreNotUtf8() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QTemporaryDir temp;
+    const std::string folderBytes =
+        QFile::encodeName(temp.path()).toStdString() + "/" + folder.toStdString();
+    const std::string pathBytes = folderBytes + "/" + name.toStdString();
+    std::filesystem::create_directory(folderBytes);
+    // Qt cannot name what it would have to remove.
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folderBytes};
+    {
+        // A data file of the right size whose header asks for "XY-07.3".
+        const QString staging = temp.filePath("staging");
+        QVERIFY(datafiles::Write(staging, {}));
+        std::filesystem::rename(QFile::encodeName(staging).toStdString(), pathBytes);
+    }
+    QVERIFY(std::filesystem::is_regular_file(pathBytes));
+
+    Windows windows;
+    TMain& main = windows.main();
+    if (how == "drop") {
+        QMimeData data;
+        data.setData(
+            "text/uri-list",
+            "file://" + QByteArray::fromStdString(pathBytes).toPercentEncoding("/") + "\r\n");
+        QVERIFY(Drop(main, data, {10, 100}));
+    } else {
+        // What Qt's own dialog returns for the file chosen in its list.
+        TFileDialogWidget dialog(nullptr);
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folderBytes)));
+        QVERIFY(loaded.wait(5000) || model->rowCount(model->index(dialog.directory().path())) > 0);
+        dialog.selectFile(QFile::decodeName(name));
+        dialog.accept();
+        QCOMPARE(dialog.ChosenFiles().size(), 1);
+        QVERIFY(dialog.ChosenFiles().front().contains(QChar::ReplacementCharacter));
+        main.OpenDialog1->QueueAnswer(dialog.ChosenFiles());
+        main.sbnAddClick(nullptr);
+    }
+    QCOMPARE(main.Items().Count(), 1);
+    QCOMPARE(main.Items().CaptionBytes(0), pathBytes);
+    QVERIFY(main.Items().Caption(0).endsWith(QString(2, QChar::ReplacementCharacter) + "-08.3"));
+
+    main.sbnStartClick(nullptr);
+    QCOMPARE(States(main), QStringLiteral("2"));  // failed (wrong name), not missing
+    QVERIFY(std::filesystem::is_regular_file(folderBytes + "/XY-07.3WN_"));
+    QVERIFY(!std::filesystem::exists(pathBytes));
 }
 
 DATACHECK_UI_TEST_MAIN(TestEditing)
