@@ -4,9 +4,54 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include <limits>
+
+namespace {
+
+// The dialog's detail columns in Chinese whatever the system's locale: sizes
+// ("12 字节") and dates from the Chinese locale, "文件夹" for a folder (Qt's
+// translation has no word for it). The name column and everything else are
+// Qt's own.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.column() < kSize || index.column() > kDate) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        switch (index.column()) {
+            case kSize:
+                return info.isDir() ? QString() : chinese.formattedDataSize(info.size());
+            case kType:
+                return info.isDir() ? QStringLiteral("文件夹")
+                                    : QIdentityProxyModel::data(index, role);
+            default:
+                return chinese.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int kSize = 1;
+    static constexpr int kType = 2;
+    static constexpr int kDate = 3;
+};
+
+}  // namespace
 
 TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     // Qt's own dialog: the platform's native one cannot be told to take typed
@@ -16,6 +61,16 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     setSizeGripEnabled(true);
+    setProxyModel(new ChineseFileColumns(this));
+    // Size, type and date show whole; the name takes the rest of the width.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = details->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < head->count(); ++column) {
+            head->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 
     // Qt greys out Open for a name of no file, which accept() takes all the
     // same; keep it clickable whenever a name is typed. The text connection

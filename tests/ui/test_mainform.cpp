@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
@@ -143,6 +144,7 @@ private slots:
     void failedEntryTellsWhy_data();
     void failedEntryTellsWhy();
     void fileDialogTakesLargeChoices();
+    void fileDialogDetailsInChinese();
 };
 
 void TestMainForm::layoutTable_data() {
@@ -955,6 +957,61 @@ void TestMainForm::fileDialogTakesLargeChoices() {
     QCOMPARE(QSet<QString>(chosen.begin(), chosen.end()).size(), kFiles);
     for (const QString& path : chosen) {
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    }
+}
+
+// The detail columns of the dialog: Chinese sizes, types and dates under any
+// system locale (the suites run under the C locale), each shown whole.
+void TestMainForm::fileDialogDetailsInChinese() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    QVERIFY(dir.mkdir(QStringLiteral("子目录")));
+    QFile text(dir.filePath(QStringLiteral("说明.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("twelve bytes") == 12);
+    text.close();
+    TFileDialogWidget dialog(nullptr);
+    dialog.setDirectory(dir.path());
+    dialog.resize(500, 400);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details && details->isVisible());
+    QAbstractItemModel* model = details->model();
+    const QModelIndex root = details->rootIndex();
+    QTRY_COMPARE(model->rowCount(root), 2);
+    QString folderRow;
+    QString fileRow;
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) {
+            cells << model->index(row, column, root).data().toString();
+        }
+        (cells[0] == QStringLiteral("子目录") ? folderRow : fileRow) = cells.join('|');
+        const QDateTime modified = QFileInfo(dir.filePath(cells[0])).lastModified();
+        QCOMPARE(
+            cells[3],
+            QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+        // No English word anywhere in size, type or date.
+        static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+        QVERIFY2(!cells.mid(1).join(' ').contains(latinWord), qPrintable(cells.join('|')));
+    }
+    QVERIFY2(folderRow.startsWith(QStringLiteral("子目录||文件夹|")), qPrintable(folderRow));
+    QVERIFY2(fileRow.startsWith(QStringLiteral("说明.txt|12 字节|")), qPrintable(fileRow));
+    // Size, type and date are as wide as their contents (the text and the
+    // style's margins on both sides).
+    const QFontMetrics metrics(details->font());
+    const int margins =
+        2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    for (int column = 1; column < 4; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const QString cell = model->index(row, column, root).data().toString();
+            const int needed = metrics.horizontalAdvance(cell) + margins;
+            QTRY_VERIFY2(details->header()->sectionSize(column) >= needed,
+                         qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                                        .arg(cell)
+                                        .arg(needed)
+                                        .arg(details->header()->sectionSize(column))));
+        }
     }
 }
 
