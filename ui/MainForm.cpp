@@ -18,6 +18,7 @@
 #include "FileSystem.h"
 #include "LocalPath.h"
 #include "ReadAheadChecker.h"
+#include "ScreenPlacement.h"
 #include "UiScale.h"
 #include "about.h"
 
@@ -28,6 +29,10 @@ namespace {
 // Layout at 96 dpi, relative to the window's client area or to the toolbar.
 constexpr QRect kClient(0, 0, 428, 333);
 constexpr QPoint kFramePosition(193, 332);
+// The designed outer frame is 436 x 360: the frame's own edges and title bar
+// around the client area, as far as they are known before a window manager
+// has framed the window.
+constexpr QMargins kFrameMargins(4, 23, 4, 4);
 constexpr int kToolbarHeight = 25;
 
 // Shows the wait cursor while it lives.
@@ -88,8 +93,17 @@ TMain::TMain(QWidget* owner)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(DesignFont({QStringLiteral("宋体")}, 14));
-    move(Scaled(kFramePosition.x()), Scaled(kFramePosition.y()));
-    resize(Scaled(kClient.width()), Scaled(kClient.height()));
+    // The designed place where the frame fits on its screen; otherwise moved
+    // (and cut to size) into the screen's available area, as on a screen that
+    // is small for its scale.
+    const QMargins margins(Scaled(kFrameMargins.left()), Scaled(kFrameMargins.top()),
+                           Scaled(kFrameMargins.right()), Scaled(kFrameMargins.bottom()));
+    const QRect designed(QPoint(Scaled(kFramePosition.x()), Scaled(kFramePosition.y())),
+                         QSize(Scaled(kClient.width()), Scaled(kClient.height())).grownBy(margins));
+    const QRect area = AvailableAreaFor(designed);
+    const QRect frame = area.isEmpty() ? designed : PlaceInside(designed, area);
+    move(frame.topLeft());
+    resize(frame.marginsRemoved(margins).size());
 
     BuildToolbar();
     BuildPopupMenu();

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "DataFiles.h"
+#include "ScreenPlacement.h"
 #include "UiTest.h"
 
 using uitest::Captions;
@@ -145,6 +146,9 @@ private slots:
     void failedEntryTellsWhy();
     void fileDialogTakesLargeChoices();
     void fileDialogDetailsInChinese();
+    void placeInside_data();
+    void placeInside();
+    void windowsOpenOnScreen();
 };
 
 void TestMainForm::layoutTable_data() {
@@ -1013,6 +1017,55 @@ void TestMainForm::fileDialogDetailsInChinese() {
                                         .arg(details->header()->sectionSize(column))));
         }
     }
+}
+
+void TestMainForm::placeInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect designed(193, 332, 436, 360);
+    QTest::newRow("fits") << designed << QRect(0, 0, 1024, 768) << designed;
+    // 1280 x 1024 at scale 2: half of the window would lie below the screen.
+    QTest::newRow("scale 2") << designed << QRect(0, 0, 640, 512) << QRect(193, 152, 436, 360);
+    QTest::newRow("off the right")
+        << designed << QRect(0, 0, 600, 800) << QRect(164, 332, 436, 360);
+    QTest::newRow("second screen") << designed.translated(1280, 0) << QRect(1280, 0, 1280, 1024)
+                                   << designed.translated(1280, 0);
+    QTest::newRow("above and left")
+        << QRect(-50, -20, 100, 100) << QRect(0, 30, 640, 480) << QRect(0, 30, 100, 100);
+    QTest::newRow("larger than the area")
+        << designed << QRect(10, 20, 400, 300) << QRect(10, 20, 400, 300);
+}
+
+void TestMainForm::placeInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    QCOMPARE(PlaceInside(frame, area), placed);
+}
+
+// Both windows open wholly on their screen, whatever the scale: the designed
+// place where it fits. Run once more with QT_SCALE_FACTOR=2 on a 1280 x 1024
+// screen, where the designed place lies half off the screen.
+void TestMainForm::windowsOpenOnScreen() {
+    Windows windows;
+    TMain& main = windows.main();
+    Show(main);
+    const QRect area = main.screen()->availableGeometry();
+    const QRect designed(193, 332, 436, 360);  // the outer frame at 96 dpi
+    qInfo("screen %dx%d, scale %g: main window at %d,%d, %dx%d", area.width(), area.height(),
+          main.devicePixelRatioF(), main.frameGeometry().x(), main.frameGeometry().y(),
+          main.frameGeometry().width(), main.frameGeometry().height());
+    QVERIFY(area.contains(main.frameGeometry()));
+    QVERIFY(area.contains(main.geometry().marginsAdded({4, 23, 4, 4})));
+    if (area.contains(designed)) {
+        QCOMPARE(main.pos(), designed.topLeft());
+        QCOMPARE(main.size(), QSize(428, 333));
+    }
+    TAboutBox& about = windows.about();
+    about.ShowHelp();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(area.contains(about.frameGeometry()));
 }
 
 DATACHECK_UI_TEST_MAIN(TestMainForm)
