@@ -16,7 +16,6 @@
 #include "Application.h"
 #include "FailureNote.h"
 #include "FileSystem.h"
-#include "LocalPath.h"
 #include "ReadAheadChecker.h"
 #include "ScreenPlacement.h"
 #include "UiScale.h"
@@ -332,13 +331,7 @@ void TMain::sbnAddClick(QObject*) {
     if (!OpenDialog1->Execute()) {
         return;
     }
-    // The dialog hands over text; each path goes into the list as its bytes.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(OpenDialog1->Files().size()));
-    for (const QString& file : OpenDialog1->Files()) {
-        paths.push_back(LocalPathBytes(QDir::fromNativeSeparators(file)));
-    }
-    Items().AppendBytes(paths);
+    Items().Append(OpenDialog1->Files());
 }
 
 namespace {

@@ -62,14 +62,13 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     setAcceptMode(QFileDialog::AcceptOpen);
     setSizeGripEnabled(true);
     setProxyModel(new ChineseFileColumns(this));
-    // Size, type and date show whole; the name takes the rest of the width.
+    // Every column shows its contents whole, long names included; the list
+    // scrolls sideways when they need more than its width.
     if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* head = details->header();
         head->setStretchLastSection(false);
-        head->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int column = 1; column < head->count(); ++column) {
-            head->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        }
+        head->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
 
     // Qt greys out Open for a name of no file, which accept() takes all the

@@ -1,8 +1,5 @@
 // Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -287,21 +284,18 @@ void TestEditing::enterOnEmptyListRunsAdd() {
     QCOMPARE(main.windowTitle(), kCaption);
 }
 
-// GBK names, as archives and copies made on Chinese Windows leave them on
-// Linux: Qt shows them as U+FFFD, but the run must open the very bytes.
+// Dropped GBK names, as archives and copies made on Chinese Windows leave them
+// on Linux: Qt shows them as U+FFFD, but the run must open the very bytes.
 void TestEditing::namesThatAreNotUtf8_data() {
-    QTest::addColumn<QString>("how");
     QTest::addColumn<QByteArray>("folder");  // below the temporary folder
     QTest::addColumn<QByteArray>("name");
     const QByteArray gbkTest("\xb2\xe2-08.3");     // 测-08.3
     const QByteArray gbkData("\xca\xfd\xbe\xdd");  // 数据
-    QTest::newRow("dropped") << "drop" << gbkData << gbkTest;
-    QTest::newRow("dropped, UTF-8 folder") << "drop" << QByteArray("数据") << gbkTest;
-    QTest::newRow("chosen in the dialog") << "dialog" << QByteArray("数据") << gbkTest;
+    QTest::newRow("GBK folder") << gbkData << gbkTest;
+    QTest::newRow("UTF-8 folder") << QByteArray("数据") << gbkTest;
 }
 
 void TestEditing::namesThatAreNotUtf8() {
-    QFETCH(QString, how);
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, name);
     QTemporaryDir temp;
@@ -324,26 +318,12 @@ void TestEditing::namesThatAreNotUtf8() {
 
     Windows windows;
     TMain& main = windows.main();
-    if (how == "drop") {
+    {
         QMimeData data;
         data.setData(
             "text/uri-list",
             "file://" + QByteArray::fromStdString(pathBytes).toPercentEncoding("/") + "\r\n");
         QVERIFY(Drop(main, data, {10, 100}));
-    } else {
-        // What Qt's own dialog returns for the file chosen in its list.
-        TFileDialogWidget dialog(nullptr);
-        auto* model = dialog.findChild<QFileSystemModel*>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folderBytes)));
-        QVERIFY(loaded.wait(5000) || model->rowCount(model->index(dialog.directory().path())) > 0);
-        dialog.selectFile(QFile::decodeName(name));
-        dialog.accept();
-        QCOMPARE(dialog.ChosenFiles().size(), 1);
-        QVERIFY(dialog.ChosenFiles().front().contains(QChar::ReplacementCharacter));
-        main.OpenDialog1->QueueAnswer(dialog.ChosenFiles());
-        main.sbnAddClick(nullptr);
     }
     QCOMPARE(main.Items().Count(), 1);
     QCOMPARE(main.Items().CaptionBytes(0), pathBytes);

@@ -1001,15 +1001,16 @@ void TestMainForm::fileDialogDetailsInChinese() {
     }
     QVERIFY2(folderRow.startsWith(QStringLiteral("子目录||文件夹|")), qPrintable(folderRow));
     QVERIFY2(fileRow.startsWith(QStringLiteral("说明.txt|12 字节|")), qPrintable(fileRow));
-    // Size, type and date are as wide as their contents (the text and the
-    // style's margins on both sides).
+    // Every column is as wide as its contents (the text, the style's margins
+    // on both sides, and the file icon in the name column).
     const QFontMetrics metrics(details->font());
     const int margins =
         2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
-    for (int column = 1; column < 4; ++column) {
+    for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 2; ++row) {
             const QString cell = model->index(row, column, root).data().toString();
-            const int needed = metrics.horizontalAdvance(cell) + margins;
+            const int icon = column == 0 ? details->iconSize().width() : 0;
+            const int needed = metrics.horizontalAdvance(cell) + margins + icon;
             QTRY_VERIFY2(details->header()->sectionSize(column) >= needed,
                          qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
                                         .arg(cell)
