@@ -246,15 +246,20 @@ void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
     if (!url.isLocalFile()) {
         return;  // only local files and folders
     }
-    // The URL carries the name's bytes percent-encoded. A name that is not
-    // UTF-8 (GBK bytes on Linux) has no QString form, so its bytes are taken
-    // as they are; every other path goes through Qt's own conversion.
-    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (path.isValidUtf8() || url.host().size() > 0) {
-        path = QDir::toNativeSeparators(url.toLocalFile()).toUtf8();
-    }
+#ifdef _WIN32
+    // Names are UTF-16 there; Qt turns "/C:/x" into "C:/x" and keeps a share's host.
+    QByteArray path = QDir::toNativeSeparators(url.toLocalFile()).toUtf8();
+#else
+    // The URL carries the name's bytes percent-encoded, and they are the path:
+    // a name that is not UTF-8 (GBK bytes copied from Chinese Windows) has no
+    // QString form, so the bytes are taken as they are.
+    QByteArray path = url.host().isEmpty()
+                          ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                          : url.toLocalFile().toUtf8();
+#endif
     // A folder may come with a closing separator; its path has none.
-    while (path.size() > 1 && (path.endsWith('/') || path.endsWith('\\'))) {
+    const char separator = QDir::separator().toLatin1();
+    while (path.size() > 1 && (path.endsWith('/') || path.endsWith(separator))) {
         path.chop(1);
     }
     // The whole path is kept, however long: cutting it to a fixed buffer's
