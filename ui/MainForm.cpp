@@ -16,7 +16,6 @@
 #include "Application.h"
 #include "FailureNote.h"
 #include "FileSystem.h"
-#include "ReadAheadChecker.h"
 #include "ScreenPlacement.h"
 #include "UiScale.h"
 #include "about.h"
@@ -345,44 +344,29 @@ namespace {
 // tooltip; the entry is still at the position the run reports.
 class FailureNotes final : public datacheck::RunObserver {
 public:
-    FailureNotes(TFileListModel& items, datacheck::ReadAheadChecker& checker)
-        : items_(items), checker_(checker) {}
-    void Verified(int index, bool passed) override {
-        const datacheck::FileReport report = checker_.TakeLastReport();
-        items_.SetNote(index, passed ? QString() : FailureNote(report));
+    explicit FailureNotes(TFileListModel& items) : items_(items) {}
+    void Verified(int index, datacheck::FileReport report) override {
+        items_.SetNote(index, report.passed ? QString() : FailureNote(report));
     }
 
 private:
     TFileListModel& items_;
-    datacheck::ReadAheadChecker& checker_;
 };
 
 }  // namespace
 
 void TMain::sbnStartClick(QObject*) {
+    datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     if (Items().Count() == 0) {
-        datacheck::DataFileChecker unused(datacheck::NativeFileSystem());
         // Runs the Add command and examines nothing.
-        datacheck::RunVerification(FileList(), *host_, checker_ ? *checker_ : unused);
+        datacheck::RunVerification(FileList(), *host_, fs);
         return;
     }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
-    if (checker_) {
-        datacheck::RunVerification(FileList(), *host_, *checker_);
-        return;
-    }
-    // Opening and reading the files is most of a run's time: two threads read
-    // the coming files while this one judges and renames in the list's order.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(Items().Count()));
-    for (int i = 0; i < Items().Count(); ++i) {
-        paths.push_back(FileList().Caption(i));
-    }
-    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
-    FailureNotes notes(Items(), readAhead);
-    datacheck::RunVerification(FileList(), *host_, readAhead, &notes);
+    FailureNotes notes(Items());
+    datacheck::RunVerification(FileList(), *host_, fs, {}, &notes);
 }
 
 void TMain::sbnHelpClick(QObject*) {

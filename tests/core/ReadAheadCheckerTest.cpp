@@ -5,37 +5,33 @@
 #include <filesystem>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
-#include "support/CaptionHost.h"
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
+#include "VerificationRun.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
 #include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::HeaderBytes;
-using test::HeaderText;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::HeaderText;
+using dataheader::SizeFor;
 using test::TempDir;
 
 // The native file system, counting existence tests so that a test can wait
 // until the readers have read every entry before the run renames anything:
 // the case in which reading ahead is most likely to see a stale file system.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
         ++existenceTests;
-        return NativeFileSystem().IsRegularFile(path);
+        return ForwardingFileSystem::IsRegularFile(path);
     }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        return NativeFileSystem().RenameNoReplace(from, to);
-    }
-    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
     std::atomic<int> existenceTests{0};
 };
 
@@ -78,8 +74,8 @@ struct Outcome {
 
 Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std::string>& paths) {
     test::MemoryFileList list(paths);
-    test::CaptionHost host;
-    const RunResult result = RunVerification(list, host, checker);
+    test::StandInHost host;
+    const RunResult result = WalkFileList(list, host, checker);
     Outcome outcome{{}, result.failed, result.missing, host.caption, dir.Snapshot()};
     const std::size_t prefix = dir.Str("").size();
     for (int i = 0; i < list.Count(); ++i) {
@@ -103,7 +99,13 @@ TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
     const std::vector<std::string> paths = MakeFolder(ahead);
     CountingFileSystem fs;
     ReadAheadChecker checker(fs, paths);
+    // Wait until the readers have read every entry; a reader that stops short
+    // (a window smaller than the list) fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (fs.existenceTests < static_cast<int>(paths.size())) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the readers stopped after " << fs.existenceTests << " of " << paths.size()
+            << " entries";
         std::this_thread::yield();
     }
     const Outcome actual = RunOver(ahead, checker, paths);
@@ -126,7 +128,7 @@ TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
     {
         ReadAheadChecker checker(fs, paths);
         EXPECT_TRUE(checker.Exists(paths[0]));
-        EXPECT_TRUE(checker.Verify(paths[0]));
+        EXPECT_TRUE(checker.Verify(paths[0]).passed);
     }  // leaving the scope must not wait for the 4,999 others
     EXPECT_LT(fs.existenceTests.load(), 5000);
 }

@@ -8,12 +8,13 @@
 #      chosen with Ctrl+A in the file dialog, are added and verified;
 #   3. with QT_SCALE_FACTOR=2 both windows open wholly on the screen.
 #
-# Usage: openbox_e2e.sh PROGRAM
+# Usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER
 # Exit 0 passed, 1 failed, 77 skipped (only when no X server or window manager
 # can be started).
 set -uo pipefail
 
-program=${1:?usage: openbox_e2e.sh PROGRAM}
+program=${1:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+make_data_header=${2:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
   echo "FAILED: $*"
@@ -166,16 +167,10 @@ click_help 1 hidden
 # records / format 11) asks for, so each fails and the caption counts them all.
 data="$work/观测数据"
 mkdir "$data"
-template=$(printf '%2200s' '')
-put() { template="${template:0:$1}$2${template:$(($1 + ${#2}))}"; }
-put 10 XY
-put 42 7
-put 82 3
-put 118 0
-put 122 11
+"$make_data_header" --size expected+68 "$work/template" XY 7 3 0 11
 files=2000
 for i in $(seq -w 1 "$files"); do
-  printf '%s' "$template" >"$data/observation-station-$i-recorded.XY-0007.03"
+  cp "$work/template" "$data/observation-station-$i-recorded.XY-0007.03"
 done
 [ "$(ls "$data" | wc -l)" = "$files" ] || fail "could not prepare $files files in $data"
 
