@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
+  # the format check of ./test.sh
+  clang-format-14
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
@@ -17,13 +19,13 @@ packages=(
   # dialog, the edit box's menu) in Chinese
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-wqy-microhei
   qt6-translations-l10n
-  # end-to-end test in a real X server, and screenshots of it
-  xvfb xauth xdotool x11-utils imagemagick
+  # end-to-end tests in a real X server, also under a window manager, and
+  # screenshots of them
+  xvfb xauth xdotool x11-utils imagemagick openbox xclip
   # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
   # the lines in a crash report
   clang-14 libclang-rt-14-dev llvm-14
-  # Windows cross build and its tests under Wine (imagemagick, above, draws
-  # stand-in icon images)
+  # Windows cross build and its tests under Wine
   g++-mingw-w64-x86-64-posix googletest wine wine64
   # the Windows installer (CPack's NSIS generator runs makensis)
   nsis

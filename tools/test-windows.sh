@@ -24,11 +24,13 @@ skip() {
 cmake --preset windows
 cmake --build --preset windows
 
+# The Qt the windows preset looks for (cmake/CrossBuiltQt.cmake); a finished
+# install holds .complete. A datacheck.exe of an earlier build counts for nothing.
+qt=${DATACHECK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/datacheck/qt6-windows-6.4.2}
 desktop=""
-if [ -f build/windows/datacheck.exe ]; then
+if [ -f "$qt/.complete" ] && [ -f build/windows/datacheck.exe ]; then
   desktop=datacheck.exe
 else
-  qt=${DATACHECK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/datacheck/qt6-windows-6.4.2}
   box "datacheck.exe and its Windows tests: no Qt for Windows in $qt.
    tools/build-qt-windows.sh builds it (45 to 60 minutes on two cores);
    the command-line verifier's Windows tests and installer still run."
@@ -49,6 +51,9 @@ done
 [ -n "$wine" ] || skip "no Wine launcher found (package wine64)"
 
 export WINEDEBUG=-all
+# Wine reads Unix file names and arguments in this locale: UTF-8, so that
+# folders with Chinese names reach the programs as they are.
+export LC_ALL=C.UTF-8
 # Wine would mirror Start-menu entries into the Linux desktop's menus, in the
 # home folder.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
@@ -101,12 +106,24 @@ fi
 if [ -z "$display" ]; then
   # No display here, and no need for one: the null driver draws nowhere.
   "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+else
+  # No window manager runs on this X server, and Wine is told so (its windows
+  # unmanaged): else it waits two seconds at each window it hides for the
+  # manager's answer that never comes, and the program stalls meanwhile.
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 fi
 
 # The end-to-end check compares with the Linux verifier when one is built.
 for host_cli in build/asan/datacheck-cli build/release/datacheck-cli; do
   if [ -x "$host_cli" ]; then
     export DATACHECK_HOST_CLI=$PWD/$host_cli
+    break
+  fi
+done
+# It writes its data files with the host's make-data-header when one is built.
+for maker in build/asan/make-data-header build/release/make-data-header; do
+  if [ -x "$maker" ]; then
+    export DATACHECK_MAKE_DATA_HEADER=$PWD/$maker
     break
   fi
 done

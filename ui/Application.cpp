@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -25,8 +26,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() {
     // The windows go before the application object.
-    forms_.clear();
+    DestroyForms();
     theApplication = nullptr;
+}
+
+void TApplication::DestroyForms() {
+    mainForm_ = nullptr;
+    forms_.clear();
 }
 
 void TApplication::Initialize() {
@@ -45,6 +51,9 @@ void TApplication::Initialize() {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(qtTexts);
     }
+    // Chinese wherever Qt formats for the user (the file dialog's file types
+    // come from the locale's language), whatever the system's locale is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // Closing the main window ends the loop; the help window does not keep it.
     setQuitOnLastWindowClosed(true);
 }
@@ -67,10 +76,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         ShowException(std::current_exception());
         return false;
     }
-}
-
-TApplication* Application() {
-    return theApplication;
 }
 
 QString StandardExceptionText(const QString& message) {

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "MainForm.h"
+#include "ScreenPlacement.h"
 #include "UiScale.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -89,14 +91,21 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutBox::hideEvent(QHideEvent* event) {
-    lastPosition_ = pos();
+    // The client area's place, not the frame's: a window manager's frame is
+    // known only while the window is mapped, and placing a frame by a stale
+    // guess of its size moves the window by its title bar on each showing.
+    lastPlace_ = geometry();
     QWidget::hideEvent(event);
 }
 
 void TAboutBox::ShowHelp() {
     if (!shownBefore_) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        // Centred on the screen of the main window, and wholly on it.
+        QRect area = Main ? AvailableAreaFor(Main->frameGeometry()) : QRect();
+        if (area.isEmpty()) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        }
         // Centred by its frame. The frame's size is known before the first
         // showing once the native window exists, where the platform draws
         // frames itself (Windows); elsewhere it is added by a window manager
@@ -105,10 +114,10 @@ void TAboutBox::ShowHelp() {
         const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         QRect frame(QPoint(), size().grownBy(margins));
         frame.moveCenter(area.center());
-        move(frame.topLeft());
+        move(PlaceInside(frame, area).topLeft());
         shownBefore_ = true;
     } else {
-        move(lastPosition_);
+        setGeometry(lastPlace_);
     }
     show();
     raise();

@@ -69,23 +69,14 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 echo "X server on $DISPLAY, Wine prefix $WINEPREFIX"
 
-# put FILE OFFSET TEXT
-put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-# data_file PATH LENGTH NAMECODE NAMENUMBER EXTENSION RECORDS FORMAT
-data_file() {
-  head -c "$2" /dev/zero | tr '\0' ' ' >"$1"
-  put "$1" 10 "$3"
-  put "$1" 42 "$4"
-  put "$1" 82 "$5"
-  put "$1" 118 "$6"
-  put "$1" 122 "$7"
-}
+# The data files are written by the host's make-data-header.
+source "$(dirname "$0")/data-header-maker.sh" "$work"
 folder="$work/观测 数据"
 mkdir -p "$folder"
-data_file "$folder/XY-07.3" 2200 XY 7 3 0 11                # 68 bytes too many
-data_file "$folder/XY~777.05" $((11760 + 3900)) XY 777 0 1 9  # wrong name, and
-printf 'keep' >"$folder/XY~0777.05WN_"                        # its target exists
-data_file "$folder/XY~0235.05" $((11760 + 3900)) XY 235 0 1 9 # passes
+"$maker" --size expected+68 "$folder/XY-07.3" XY 7 3 0 11 || fail "no data file"  # 68 bytes too many
+"$maker" --size expected "$folder/XY~777.05" XY 777 0 1 9 || fail "no data file"   # wrong name, and
+printf 'keep' >"$folder/XY~0777.05WN_"                                            # its target exists
+"$maker" --size expected "$folder/XY~0235.05" XY 235 0 1 9 || fail "no data file"  # passes
 
 # Started in the Chinese folder: Qt's file dialog opens in the working folder.
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &

@@ -78,13 +78,8 @@ grep -qi 'Uninstall\\datacheck' "$tmp/installed.reg" ||
 # 100 records / format 9 wants 1,179,900 bytes named XY~0234.05.
 data=$tmp/data
 mkdir -p "$data"
-head -c $((100 * 11760 + 3900)) /dev/zero | tr '\0' '.' >"$data/XY~234.05"
-put() { printf '%s' "$2" | dd of="$data/XY~234.05" bs=1 seek="$1" conv=notrunc status=none; }
-put 10 XY
-put 42 234
-put 82 0
-put 118 100
-put 122 9
+source "$(dirname "$0")/data-header-maker.sh" "$tmp"
+"$maker" --size expected "$data/XY~234.05" XY 234 0 100 9
 status=0
 output=$("$wine" "$target/bin/datacheck-cli.exe" "$(winpath "$data/XY~234.05")" | tr -d '\r') || status=$?
 [ "$status" -eq 1 ] || fail "the installed datacheck-cli.exe exited with $status, expected 1"

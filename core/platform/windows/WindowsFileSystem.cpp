@@ -7,31 +7,13 @@
 
 #include "../ReadUntilFull.h"
 #include "LongPath.h"
+#include "SystemMessage.h"
 #include "WideText.h"
 
 namespace datacheck {
 namespace {
 
 const char kNotUnicode[] = "the path is not valid UTF-8";
-
-// The system's own words for an error code, in the user's language.
-std::string SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring_view text(buffer, buffer ? length : 0);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                             text.back() == L'.')) {
-        text.remove_suffix(1);
-    }
-    std::string message = Utf8FromWide(text).value_or(std::string());
-    LocalFree(buffer);
-    if (message.empty()) {
-        message = "Windows error " + std::to_string(code);
-    }
-    return message;
-}
 
 class WindowsOpenFile final : public OpenFile {
 public:
@@ -98,12 +80,32 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& path,
-                                                            std::string& error) {
+Existence WindowsFileSystem::Examine(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        error = kNotUnicode;
-        return nullptr;
+        return {false, kNotUnicode};
+    }
+    if (wide->empty()) {
+        return {};
+    }
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(*wide).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return {};
+        }
+        return {false, SystemMessage(code)};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return {false, "a folder"};
+    }
+    return {true, {}};
+}
+
+OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide) {
+        return {nullptr, kNotUnicode};
     }
     // Others may go on reading, writing, renaming or deleting the file while it
     // is open here: a check must never get in the way of the program that owns it.
@@ -111,28 +113,26 @@ std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& p
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        error = SystemMessage(GetLastError());
-        return nullptr;
+        return {nullptr, SystemMessage(GetLastError())};
     }
     // Devices (NUL, CON, COM1) and pipes open like files; only disk files count.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        error = "not a regular file";
-        return nullptr;
+        return {nullptr, "not a regular file"};
     }
     // One call gives the length and which file this is (volume and file index).
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        error = SystemMessage(GetLastError());
+        const DWORD code = GetLastError();
         CloseHandle(handle);
-        return nullptr;
+        return {nullptr, SystemMessage(code)};
     }
     const auto size = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     const FileIdentity identity{
         info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return std::make_unique<WindowsOpenFile>(handle, size, identity);
+    return {std::make_unique<WindowsOpenFile>(handle, size, identity), {}};
 }
 
 RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

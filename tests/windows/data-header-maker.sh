@@ -1,0 +1,10 @@
+# Sourced by the scripts under Wine: sets `maker` to the host's make-data-header,
+# the one named by DATACHECK_MAKE_DATA_HEADER, else one compiled into FOLDER
+# from its source. The Windows build's own is a Windows program.
+#
+#   source data-header-maker.sh FOLDER
+maker=${DATACHECK_MAKE_DATA_HEADER:-}
+if [ -z "$maker" ]; then
+  maker=$1/make-data-header
+  c++ -std=c++20 -O1 -o "$maker" "$(dirname "${BASH_SOURCE[0]}")/../../tools/datafile/make_data_header.cpp"
+fi
