@@ -52,8 +52,11 @@ snapshot() {  # NAME
   done
 }
 
+# Other programs' settings may name it already (Qt's file dialog remembers a
+# folder of the end-to-end drive): what counts is the difference.
 snapshot before
-[ -s "$tmp/before.reg" ] && fail "the prefix names datacheck before the install: $(cat "$tmp/before.reg")"
+grep -qi 'Uninstall\\datacheck' "$tmp/before.reg" &&
+  fail "the prefix holds an uninstall entry before the install: $(cat "$tmp/before.reg")"
 
 # /D= must be the last argument and is taken as it stands (no quotes).
 target=$tmp/programs/datacheck
@@ -98,7 +101,8 @@ done
 snapshot after
 diff "$tmp/before.files" "$tmp/after.files" >"$tmp/files.diff" ||
   fail "files left in the prefix after the uninstall: $(cat "$tmp/files.diff")"
-[ -s "$tmp/after.reg" ] && fail "registry entries left after the uninstall: $(cat "$tmp/after.reg")"
+diff "$tmp/before.reg" "$tmp/after.reg" >"$tmp/reg.diff" ||
+  fail "registry entries left after the uninstall: $(cat "$tmp/reg.diff")"
 
 if [ "$failures" -ne 0 ]; then
   exit 1
