@@ -916,11 +916,6 @@ void MainFormTest::stateImagesDrawnAsTheyAre() {
 
 // A long list must look scrollable: the handle differs clearly from its groove.
 void MainFormTest::scrollBarHandleStandsOut() {
-#ifdef Q_OS_WIN
-    QSKIP(
-        "Windows' own style (windowsvista): the handle is drawn white when this runs "
-        "first, in its colour after other tests; not settled yet");
-#endif
     Windows windows;
     TMain& main = windows.main();
     QStringList paths;
