@@ -45,6 +45,23 @@ private:
     ReadAheadChecker& checker_;
 };
 
+// Counts the turns of a run for the progress line: each turn starts with the
+// existence test.
+class ProgressChecker final : public FileChecker {
+public:
+    ProgressChecker(FileChecker& checker, ProgressLine& line) : checker_(checker), line_(line) {}
+    bool Exists(const std::string& path) override {
+        line_.Done(turns_++);
+        return checker_.Exists(path);
+    }
+    bool Verify(const std::string& path) override { return checker_.Verify(path); }
+
+private:
+    FileChecker& checker_;
+    ProgressLine& line_;
+    std::size_t turns_ = 0;
+};
+
 // A path as given, up to its first NUL, with the platform's own separators:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
@@ -151,17 +168,23 @@ void WriteJson(const CliFileList& list, const RunResult& result, const std::stri
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs) {
+           std::ostream& err, FileSystem& fs, const Console& console) {
     CLI::App app{
         "Verifies data files by their headers and renames those whose name or size "
         "is wrong (marks WN_ and WS_<difference>).",
         "datacheck-cli"};
     bool dryRun = false;
     bool json = false;
+    bool quiet = false;
+    int jobs = ReadAheadChecker::kDefaultReaders;
     std::vector<std::string> listFiles;
     std::vector<std::string> paths;
     app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
     app.add_flag("--json", json, "Write one JSON object instead of text");
+    app.add_flag("--quiet", quiet, "Show no progress on a terminal");
+    app.add_option("--jobs", jobs, "Files read at once (default 16)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
     app.add_option("--list", listFiles,
                    "Read further paths from FILE, one per line (\"-\" is standard input)")
         ->type_name("FILE")
@@ -210,9 +233,16 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     for (const auto& entry : list.Entries()) {
         listed.push_back(entry.caption);
     }
-    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun});
+    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun}, jobs);
     ReportCollector collector(list, checker);
-    const RunResult result = RunVerification(list, host, checker, &collector);
+    RunResult result;
+    if (console.errIsTerminal && !json && !quiet) {
+        ProgressLine line(err, list.Entries().size(), console.clock);
+        ProgressChecker counted(checker, line);
+        result = RunVerification(list, host, counted, &collector);
+    } else {
+        result = RunVerification(list, host, checker, &collector);
+    }
     const std::string summary = host.WindowCaption();
 
     if (json) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "platform/windows/WideText.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace datacheck::cli {
@@ -39,6 +41,10 @@ void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
 Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
     if (previousCodePage_ != 0) {
         SetConsoleOutputCP(CP_UTF8);
@@ -63,6 +69,10 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 void ReadStandardInputAsBytes() {}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;

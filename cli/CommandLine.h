@@ -19,6 +19,9 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 // which ends it at a Ctrl-Z byte and would garble a UTF-16 list.
 void ReadStandardInputAsBytes();
 
+// True when standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
 // While it lives, the console shows the UTF-8 the program writes. Output that
 // goes to a file or pipe is UTF-8 on every platform anyway.
 class Utf8ConsoleOutput {

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     datacheck::cli::ReadStandardInputAsBytes();
     const datacheck::cli::Utf8ConsoleOutput console;
     return datacheck::cli::RunCli(datacheck::cli::CommandLineArguments(argc, argv), std::cin,
-                                  std::cout, std::cerr, datacheck::NativeFileSystem());
+                                  std::cout, std::cerr, datacheck::NativeFileSystem(),
+                                  {.errIsTerminal = datacheck::cli::StandardErrorIsTerminal()});
 }

@@ -1,12 +1,15 @@
 #include "ReadAheadChecker.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace datacheck {
 namespace {
 
-// Far enough ahead to keep a reader busy, near enough to keep memory small.
-constexpr std::size_t kWindow = 256;
+// How far the readers may run ahead of the run: far enough that a slow file
+// never leaves the readers idle, near enough that memory stays small (a slot
+// holds one file's header fields).
+constexpr std::size_t kWindow = 1024;
 // Wake the other side only for this many entries at a time: a wake-up per file
 // would cost more system calls than the reading ahead saves.
 constexpr std::size_t kBatch = 32;
@@ -22,75 +25,105 @@ std::vector<std::string> UpToNul(std::vector<std::string> paths) {
 }  // namespace
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths,
-                                   VerifyOptions options)
-    : fs_(fs), paths_(UpToNul(std::move(paths))), options_(options) {
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        lanes_[lane].thread = std::thread([this, lane] { ReadAhead(lane); });
+                                   VerifyOptions options, int readers)
+    : fs_(fs),
+      paths_(UpToNul(std::move(paths))),
+      options_(options),
+      slots_(std::min(kWindow, std::max<std::size_t>(paths_.size(), 1))) {
+    const std::size_t wanted =
+        std::min(paths_.size(), static_cast<std::size_t>(std::max(readers, 1)));
+    readers_.reserve(wanted);
+    for (std::size_t k = 0; k < wanted; ++k) {
+        try {
+            readers_.emplace_back([this] { ReadAhead(); });
+        } catch (const std::system_error&) {
+            break;  // the readers there are suffice; with none, each file is read at its turn
+        }
     }
 }
 
 ReadAheadChecker::~ReadAheadChecker() {
-    for (Lane& lane : lanes_) {
-        {
-            std::lock_guard lock(lane.mutex);
-            lane.stop = true;
-        }
-        lane.roomOrStopped.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
     }
-    for (Lane& lane : lanes_) {
-        lane.thread.join();
+    room_.notify_all();
+    for (std::thread& reader : readers_) {
+        reader.join();
     }
 }
 
-void ReadAheadChecker::ReadAhead(std::size_t laneIndex) {
-    Lane& lane = lanes_[laneIndex];
-    for (std::size_t i = laneIndex; i < paths_.size(); i += kLanes) {
+void ReadAheadChecker::ReadAhead() {
+    for (;;) {
+        std::size_t index = 0;
         {
-            std::unique_lock lock(lane.mutex);
-            lane.readerWaiting = true;
-            lane.roomOrStopped.wait(lock, [&] { return lane.stop || lane.ready.size() < kWindow; });
-            lane.readerWaiting = false;
-            if (lane.stop) {
-                break;
+            std::unique_lock lock(mutex_);
+            ++readersWaiting_;
+            room_.wait(lock, [&] {
+                return stop_ || claimed_ == paths_.size() || claimed_ < taken_ + slots_.size();
+            });
+            --readersWaiting_;
+            if (stop_ || claimed_ == paths_.size()) {
+                return;
             }
+            index = claimed_++;
         }
-        Ahead ahead;
-        ahead.renamesBefore = renamesDone_.load();
-        const std::string& path = paths_[i];
-        ahead.exists = fs_.IsRegularFile(path);
-        if (ahead.exists) {
-            ahead.read = ReadDataFile(fs_, path);
+        Slot slot;
+        slot.filled = true;
+        slot.ahead.renamesBefore = renamesDone_.load();
+        const std::string& path = paths_[index];
+        try {
+            slot.ahead.exists = fs_.IsRegularFile(path);
+            if (slot.ahead.exists) {
+                slot.ahead.read = ReadDataFile(fs_, path);
+            }
+        } catch (...) {
+            // The error belongs to the file's turn, where reading it again raises it.
+            slot.readFailed = true;
         }
         bool wake = false;
         {
-            std::lock_guard lock(lane.mutex);
-            lane.ready.push_back(std::move(ahead));
-            wake = lane.takerWaiting && lane.ready.size() >= kBatch;
+            std::lock_guard lock(mutex_);
+            slots_[index % slots_.size()] = std::move(slot);
+            if (runWaiting_ && index >= waitFrom_ && index <= waitTo_) {
+                wake = --waitMissing_ == 0;
+            }
         }
         if (wake) {
-            lane.readyOrDone.notify_one();
+            filled_.notify_one();
         }
     }
-    std::lock_guard lock(lane.mutex);
-    lane.done = true;
-    lane.readyOrDone.notify_one();
 }
 
 std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t index) {
-    Lane& lane = lanes_[index % kLanes];
-    std::unique_lock lock(lane.mutex);
-    lane.takerWaiting = true;
-    lane.readyOrDone.wait(lock, [&] { return !lane.ready.empty() || lane.done; });
-    lane.takerWaiting = false;
-    if (lane.ready.empty()) {
+    if (readers_.empty()) {
         return std::nullopt;
     }
-    Ahead ahead = std::move(lane.ready.front());
-    lane.ready.pop_front();
-    const bool wake = lane.readerWaiting && lane.ready.size() + kBatch <= kWindow;
+    std::unique_lock lock(mutex_);
+    Slot& slot = slots_[index % slots_.size()];
+    if (!slot.filled) {
+        // Wait for a batch of entries rather than for each one.
+        waitFrom_ = index;
+        waitTo_ = std::min(index + kBatch, paths_.size()) - 1;
+        waitMissing_ = 0;
+        for (std::size_t k = waitFrom_; k <= waitTo_; ++k) {
+            waitMissing_ += slots_[k % slots_.size()].filled ? 0 : 1;
+        }
+        runWaiting_ = true;
+        filled_.wait(lock, [&] { return waitMissing_ == 0; });
+        runWaiting_ = false;
+    }
+    std::optional<Ahead> ahead;
+    if (!slot.readFailed) {
+        ahead = std::move(slot.ahead);
+    }
+    slot = Slot{};
+    taken_ = index + 1;
+    const bool wake = readersWaiting_ > 0 && claimed_ < paths_.size() &&
+                      claimed_ + kBatch <= taken_ + slots_.size();
     lock.unlock();
     if (wake) {
-        lane.roomOrStopped.notify_one();
+        room_.notify_all();
     }
     return ahead;
 }

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
   hyperfine time
+  # the share with latency (bench/latency_fs.cpp)
+  libfuse3-dev fuse3
   # desktop program: Qt 6 Widgets (moc and rcc come with the dev tools), the
   # platform plugins (xcb for a display, offscreen for the tests) and a CJK
   # font so that Chinese text does not show as boxes; Qt's own texts (the file
