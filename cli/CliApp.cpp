@@ -182,7 +182,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
     app.add_flag("--json", json, "Write one JSON object instead of text");
     app.add_flag("--quiet", quiet, "Show no progress on a terminal");
-    app.add_option("--jobs", jobs, "Files read at once (default 16)")
+    app.add_option(
+           "--jobs", jobs,
+           "Files read at once (default " + std::to_string(ReadAheadChecker::kDefaultReaders) + ")")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     app.add_option("--list", listFiles,

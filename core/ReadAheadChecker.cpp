@@ -13,6 +13,14 @@ constexpr std::size_t kWindow = 1024;
 // Wake the other side only for this many entries at a time: a wake-up per file
 // would cost more system calls than the reading ahead saves.
 constexpr std::size_t kBatch = 32;
+// Readers that wait for room are woken all together, so only once a quarter of
+// the window is free: many readers woken often cost more than they read.
+constexpr std::size_t kRoom = kWindow / 4;
+
+// Entries a reader takes at a time: on a warm cache a file takes about as long
+// as a lock handed between threads, so readers take several; with few entries
+// each reader takes one, so that all of them have a request in flight.
+constexpr std::size_t kMostAtATime = 8;
 
 // A path counts up to its first NUL, as the run takes it.
 std::vector<std::string> UpToNul(std::vector<std::string> paths) {
@@ -32,6 +40,8 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> path
       slots_(std::min(kWindow, std::max<std::size_t>(paths_.size(), 1))) {
     const std::size_t wanted =
         std::min(paths_.size(), static_cast<std::size_t>(std::max(readers, 1)));
+    chunk_ = std::clamp<std::size_t>(paths_.size() / (std::max<std::size_t>(wanted, 1) * 16), 1,
+                                     kMostAtATime);
     readers_.reserve(wanted);
     for (std::size_t k = 0; k < wanted; ++k) {
         try {
@@ -54,8 +64,10 @@ ReadAheadChecker::~ReadAheadChecker() {
 }
 
 void ReadAheadChecker::ReadAhead() {
+    std::vector<Slot> read;
     for (;;) {
-        std::size_t index = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
         {
             std::unique_lock lock(mutex_);
             ++readersWaiting_;
@@ -66,27 +78,35 @@ void ReadAheadChecker::ReadAhead() {
             if (stop_ || claimed_ == paths_.size()) {
                 return;
             }
-            index = claimed_++;
+            first = claimed_;
+            count = std::min({chunk_, paths_.size() - first, taken_ + slots_.size() - first});
+            claimed_ += count;
         }
-        Slot slot;
-        slot.filled = true;
-        slot.ahead.renamesBefore = renamesDone_.load();
-        const std::string& path = paths_[index];
-        try {
-            slot.ahead.exists = fs_.IsRegularFile(path);
-            if (slot.ahead.exists) {
-                slot.ahead.read = ReadDataFile(fs_, path);
+        read.assign(count, Slot{});
+        for (std::size_t k = 0; k < count; ++k) {
+            Slot& slot = read[k];
+            slot.filled = true;
+            slot.ahead.renamesBefore = renamesDone_.load();
+            const std::string& path = paths_[first + k];
+            try {
+                slot.ahead.exists = fs_.IsRegularFile(path);
+                if (slot.ahead.exists) {
+                    slot.ahead.read = ReadDataFile(fs_, path);
+                }
+            } catch (...) {
+                // The error belongs to the file's turn, where reading it again raises it.
+                slot.readFailed = true;
             }
-        } catch (...) {
-            // The error belongs to the file's turn, where reading it again raises it.
-            slot.readFailed = true;
         }
         bool wake = false;
         {
             std::lock_guard lock(mutex_);
-            slots_[index % slots_.size()] = std::move(slot);
-            if (runWaiting_ && index >= waitFrom_ && index <= waitTo_) {
-                wake = --waitMissing_ == 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t index = first + k;
+                slots_[index % slots_.size()] = std::move(read[k]);
+                if (runWaiting_ && index >= waitFrom_ && index <= waitTo_) {
+                    wake = --waitMissing_ == 0;
+                }
             }
         }
         if (wake) {
@@ -120,7 +140,7 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
     slot = Slot{};
     taken_ = index + 1;
     const bool wake = readersWaiting_ > 0 && claimed_ < paths_.size() &&
-                      claimed_ + kBatch <= taken_ + slots_.size();
+                      claimed_ + std::min(kRoom, slots_.size()) <= taken_ + slots_.size();
     lock.unlock();
     if (wake) {
         room_.notify_all();

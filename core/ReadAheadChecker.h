@@ -28,7 +28,7 @@ class ReadAheadChecker final : public FileChecker {
 public:
     // Requests in flight unless told otherwise: a share or a cold disk serves
     // many at once, and a reader that waits costs no processor time.
-    static constexpr int kDefaultReaders = 16;
+    static constexpr int kDefaultReaders = 32;
 
     ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {},
                      int readers = kDefaultReaders);
@@ -72,6 +72,7 @@ private:
     std::condition_variable filled_;  // the run waits for entries
     std::condition_variable room_;    // readers wait for free slots
     std::vector<Slot> slots_;
+    std::size_t chunk_ = 1;                  // entries a reader takes at a time
     std::size_t claimed_ = 0;                // entries handed to readers
     std::size_t taken_ = 0;                  // entries the run has taken
     std::size_t waitFrom_ = 0, waitTo_ = 0;  // the entries the run waits for
