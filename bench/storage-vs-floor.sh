@@ -69,6 +69,8 @@ run_case() {  # case list cold? round
   if ((round % 2)); then order="floor cli"; else order="cli floor"; fi
   for program in $order; do
     if [ "$cold" = yes ]; then drop_caches; fi
+    # Only the share's own latency counts: its folder underneath stays warm.
+    if [ "$name" = share ]; then "$floor" "$work/far/list.txt" >/dev/null; fi
     if [ "$program" = cli ]; then
       # shellcheck disable=SC2086
       seconds "$cli" --dry-run $CLI_ARGS --list "$list" >>"$work/times/$name.cli"

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "Application.h"
 #include "FileSystem.h"
 #include "ReadAheadChecker.h"
+#include "RunProgress.h"
 #include "UiScale.h"
 #include "about.h"
 
@@ -271,10 +273,16 @@ QStringList TMain::DroppedPaths(const QMimeData& drop) {
 }
 
 void TMain::WMDropFiles(const QMimeData& Drop) {
+    if (running_) {
+        return;
+    }
     Items().Append(DroppedPaths(Drop));
 }
 
 void TMain::sbnDeleteClick(QObject*) {
+    if (running_) {
+        return;
+    }
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         return;
@@ -290,6 +298,9 @@ void TMain::sbnDeleteClick(QObject*) {
 }
 
 void TMain::SpeedButton1Click(QObject*) {
+    if (running_) {
+        return;
+    }
     Items().Clear();
 }
 
@@ -307,6 +318,9 @@ void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
 }
 
 void TMain::sbnAddClick(QObject*) {
+    if (running_) {
+        return;
+    }
     if (!OpenDialog1->Execute()) {
         return;
     }
@@ -314,6 +328,9 @@ void TMain::sbnAddClick(QObject*) {
 }
 
 void TMain::sbnStartClick(QObject*) {
+    if (running_) {
+        return;
+    }
     if (Items().Count() == 0) {
         datacheck::DataFileChecker unused(datacheck::NativeFileSystem());
         // Runs the Add command and examines nothing.
@@ -323,19 +340,40 @@ void TMain::sbnStartClick(QObject*) {
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
+    running_ = true;
+    struct RunEnd {
+        TMain& window;
+        ~RunEnd() {
+            window.running_ = false;
+            if (window.closeWhenRunEnds_) {
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } runEnd{*this};
     if (checker_) {
-        datacheck::RunVerification(FileList(), *host_, *checker_);
+        TRunProgress progress(*checker_, *ListView1, Items().Count());
+        datacheck::RunVerification(FileList(), *host_, progress);
         return;
     }
-    // Opening and reading the files is most of a run's time: two threads read
-    // the coming files while this one judges and renames in the list's order.
+    // Opening and reading the files is most of a run's time: readers take the
+    // coming files while this thread judges and renames in the list's order.
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(Items().Count()));
     for (int i = 0; i < Items().Count(); ++i) {
         paths.push_back(FileList().Caption(i));
     }
     datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
-    datacheck::RunVerification(FileList(), *host_, readAhead);
+    TRunProgress progress(readAhead, *ListView1, Items().Count());
+    datacheck::RunVerification(FileList(), *host_, progress);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        closeWhenRunEnds_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMain::sbnHelpClick(QObject*) {
