@@ -9,8 +9,9 @@ namespace {
 constexpr std::chrono::milliseconds kQuietStart{1000};
 constexpr std::chrono::milliseconds kInterval{100};
 
-std::string TwoDigits(long long n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+void AppendTwoDigits(std::string& text, long long n) {
+    text += static_cast<char>('0' + n / 10);
+    text += static_cast<char>('0' + n % 10);
 }
 
 // m:ss, or h:mm:ss from an hour on.
@@ -18,11 +19,17 @@ std::string Duration(double seconds) {
     const long long whole = std::llround(seconds);
     const long long hours = whole / 3600;
     const long long minutes = whole / 60 % 60;
-    const std::string rest = ":" + TwoDigits(whole % 60);
+    std::string text;
     if (hours > 0) {
-        return std::to_string(hours) + ":" + TwoDigits(minutes) + rest;
+        text = std::to_string(hours);
+        text += ':';
+        AppendTwoDigits(text, minutes);
+    } else {
+        text = std::to_string(minutes);
     }
-    return std::to_string(minutes) + rest;
+    text += ':';
+    AppendTwoDigits(text, whole % 60);
+    return text;
 }
 
 }  // namespace
