@@ -7,12 +7,13 @@
 #include <istream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "CliFileList.h"
 #include "CommandLine.h"
-#include "ReadAheadChecker.h"
+#include "PathUpToNul.h"
 #include "ReportText.h"
 #include "TextToUtf8.h"
 #include "VerificationRun.h"
@@ -32,43 +33,30 @@ private:
     std::string caption_;
 };
 
+// Keeps each file's report for the output, and the progress line (when there
+// is one) up to date.
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, ReadAheadChecker& checker)
-        : list_(list), checker_(checker) {}
-    void Verified(int index, bool) override {
-        list_.AttachReport(index, checker_.TakeLastReport());
+    ReportCollector(CliFileList& list, ProgressLine* progress) : list_(list), progress_(progress) {}
+    void Verified(int index, FileReport report) override {
+        list_.AttachReport(index, std::move(report));
+    }
+    void TurnBegins(int index, int) override {
+        if (progress_) {
+            progress_->Done(static_cast<std::size_t>(index));
+        }
     }
 
 private:
     CliFileList& list_;
-    ReadAheadChecker& checker_;
-};
-
-// Counts the turns of a run for the progress line: each turn starts with the
-// existence test.
-class ProgressChecker final : public FileChecker {
-public:
-    ProgressChecker(FileChecker& checker, ProgressLine& line) : checker_(checker), line_(line) {}
-    bool Exists(const std::string& path) override {
-        line_.Done(turns_++);
-        return checker_.Exists(path);
-    }
-    bool Verify(const std::string& path) override { return checker_.Verify(path); }
-
-private:
-    FileChecker& checker_;
-    ProgressLine& line_;
-    std::size_t turns_ = 0;
+    ProgressLine* progress_;
 };
 
 // A path as given, up to its first NUL, with the platform's own separators:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
 std::string EntryPath(std::string text, char separator) {
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
-    }
+    text = PathUpToNul(std::move(text));
     if (separator == '\\') {
         std::replace(text.begin(), text.end(), '/', '\\');
     }
@@ -176,15 +164,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
-    int jobs = ReadAheadChecker::kDefaultReaders;
+    int jobs = kDefaultReaders;
     std::vector<std::string> listFiles;
     std::vector<std::string> paths;
     app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
     app.add_flag("--json", json, "Write one JSON object instead of text");
     app.add_flag("--quiet", quiet, "Show no progress on a terminal");
-    app.add_option(
-           "--jobs", jobs,
-           "Files read at once (default " + std::to_string(ReadAheadChecker::kDefaultReaders) + ")")
+    app.add_option("--jobs", jobs,
+                   "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     app.add_option("--list", listFiles,
@@ -230,20 +217,15 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CaptionOnlyHost host;
-    std::vector<std::string> listed;
-    listed.reserve(list.Entries().size());
-    for (const auto& entry : list.Entries()) {
-        listed.push_back(entry.caption);
-    }
-    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun}, jobs);
-    ReportCollector collector(list, checker);
-    RunResult result;
+    std::optional<ProgressLine> progress;
     if (console.errIsTerminal && !json && !quiet) {
-        ProgressLine line(err, list.Entries().size(), console.clock);
-        ProgressChecker counted(checker, line);
-        result = RunVerification(list, host, counted, &collector);
-    } else {
-        result = RunVerification(list, host, checker, &collector);
+        progress.emplace(err, list.Entries().size(), console.clock);
+    }
+    ReportCollector collector(list, progress ? &*progress : nullptr);
+    const RunResult result =
+        RunVerification(list, host, fs, VerifyOptions{.rename = !dryRun}, &collector, jobs);
+    if (progress) {
+        progress->Finish();
     }
     const std::string summary = host.WindowCaption();
 

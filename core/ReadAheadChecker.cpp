@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "PathUpToNul.h"
+
 namespace datacheck {
 namespace {
 
@@ -22,10 +24,10 @@ constexpr std::size_t kRoom = kWindow / 4;
 // each reader takes one, so that all of them have a request in flight.
 constexpr std::size_t kMostAtATime = 8;
 
-// A path counts up to its first NUL, as the run takes it.
+// The paths as the run takes them.
 std::vector<std::string> UpToNul(std::vector<std::string> paths) {
     for (auto& path : paths) {
-        path.resize(std::min(path.size(), path.find('\0')));
+        path = PathUpToNul(std::move(path));
     }
     return paths;
 }
@@ -182,16 +184,16 @@ bool ReadAheadChecker::Exists(const std::string& path) {
     return fs_.IsRegularFile(path);
 }
 
-bool ReadAheadChecker::Verify(const std::string& path) {
+FileReport ReadAheadChecker::Verify(const std::string& path) {
     DataFileRead read =
         current_ && current_->exists ? std::move(current_->read) : ReadDataFile(fs_, path);
     current_.reset();
-    last_ = FinishVerification(fs_, path, read, options_);
-    if (last_.rename == RenameOutcome::Renamed) {
+    FileReport report = FinishVerification(fs_, path, read, options_);
+    if (report.rename == RenameOutcome::Renamed) {
         renamesMoved_.push_back(read.identity);
         renamesDone_.store(renamesMoved_.size());
     }
-    return last_.passed;
+    return report;
 }
 
 }  // namespace datacheck

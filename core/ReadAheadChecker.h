@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "VerificationRun.h"
+#include "FileChecker.h"
+#include "ReaderCount.h"
 
 namespace datacheck {
 
@@ -26,10 +27,6 @@ namespace datacheck {
 // path found missing before any rename.
 class ReadAheadChecker final : public FileChecker {
 public:
-    // Requests in flight unless told otherwise: a share or a cold disk serves
-    // many at once, and a reader that waits costs no processor time.
-    static constexpr int kDefaultReaders = 32;
-
     ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {},
                      int readers = kDefaultReaders);
     ~ReadAheadChecker() override;
@@ -37,8 +34,7 @@ public:
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
 
     bool Exists(const std::string& path) override;
-    bool Verify(const std::string& path) override;
-    FileReport TakeLastReport() { return std::move(last_); }
+    FileReport Verify(const std::string& path) override;
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -87,7 +83,6 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
-    FileReport last_;
     int readAgain_ = 0;
 };
 

@@ -16,7 +16,6 @@
 
 #include "Application.h"
 #include "FileSystem.h"
-#include "ReadAheadChecker.h"
 #include "RunProgress.h"
 #include "UiScale.h"
 #include "about.h"
@@ -331,10 +330,10 @@ void TMain::sbnStartClick(QObject*) {
     if (running_) {
         return;
     }
+    datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     if (Items().Count() == 0) {
-        datacheck::DataFileChecker unused(datacheck::NativeFileSystem());
         // Runs the Add command and examines nothing.
-        datacheck::RunVerification(FileList(), *host_, checker_ ? *checker_ : unused);
+        datacheck::RunVerification(FileList(), *host_, fs);
         return;
     }
     WaitCursor wait;
@@ -350,21 +349,8 @@ void TMain::sbnStartClick(QObject*) {
             }
         }
     } runEnd{*this};
-    if (checker_) {
-        TRunProgress progress(*checker_, *ListView1, Items().Count());
-        datacheck::RunVerification(FileList(), *host_, progress);
-        return;
-    }
-    // Opening and reading the files is most of a run's time: readers take the
-    // coming files while this thread judges and renames in the list's order.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(Items().Count()));
-    for (int i = 0; i < Items().Count(); ++i) {
-        paths.push_back(FileList().Caption(i));
-    }
-    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
-    TRunProgress progress(readAhead, *ListView1, Items().Count());
-    datacheck::RunVerification(FileList(), *host_, progress);
+    TRunProgress progress(*ListView1);
+    datacheck::RunVerification(FileList(), *host_, fs, {}, &progress);
 }
 
 void TMain::closeEvent(QCloseEvent* event) {

@@ -13,23 +13,14 @@ constexpr int kBarHeight = 4;  // at 96 dpi
 
 }  // namespace
 
-TRunProgress::TRunProgress(datacheck::FileChecker& checker, QWidget& list, int listed)
-    : checker_(checker),
-      list_(list),
-      listed_(listed),
-      start_(std::chrono::steady_clock::now()),
-      nextPaint_(start_ + kQuietStart) {}
+TRunProgress::TRunProgress(QWidget& list)
+    : list_(list), start_(std::chrono::steady_clock::now()), nextPaint_(start_ + kQuietStart) {}
 
 TRunProgress::~TRunProgress() {
     delete bar_;
 }
 
-bool TRunProgress::Exists(const std::string& path) {
-    Show(turns_++);
-    return checker_.Exists(path);
-}
-
-void TRunProgress::Show(int done) {
+void TRunProgress::TurnBegins(int index, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPaint_) {
         return;
@@ -39,12 +30,12 @@ void TRunProgress::Show(int done) {
         bar_ = new QProgressBar(&list_);
         bar_->setObjectName(QStringLiteral("RunProgress"));
         bar_->setTextVisible(false);
-        bar_->setRange(0, listed_);
         const int height = Scaled(kBarHeight);
         bar_->setGeometry(0, list_.height() - height, list_.width(), height);
         bar_->show();
     }
-    bar_->setValue(done);
+    bar_->setRange(0, count);
+    bar_->setValue(index);
     // Paints, and takes the user's clicks and keys: the window refuses edits
     // of the list while a run goes on, and a close waits for the run's end.
     QCoreApplication::processEvents();

@@ -27,7 +27,7 @@ public:
     void AddFile(const std::string& path, std::string content, Faults faults = {});
 
     bool IsRegularFile(const std::string& path) override;
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override;
+    OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
 

@@ -7,7 +7,7 @@ namespace datacheck {
 class PosixFileSystem final : public FileSystem {
 public:
     bool IsRegularFile(const std::string& path) override;
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override;
+    OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
 };

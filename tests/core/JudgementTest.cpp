@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataHeader.h"
 #include "ExpectedName.h"
 
 namespace datacheck {
@@ -12,12 +13,7 @@ HeaderFields Fields(std::string code, std::int32_t number, std::int32_t extensio
     return HeaderFields{std::move(code), number, extension, records, format};
 }
 
-constexpr std::int64_t Size9(std::int64_t records) {
-    return records * 11760 + 3900;
-}
-constexpr std::int64_t Size11(std::int64_t records) {
-    return records * 7740 + 2132;
-}
+using dataheader::SizeFor;
 
 struct RuleCase {
     const char* name;
@@ -47,32 +43,33 @@ TEST_P(RuleTest, Judges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, RuleTest,
+    NamesAndSizes, RuleTest,
     testing::Values(RuleCase{"Passes", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9),
-                             Size9(100), Finding::Passed, R"(D:\obs\XY~0234.05)", ""},
+                             SizeFor(9, 100), Finding::Passed, R"(D:\obs\XY~0234.05)", ""},
                     RuleCase{"WrongName", R"(D:\obs\XY~234.05)", '\\', Fields("XY", 234, 0, 100, 9),
-                             Size9(100), Finding::Marked, R"(D:\obs\XY~0234.05)",
+                             SizeFor(9, 100), Finding::Marked, R"(D:\obs\XY~0234.05)",
                              R"(D:\obs\XY~0234.05WN_)"},
                     RuleCase{"TooSmall", R"(D:\obs\XY~0234.05)", '\\', Fields("XY", 234, 0, 100, 9),
-                             Size9(100) - 100, Finding::Marked, R"(D:\obs\XY~0234.05)",
+                             SizeFor(9, 100) - 100, Finding::Marked, R"(D:\obs\XY~0234.05)",
                              R"(D:\obs\XY~0234.05WS_100)"},
                     RuleCase{"CaseOnlyAndTooLarge", R"(D:\obs\ab-12345.17)", '\\',
-                             Fields("AB", 12345, 17, 20, 11), Size11(20) + 68, Finding::Marked,
+                             Fields("AB", 12345, 17, 20, 11), SizeFor(11, 20) + 68, Finding::Marked,
                              R"(D:\obs\AB-12345.17)", R"(D:\obs\AB-12345.17WN_WS_-68)"},
                     RuleCase{"DriveRoot", R"(E:\XY-07.3)", '\\', Fields("XY", 7, 3, 0, 11), 2132,
                              Finding::Passed, R"(E:\XY-07.3)", ""},
                     RuleCase{"UnknownFormatEvenWhenAllWouldMatch", R"(D:\obs\XY~0234.05)", '\\',
-                             Fields("XY", 234, 0, 100, 10), Size9(100), Finding::UnknownFormat, "",
-                             ""}),
+                             Fields("XY", 234, 0, 100, 10), SizeFor(9, 100), Finding::UnknownFormat,
+                             "", ""}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     LinuxPaths, RuleTest,
     testing::Values(
-        RuleCase{"Passes", "/data/obs/XY~0234.05", '/', Fields("XY", 234, 0, 100, 9), Size9(100),
-                 Finding::Passed, "/data/obs/XY~0234.05", ""},
+        RuleCase{"Passes", "/data/obs/XY~0234.05", '/', Fields("XY", 234, 0, 100, 9),
+                 SizeFor(9, 100), Finding::Passed, "/data/obs/XY~0234.05", ""},
         RuleCase{"ChineseFolders", "/数据/观测/XY~234.05", '/', Fields("XY", 234, 0, 100, 9),
-                 Size9(100), Finding::Marked, "/数据/观测/XY~0234.05", "/数据/观测/XY~0234.05WN_"},
+                 SizeFor(9, 100), Finding::Marked, "/数据/观测/XY~0234.05",
+                 "/数据/观测/XY~0234.05WN_"},
         RuleCase{"RootFolder", "/XY-07.3", '/', Fields("XY", 7, 3, 0, 11), 2132, Finding::Passed,
                  "/XY-07.3", ""},
         RuleCase{"NoFolderStaysInCurrentFolder", "xy-07.3", '/', Fields("XY", 7, 3, 0, 11), 2132,
@@ -82,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"GbkNameCodeDecoded", "/d/x", '/', Fields("\xB1\xED", 7, 3, 0, 11), 2132,
                  Finding::Marked, "/d/表-07.3", "/d/表-07.3WN_"},
         RuleCase{"AlreadyMarkedKeepsItsNewName", "/d/XY~0234.05WN_", '/',
-                 Fields("XY", 234, 0, 100, 9), Size9(100), Finding::Marked, "/d/XY~0234.05",
+                 Fields("XY", 234, 0, 100, 9), SizeFor(9, 100), Finding::Marked, "/d/XY~0234.05",
                  "/d/XY~0234.05WN_"},
         RuleCase{"SizeBeyond32BitsDoesNotWrap", "/d/XY~0234.05", '/',
                  Fields("XY", 234, 0, 200000, 9), 3900, Finding::Marked, "/d/XY~0234.05",
@@ -130,9 +127,9 @@ TEST(Rule, EveryNumberMustHaveAValue) {
 
 TEST(Rule, SizeDifferenceIsExpectedMinusActual) {
     const Judgement larger =
-        JudgeDataFile(Fields("XY", 7, 3, 20, 11), "/d/XY-07.3", Size11(20) + 68, '/');
+        JudgeDataFile(Fields("XY", 7, 3, 20, 11), "/d/XY-07.3", SizeFor(11, 20) + 68, '/');
     EXPECT_EQ(larger.sizeDifference, -68);
-    EXPECT_EQ(larger.expectedSize, Size11(20));
+    EXPECT_EQ(larger.expectedSize, SizeFor(11, 20));
     EXPECT_TRUE(larger.wrongSize);
     EXPECT_FALSE(larger.wrongName);
 }

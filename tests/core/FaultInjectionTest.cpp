@@ -6,20 +6,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "FaultyFileSystem.h"
-#include "FileBytes.h"
-#include "HeaderBytes.h"
-#include "MemoryFileList.h"
+#include "DataHeader.h"
 #include "VerificationRun.h"
 #include "VerifyDataFile.h"
+#include "support/FaultyFileSystem.h"
+#include "support/FileBytes.h"
+#include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
 
 namespace datacheck {
 namespace {
 
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
 using test::Faults;
 using test::FaultyFileSystem;
-using test::HeaderBytes;
 using test::MemoryFileList;
 
 // Format 9, no records: 3900 bytes under the name XY~0234.05.
@@ -196,15 +197,6 @@ TEST_P(FaultInjection, FileFailsStaysAndNothingIsSaid) {
     }
 }
 
-class RecordingHost final : public RunHost {
-public:
-    std::string WindowCaption() const override { return caption; }
-    void SetWindowCaption(const std::string& text) override { caption = text; }
-    void AddCommand() override { ++addCommands; }
-    std::string caption = "datacheck";
-    int addCommands = 0;
-};
-
 // The faulty file sits between a file that passes and one that gets renamed:
 // the run counts it failed, moves it up and examines everything after it.
 TEST_P(FaultInjection, RunGoesOnPastTheFault) {
@@ -217,11 +209,11 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
     fs.AddFile(faulty, c.content, c.faults);
     fs.AddFile(renamable, DataFileBytes(HeaderBytes({"AB", "1", "0", "0", "9"}), 3900));
     MemoryFileList list({passing, faulty, renamable, "/obs/missing"});
-    RecordingHost host;
+    test::StandInHost host("datacheck");
     DataFileChecker checker(fs);
 
     RunResult result;
-    EXPECT_NO_THROW(result = RunVerification(list, host, checker));
+    EXPECT_NO_THROW(result = WalkFileList(list, host, checker));
 
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(result.missing, 1);

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "FileBytes.h"
 #include "FileSystem.h"
-#include "TempDir.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {

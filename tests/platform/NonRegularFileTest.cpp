@@ -15,23 +15,31 @@
 #include <functional>
 #include <set>
 
-#include "CaptionHost.h"
-#include "FileBytes.h"
-#include "HeaderBytes.h"
-#include "MemoryFileList.h"
-#include "TempDir.h"
+#include "DataHeader.h"
 #include "VerificationRun.h"
+#include "support/FileBytes.h"
+#include "support/ForwardingFileSystem.h"
+#include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::CaptionHost;
+using test::StandInHost;
 
 namespace fs = std::filesystem;
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
-using test::HeaderBytes;
 using test::MemoryFileList;
 using test::TempDir;
+
+// Keeps the report of every file the run verified.
+class ReportRecorder final : public RunObserver {
+public:
+    void Verified(int, FileReport report) override { reports.push_back(std::move(report)); }
+    std::vector<FileReport> reports;
+};
 
 // Format 9, no records, 3900 bytes: renamed to XY~0234.05WN_ from any other name.
 const std::string kDataFile = DataFileBytes(HeaderBytes({"XY", "234", "0", "0", "9"}), 3900);
@@ -125,11 +133,11 @@ TEST_F(NonRegularFiles, RunMarksNonRegularFilesMissingAndLeavesThem) {
     std::vector<std::string> captions = special;
     captions.push_back(dir.Str("regular"));
     MemoryFileList list(captions);
-    CaptionHost host;
+    StandInHost host;
     DataFileChecker checker(NativeFileSystem());
     const std::set<std::string> before = NamesIn(dir.path());
 
-    const RunResult result = RunVerification(list, host, checker);
+    const RunResult result = WalkFileList(list, host, checker);
 
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(result.missing, static_cast<int>(special.size()));
@@ -148,24 +156,20 @@ TEST_F(NonRegularFiles, RunMarksNonRegularFilesMissingAndLeavesThem) {
 
 // Answers the existence test truthfully, then swaps the file for something
 // else before the rule opens it: the race that O_NONBLOCK and fstat guard.
-class SwappingFileSystem final : public FileSystem {
+class SwappingFileSystem final : public test::ForwardingFileSystem {
 public:
     explicit SwappingFileSystem(std::function<void(const std::string&)> swap)
         : swap_(std::move(swap)) {}
     bool IsRegularFile(const std::string& path) override {
-        const bool regular = NativeFileSystem().IsRegularFile(path);
+        const bool regular = ForwardingFileSystem::IsRegularFile(path);
         fs::remove(path);
         swap_(path);
         return regular;
     }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
         ++renames;
-        return NativeFileSystem().RenameNoReplace(from, to);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
-    char FolderSeparator() const override { return '/'; }
     int renames = 0;
 
 private:
@@ -191,15 +195,17 @@ TEST(SwappedFile, NonRegularFileSwappedInIsNeitherWaitedForNorRenamed) {
         test::WriteFile(path, kDataFile);
         SwappingFileSystem swapping(c.swap);
         MemoryFileList list({path});
-        CaptionHost host;
+        StandInHost host;
         DataFileChecker checker(swapping);
+        ReportRecorder reports;
 
-        const RunResult result = RunVerification(list, host, checker);
+        const RunResult result = WalkFileList(list, host, checker, &reports);
 
         // It existed when asked, so it counts as a file that could not be read.
         EXPECT_EQ(result.failed, 1);
         EXPECT_EQ(list.Status(0), EntryStatus::Failed);
-        EXPECT_FALSE(checker.LastReport().opened);
+        ASSERT_EQ(reports.reports.size(), 1U);
+        EXPECT_FALSE(reports.reports[0].opened);
         EXPECT_EQ(swapping.renames, 0);
         EXPECT_TRUE(c.stillThere(path));
         EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"XY~234.05"});
@@ -221,9 +227,10 @@ TEST(SwappedFile, FifoWithWriterIsNotRead) {
     DataFileChecker checker(swapping);
     ASSERT_TRUE(checker.Exists(path));
 
-    EXPECT_FALSE(checker.Verify(path));
+    const FileReport report = checker.Verify(path);
 
-    EXPECT_FALSE(checker.LastReport().opened);
+    EXPECT_FALSE(report.passed);
+    EXPECT_FALSE(report.opened);
     EXPECT_EQ(swapping.renames, 0);
     ::close(writer);
 }

@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
 #include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::HeaderBytes;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::SizeFor;
 using test::TempDir;
 
 // Real files in a temporary folder; lengths come from sparse extension.
 class VerifyDataFileTest : public testing::Test {
 protected:
     std::string Write(const std::string& name, std::int64_t sizeDelta = 0,
-                      test::HeaderText header = {}) {
+                      dataheader::HeaderText header = {}) {
         const std::int64_t size =
             SizeFor(std::stoi(header.formatCode), std::stoll(header.recordCount));
         return dir.WriteFile(name, HeaderBytes(header), size + sizeDelta);
@@ -77,7 +77,7 @@ TEST_F(VerifyDataFileTest, NeverReplacesAFileUnderTheNewName) {
 }
 
 TEST_F(VerifyDataFileTest, FilesTheRuleCannotNameAreLeftUntouched) {
-    const test::HeaderText headers[] = {
+    const dataheader::HeaderText headers[] = {
         {"XY", "234", "0", "100", "10"},  // unknown format
         {"XY", "234", "", "100", "9"},    // extension number missing
         {"a/", "234", "0", "100", "9"},   // name code would leave the folder

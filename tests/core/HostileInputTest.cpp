@@ -8,20 +8,20 @@
 #include <filesystem>
 #include <limits>
 
-#include "FileBytes.h"
-#include "HeaderBytes.h"
+#include "DataHeader.h"
 #include "HeaderReader.h"
 #include "Judgement.h"
-#include "PatternByteSource.h"
-#include "RecordingByteSource.h"
-#include "TempDir.h"
 #include "VerifyDataFile.h"
+#include "support/FileBytes.h"
+#include "support/PatternByteSource.h"
+#include "support/RecordingByteSource.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
-using test::HeaderBytes;
 using test::PatternByteSource;
 using test::RecordingByteSource;
 using test::TempDir;

@@ -4,11 +4,12 @@
 # the path of a prepared data file and confirm, Enter runs Start; then the
 # window title must carry the summary and the file must be renamed on disk.
 #
-# Usage: xvfb_e2e.sh PROGRAM
+# Usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER
 # Exit 0 passed, 1 failed, 77 skipped (only when no X server can be started).
 set -uo pipefail
 
-program=${1:?usage: xvfb_e2e.sh PROGRAM}
+program=${1:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
+make_data_header=${2:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
   echo "FAILED: $*"
@@ -53,13 +54,7 @@ echo "X server on $DISPLAY"
 data="$work/data"
 mkdir "$data"
 file="$data/XY-07.3"
-head -c 2200 /dev/zero | tr '\0' ' ' >"$file"
-put() { printf '%s' "$2" | dd of="$file" bs=1 seek="$1" conv=notrunc status=none; }
-put 10 XY
-put 42 7
-put 82 3
-put 118 0
-put 122 11
+"$make_data_header" --size expected+68 "$file" XY 7 3 0 11
 [ "$(stat -c %s "$file")" = 2200 ] || fail "could not prepare $file"
 
 # The program as a person starts it: no arguments, its own locale.

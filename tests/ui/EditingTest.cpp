@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "DataFiles.h"
 #include "UiTest.h"
+#include "support/DataFiles.h"
 
 using uitest::Captions;
 using uitest::kCaption;
@@ -44,7 +44,7 @@ bool Drop(TMain& main, QMimeData& data, QPoint at) {
 
 }  // namespace
 
-class TestEditing : public QObject {
+class EditingTest : public QObject {
     Q_OBJECT
 private slots:
     void drops_data();
@@ -60,7 +60,7 @@ private slots:
     void enterOnEmptyListRunsAdd();
 };
 
-void TestEditing::drops_data() {
+void EditingTest::drops_data() {
     QTest::addColumn<QStringList>("urls");      // "text:..." makes a plain-text drop
     QTest::addColumn<QStringList>("appended");  // relative to the temporary folder
     QTest::newRow("three files in order")
@@ -73,7 +73,7 @@ void TestEditing::drops_data() {
     QTest::newRow("plain text") << QStringList{"text:/tmp/a.dat"} << QStringList{};
 }
 
-void TestEditing::drops() {
+void EditingTest::drops() {
     QFETCH(QStringList, urls);
     QFETCH(QStringList, appended);
     QTemporaryDir temp;
@@ -114,7 +114,7 @@ void TestEditing::drops() {
     QCOMPARE(main.windowTitle(), kCaption + "   1个文件有问题!");
 }
 
-void TestEditing::dropsReachTheWindowAnywhere() {
+void EditingTest::dropsReachTheWindowAnywhere() {
     Windows windows;
     TMain& main = windows.main();
     QVERIFY(main.acceptDrops());
@@ -130,7 +130,7 @@ void TestEditing::dropsReachTheWindowAnywhere() {
     QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/x/on-the-toolbar")});
 }
 
-void TestEditing::dropKeepsLongPaths() {
+void EditingTest::dropKeepsLongPaths() {
     Windows windows;
     TMain& main = windows.main();
     const QString path = "/" + QString(300, 'p') + "/" + QString(100, 'n') + ".dat";
@@ -140,7 +140,7 @@ void TestEditing::dropKeepsLongPaths() {
     QCOMPARE(Captions(main), QStringList{path});  // not cut to 259 characters
 }
 
-void TestEditing::deleteCommand_data() {
+void EditingTest::deleteCommand_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("left");
@@ -157,7 +157,7 @@ void TestEditing::deleteCommand_data() {
     QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << "key" << QStringList{} << "";
 }
 
-void TestEditing::deleteCommand() {
+void EditingTest::deleteCommand() {
     QFETCH(QList<int>, selected);
     QFETCH(QString, how);
     QFETCH(QStringList, left);
@@ -185,7 +185,7 @@ void TestEditing::deleteCommand() {
     QCOMPARE(main.windowTitle(), caption);
 }
 
-void TestEditing::clearCommand() {
+void EditingTest::clearCommand() {
     Windows windows;
     TMain& main = windows.main();
     QSignalSpy resets(&main.Items(), &QAbstractItemModel::modelReset);
@@ -197,7 +197,7 @@ void TestEditing::clearCommand() {
     // After a run the summary stays, and the help window is not touched.
     QTemporaryDir temp;
     const QString bad = QDir(temp.path()).filePath("XY-07.3");
-    datafiles::Write(bad, {}, 5);
+    QVERIFY(datafiles::Write(bad, {}, 5));
     main.Items().Append({bad, "/missing"});
     main.sbnStartClick(nullptr);
     QCOMPARE(main.windowTitle(), kCaption + "   1个文件有问题!");
@@ -211,7 +211,7 @@ void TestEditing::clearCommand() {
     QCOMPARE(removals.count(), 0);
 }
 
-void TestEditing::keys_data() {
+void EditingTest::keys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("autoRepeat");
@@ -232,7 +232,7 @@ void TestEditing::keys_data() {
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << false << "none";
 }
 
-void TestEditing::keys() {
+void EditingTest::keys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, autoRepeat);
@@ -250,10 +250,10 @@ void TestEditing::keys() {
     QCOMPARE(main.OpenDialog1->Executions(), 0);
 }
 
-void TestEditing::f1TogglesHelp() {
+void EditingTest::f1TogglesHelp() {
     Windows windows;
     TMain& main = windows.main();
-    Show(main);
+    QVERIFY(Show(main));
     main.ListView1->setFocus();
     QTest::keyClick(main.ListView1, Qt::Key_F1);
     QVERIFY(windows.about().isVisible());
@@ -267,7 +267,7 @@ void TestEditing::f1TogglesHelp() {
     QVERIFY(!windows.about().isVisible());
 }
 
-void TestEditing::enterOnEmptyListRunsAdd() {
+void EditingTest::enterOnEmptyListRunsAdd() {
     Windows windows;
     TMain& main = windows.main();
     main.OpenDialog1->QueueAnswer(QStringList{"/typed/name.dat"});
@@ -278,5 +278,5 @@ void TestEditing::enterOnEmptyListRunsAdd() {
     QCOMPARE(main.windowTitle(), kCaption);
 }
 
-DATACHECK_UI_TEST_MAIN(TestEditing)
-#include "test_editing.moc"
+DATACHECK_UI_TEST_MAIN(EditingTest)
+#include "EditingTest.moc"

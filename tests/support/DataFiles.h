@@ -1,10 +1,14 @@
 #pragma once
 
-// Writes data files of the verified format for the desktop program's tests and
-// the screenshot tool (header fields at their byte offsets).
+// Data files of the verified format for the desktop program's tests and the
+// screenshot tool, by their fields as numbers.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <string>
+
+#include "DataHeader.h"
 
 namespace datafiles {
 
@@ -17,10 +21,7 @@ struct Header {
 };
 
 inline qint64 ExpectedSize(const Header& h) {
-    if (h.formatCode == 9) {
-        return qint64(h.recordCount) * 11760 + 3900;
-    }
-    return qint64(h.recordCount) * 7740 + 2132;
+    return dataheader::SizeFor(h.formatCode, h.recordCount);
 }
 
 // The name part the header asks for ("XY-07.3").
@@ -35,23 +36,19 @@ inline QString ExpectedName(const Header& h) {
            QStringLiteral(".") + extension;
 }
 
-// Writes a file with the header and the expected size plus `sizeDelta` bytes.
+// Writes a file with the header and the expected size plus `sizeDelta` bytes
+// (2132 plus `sizeDelta` for a format code other than 9 and 11).
 inline bool Write(const QString& path, const Header& h, qint64 sizeDelta = 0) {
     const qint64 size =
         (h.formatCode == 9 || h.formatCode == 11 ? ExpectedSize(h) : 2132) + sizeDelta;
-    QByteArray bytes(qMax<qint64>(size, 130), ' ');
-    auto put = [&bytes](int offset, const QByteArray& text) {
-        bytes.replace(offset, text.size(), text);
-    };
-    put(10, h.nameCode);
-    put(42, QByteArray::number(h.nameNumber));
-    put(82, QByteArray::number(h.extensionNumber));
-    put(118, QByteArray::number(h.recordCount));
-    put(122, QByteArray::number(h.formatCode));
-    bytes[126] = '\n';
-    bytes.resize(size);
+    std::string bytes = dataheader::HeaderBytes(
+        {h.nameCode.toStdString(), std::to_string(h.nameNumber), std::to_string(h.extensionNumber),
+         std::to_string(h.recordCount), std::to_string(h.formatCode)});
+    bytes.resize(static_cast<std::size_t>(size), ' ');
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
 }
 
 }  // namespace datafiles

@@ -5,13 +5,14 @@
 #include <functional>
 #include <optional>
 
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
+#include "support/FileBytes.h"
 
 namespace datacheck {
 namespace {
 
-using test::HeaderBytes;
-using test::HeaderText;
+using dataheader::HeaderBytes;
+using dataheader::HeaderText;
 using test::Patch;
 
 HeaderFields Read(const std::string& bytes) {

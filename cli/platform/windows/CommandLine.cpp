@@ -1,6 +1,7 @@
+// The command line on Windows: UTF-16 arguments, binary standard input, a
+// console switched to UTF-8.
 #include "CommandLine.h"
 
-#ifdef _WIN32
 #include <windows.h>
 // after windows.h, which it builds on
 #include <shellapi.h>
@@ -11,13 +12,8 @@
 #include <cstdio>
 
 #include "platform/windows/WideText.h"
-#else
-#include <unistd.h>
-#endif
 
 namespace datacheck::cli {
-
-#ifdef _WIN32
 
 std::vector<std::string> CommandLineArguments(int, char**) {
     int count = 0;
@@ -57,26 +53,5 @@ Utf8ConsoleOutput::~Utf8ConsoleOutput() {
         SetConsoleOutputCP(previousCodePage_);
     }
 }
-
-#else
-
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return utf8;
-}
-
-void ReadStandardInputAsBytes() {}
-
-bool StandardErrorIsTerminal() {
-    return ::isatty(STDERR_FILENO) != 0;
-}
-
-Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
-Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
-
-#endif
 
 }  // namespace datacheck::cli

@@ -12,10 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <mutex>
 #include <stdexcept>
 
-#include "DataFiles.h"
 #include "UiTest.h"
+#include "support/DataFiles.h"
+#include "support/ForwardingFileSystem.h"
 
 using uitest::Captions;
 using uitest::kCaption;
@@ -33,14 +35,19 @@ QString Summary(int count) {
 // many), M<n> is missing, D<n> is a folder.
 class Folder {
 public:
+    // A label may name a subfolder first: "sub/F2".
     QString Path(const QString& label) {
-        const QChar kind = label.front();
-        const int n = label.mid(1).toInt();
+        const qsizetype slash = label.lastIndexOf('/');
+        const QString folder = label.left(slash + 1);
+        const QString name = label.mid(slash + 1);
+        const QChar kind = name.front();
+        const int n = name.mid(1).toInt();
         const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
-        const QString path =
-            dir_.filePath(kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : label);
+        const QString path = dir_.filePath(
+            folder + (kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : name));
         if (!made_.contains(label)) {
             made_ << label;
+            QDir(dir_.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder);
             if (kind == 'P') {
                 datafiles::Write(path, header);
             } else if (kind == 'F') {
@@ -80,43 +87,54 @@ QString TextOf(QWidget* widget) {
     return widget->windowTitle();
 }
 
-// Looks at paths the way the run does and records what it saw: the cursor
-// during the run; a path containing "boom" throws.
-class RecordingChecker final : public datacheck::FileChecker {
+// The native file system, recording the cursor at each existence test (the
+// run's readers ask from their own threads, hence the lock); renaming a file
+// in a folder named "boom" throws.
+class RecordingFileSystem final : public datacheck::test::ForwardingFileSystem {
 public:
-    bool Exists(const std::string& path) override {
+    bool IsRegularFile(const std::string& path) override {
         if (const QCursor* cursor = QApplication::overrideCursor()) {
+            const std::lock_guard lock(mutex_);
             cursors << cursor->shape();
         }
-        return path.find("boom") != std::string::npos || inner_.Exists(path);
+        return ForwardingFileSystem::IsRegularFile(path);
     }
-    bool Verify(const std::string& path) override {
-        if (path.find("boom") != std::string::npos) {
+    datacheck::RenameResult RenameNoReplace(const std::string& from,
+                                            const std::string& to) override {
+        if (from.find("/boom/") != std::string::npos) {
             throw std::runtime_error("磁盘错误");
         }
-        return inner_.Verify(path);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
     QList<Qt::CursorShape> cursors;
 
 private:
-    datacheck::DataFileChecker inner_{datacheck::NativeFileSystem()};
+    std::mutex mutex_;
 };
 
 }  // namespace
 
-class TestMainForm : public QObject {
+class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
     void layoutTable_data();
     void layoutTable();
+    void windowSettings_data();
     void windowSettings();
+    void stateImages();
+    void newEntryShowsNoImage();
+    void focusOrderAndSelectionColour();
     void resizeKeepsToolbarAndColumn();
     void popupMenuWhere_data();
     void popupMenuWhere();
     void popupMenuItems();
     void addCommand_data();
     void addCommand();
+    void fileDialogSettings();
+    void fileDialogTakesTypedNames_data();
     void fileDialogTakesTypedNames();
+    void fileDialogProposesFirstReturnedPath();
+    void fileDialogProposesPathInMissingFolderWhole();
     void fileDialogOpenButton_data();
     void fileDialogOpenButton();
     void fileDialogSpeaksChinese();
@@ -136,7 +154,7 @@ private slots:
     void selectionAndHotTrackShown();
 };
 
-void TestMainForm::layoutTable_data() {
+void MainFormTest::layoutTable_data() {
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<QString>("text");
     // The designed layout at 96 dpi: toolbar parts relative to the toolbar.
@@ -152,11 +170,11 @@ void TestMainForm::layoutTable_data() {
     QTest::newRow("ListView1") << QRect(0, 25, 428, 308) << QStringLiteral("    文件名");
 }
 
-void TestMainForm::layoutTable() {
+void MainFormTest::layoutTable() {
     QFETCH(QRect, rect);
     QFETCH(QString, text);
     Windows windows;
-    Show(windows.main());
+    QVERIFY(Show(windows.main()));
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget* widget = name == "Main" ? &windows.main() : windows.main().findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
@@ -175,32 +193,60 @@ void TestMainForm::layoutTable() {
     }
 }
 
-void TestMainForm::windowSettings() {
+void MainFormTest::windowSettings_data() {
+    QTest::addColumn<QVariant>("actual");
+    QTest::addColumn<QVariant>("expected");
     Windows windows;
     TMain& main = windows.main();
-    QVERIFY(main.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(main.windowFlags() & Qt::WindowMinMaxButtonsHint);
-    QVERIFY(main.font().families().contains(QStringLiteral("宋体")));
-    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
-    QVERIFY(!main.windowIcon().isNull());
-    QCOMPARE(main.ImageList1->Count(), 4);
+    const TListView& list = *main.ListView1;
+    const auto row = [](const char* tag, const QVariant& actual, const QVariant& expected) {
+        QTest::newRow(tag) << actual << expected;
+    };
+    row("stays on top", bool(main.windowFlags() & Qt::WindowStaysOnTopHint), true);
+    row("minimise and maximise boxes", bool(main.windowFlags() & Qt::WindowMinMaxButtonsHint),
+        true);
+    row("font 宋体", main.font().families().contains(QStringLiteral("宋体")), true);
+    row("version", QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
+    row("icon", !main.windowIcon().isNull(), true);
+    row("list: extended selection", int(list.selectionMode()),
+        int(QAbstractItemView::ExtendedSelection));
+    row("list: no editing", int(list.editTriggers()), int(QAbstractItemView::NoEditTriggers));
+    row("list: not sorted", list.isSortingEnabled(), false);
+    row("list: header not clickable", list.header()->sectionsClickable(), false);
+    row("list: header shown", list.header()->isHidden(), false);
+    row("list: one column", list.model()->columnCount(), 1);
+    row("list: no context menu", int(list.contextMenuPolicy()), int(Qt::PreventContextMenu));
+    row("list: white background", list.palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+void MainFormTest::windowSettings() {
+    QFETCH(QVariant, actual);
+    QFETCH(QVariant, expected);
+    QCOMPARE(actual, expected);
+}
+
+// Four state images of 16 x 16 with transparency; the index after them shows
+// nothing, as no status does.
+void MainFormTest::stateImages() {
+    Windows windows;
+    const TImageList& images = *windows.main().ImageList1;
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(main.ImageList1->Image(i).size(), QSize(16, 16));
-        QVERIFY(main.ImageList1->Image(i).hasAlphaChannel());
+        QCOMPARE(images.Image(i).size(), QSize(16, 16));
+        QVERIFY(images.Image(i).hasAlphaChannel());
+        QVERIFY2(images.Image(i).toImage() != images.Image(-1).toImage(),
+                 qPrintable(QString::number(i)));
+        for (int j = 0; j < i; ++j) {
+            QVERIFY(images.Image(i).toImage() != images.Image(j).toImage());
+        }
     }
+    QCOMPARE(images.Image(4).toImage(), images.Image(-1).toImage());
+}
 
-    TListView& list = *main.ListView1;
-    QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(list.editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(!list.isSortingEnabled());
-    QVERIFY(!list.header()->sectionsClickable());
-    QVERIFY(!list.header()->isHidden());
-    QCOMPARE(list.model()->columnCount(), 1);
-    QCOMPARE(list.contextMenuPolicy(), Qt::PreventContextMenu);
-    QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::white));
-
-    // Captions in native form; a new entry has no status and shows no image
-    // (its image place stays empty).
+// Captions in native form; a new entry has no status and shows no image (its
+// image place stays empty).
+void MainFormTest::newEntryShowsNoImage() {
+    Windows windows;
+    TMain& main = windows.main();
     main.Items().Append({QStringLiteral("/tmp/x/../a")});
     QCOMPARE(main.Items().Caption(0), QDir::toNativeSeparators(QStringLiteral("/tmp/x/../a")));
     QCOMPARE(main.Items().StateIndex(0), -1);
@@ -212,25 +258,30 @@ void TestMainForm::windowSettings() {
     QCOMPARE(
         main.Items().data(main.Items().index(0), Qt::DecorationRole).value<QPixmap>().toImage(),
         main.ImageList1->Image(2).toImage());
+}
 
-    // Focus first in the edit box, then the list; the buttons take none.
-    Show(main);
+// Focus first in the edit box, then the list; the buttons take none. The
+// selection shows only while the list has the focus.
+void MainFormTest::focusOrderAndSelectionColour() {
+    Windows windows;
+    TMain& main = windows.main();
+    const TListView& list = *main.ListView1;
+    QVERIFY(Show(main));
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QCOMPARE(QApplication::focusWidget(), main.Edit1);
     QTest::keyClick(main.Edit1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), main.ListView1);
-    // The selection shows only while the list has the focus.
     const QColor focused = list.palette().color(QPalette::Highlight);
     main.Edit1->setFocus();
     QCOMPARE(list.palette().color(QPalette::Highlight), QColor(Qt::white));
     QVERIFY(focused != QColor(Qt::white));
 }
 
-void TestMainForm::resizeKeepsToolbarAndColumn() {
+void MainFormTest::resizeKeepsToolbarAndColumn() {
     Windows windows;
     TMain& main = windows.main();
-    Show(main);
+    QVERIFY(Show(main));
     main.resize(700, 400);
     QTRY_COMPARE(main.ListView1->width(), 700);
     QCOMPARE(main.Panel1->width(), 700);
@@ -239,7 +290,7 @@ void TestMainForm::resizeKeepsToolbarAndColumn() {
     QTRY_COMPARE(main.ListView1->header()->sectionSize(0), main.ListView1->viewport()->width());
 }
 
-void TestMainForm::popupMenuWhere_data() {
+void MainFormTest::popupMenuWhere_data() {
     QTest::addColumn<bool>("opens");
     QTest::newRow("Panel1") << true;
     QTest::newRow("sbnAdd") << true;
@@ -249,11 +300,11 @@ void TestMainForm::popupMenuWhere_data() {
     QTest::newRow("ListView1") << false;
 }
 
-void TestMainForm::popupMenuWhere() {
+void MainFormTest::popupMenuWhere() {
     QFETCH(bool, opens);
     Windows windows;
     TMain& main = windows.main();
-    Show(main);
+    QVERIFY(Show(main));
     QWidget* widget = main.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget);
     if (auto* list = qobject_cast<QAbstractScrollArea*>(widget)) {
@@ -268,7 +319,7 @@ void TestMainForm::popupMenuWhere() {
     }
 }
 
-void TestMainForm::popupMenuItems() {
+void MainFormTest::popupMenuItems() {
     Windows windows;
     TMain& main = windows.main();
     QStringList captions;
@@ -290,7 +341,7 @@ void TestMainForm::popupMenuItems() {
     QVERIFY(!windows.about().isVisible());
 }
 
-void TestMainForm::addCommand_data() {
+void MainFormTest::addCommand_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("chosen");  // "cancel" for a cancelled dialog
     QTest::addColumn<QString>("after");
@@ -308,7 +359,7 @@ void TestMainForm::addCommand_data() {
                                      << "M1";
 }
 
-void TestMainForm::addCommand() {
+void MainFormTest::addCommand() {
     QFETCH(QString, before);
     QFETCH(QString, chosen);
     QFETCH(QString, after);
@@ -338,10 +389,8 @@ void TestMainForm::addCommand() {
              chosen == "cancel" ? QString() : folder.Paths(chosen).front());
 }
 
-void TestMainForm::fileDialogTakesTypedNames() {
-    QTemporaryDir temp;
-    const QDir dir(temp.path());
-    datafiles::Write(dir.filePath("a.dat"), {});
+// Several files at once, no read-only option, resizable, no filter.
+void MainFormTest::fileDialogSettings() {
     TFileDialogWidget dialog(nullptr);
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
     QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
@@ -349,31 +398,53 @@ void TestMainForm::fileDialogTakesTypedNames() {
     // No filter: at most Qt's own "all files" entry, in whatever language.
     const QStringList filters = dialog.nameFilters();
     QVERIFY(filters.isEmpty() || (filters.size() == 1 && filters.front().endsWith("(*)")));
+}
+
+void MainFormTest::fileDialogTakesTypedNames_data() {
+    QTest::addColumn<QString>("typed");        // "<folder>" stands for the dialog's folder
+    QTest::addColumn<QStringList>("chosen");   // names in the folder; none: not accepted
+    QTest::addColumn<QStringList>("filters");  // the name filters after it, when not accepted
+    QTest::newRow("existing and new name")
+        << "\"a.dat\" \"new.dat\"" << QStringList{"a.dat", "new.dat"} << QStringList{};
+    QTest::newRow("full path of no file")
+        << "<folder>/新文件.05" << QStringList{"新文件.05"} << QStringList{};
+    // A typed pattern filters the folder's files instead of naming one.
+    QTest::newRow("pattern") << "*.05" << QStringList{} << QStringList{"*.05"};
+}
+
+void MainFormTest::fileDialogTakesTypedNames() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, filters);
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    QVERIFY(datafiles::Write(dir.filePath("a.dat"), {}));
+    TFileDialogWidget dialog(nullptr);
     dialog.setDirectory(dir.path());
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
 
-    // An existing and a new name, and a full path of no file.
-    edit->setText(QStringLiteral("\"a.dat\" \"new.dat\""));
+    edit->setText(typed.replace(QStringLiteral("<folder>/"), dir.path() + QLatin1Char('/')));
     dialog.accept();
+    if (chosen.isEmpty()) {
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(dialog.nameFilters(), filters);
+        QVERIFY(edit->text().isEmpty());
+        return;
+    }
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.ChosenFiles(), (QStringList{dir.filePath("a.dat"), dir.filePath("new.dat")}));
-    dialog.setResult(0);
-    edit->setText(dir.filePath("新文件.05"));
-    dialog.accept();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.ChosenFiles(), QStringList{dir.filePath("新文件.05")});
+    QStringList paths;
+    for (const QString& name : chosen) {
+        paths << dir.filePath(name);
+    }
+    QCOMPARE(dialog.ChosenFiles(), paths);
+}
 
-    // A typed pattern filters the folder's files instead of naming one.
-    dialog.setResult(0);
-    edit->setText(QStringLiteral("*.05"));
-    dialog.accept();
-    QCOMPARE(dialog.result(), 0);
-    QCOMPARE(dialog.nameFilters(), QStringList{"*.05"});
-    QVERIFY(edit->text().isEmpty());
-
-    // The dialog opens next time in the folder of the first returned path,
-    // with that name filled in.
+// The dialog opens next time in the folder of the first returned path, with
+// that name filled in.
+void MainFormTest::fileDialogProposesFirstReturnedPath() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
     TOpenDialog open(nullptr);
     open.QueueAnswer(QStringList{dir.filePath("a.dat"), dir.filePath("b.dat")});
     QVERIFY(open.Execute());
@@ -382,20 +453,26 @@ void TestMainForm::fileDialogTakesTypedNames() {
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
              QStringLiteral("a.dat"));
+}
 
-    // A path typed into a folder that does not exist is proposed whole.
+// A path typed into a folder that does not exist is proposed whole.
+void MainFormTest::fileDialogProposesPathInMissingFolderWhole() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    TOpenDialog open(nullptr);
     const QString nowhere = dir.filePath("no-such-folder/new.dat");
     open.QueueAnswer(QStringList{nowhere});
     QVERIFY(open.Execute());
     TFileDialogWidget third(nullptr);
     open.Prepare(third);
     auto* thirdEdit = third.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(thirdEdit);
     QCOMPARE(thirdEdit->text(), QDir::toNativeSeparators(nowhere));
     third.accept();
     QCOMPARE(third.ChosenFiles(), QStringList{nowhere});
 }
 
-void TestMainForm::fileDialogOpenButton_data() {
+void MainFormTest::fileDialogOpenButton_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("chosen");  // relative to the folder; none: not accepted
     QTest::newRow("name of no file") << "new.dat" << QStringList{"new.dat"};
@@ -406,7 +483,7 @@ void TestMainForm::fileDialogOpenButton_data() {
 
 // Qt's own texts come in the program's language, as the scripts install Qt's
 // translations.
-void TestMainForm::fileDialogSpeaksChinese() {
+void MainFormTest::fileDialogSpeaksChinese() {
     TFileDialogWidget dialog(nullptr);
     auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     auto* nameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
@@ -416,12 +493,12 @@ void TestMainForm::fileDialogSpeaksChinese() {
     QCOMPARE(nameLabel->text(), QStringLiteral("文件名称(&N)："));
 }
 
-void TestMainForm::fileDialogOpenButton() {
+void MainFormTest::fileDialogOpenButton() {
     QFETCH(QString, typed);
     QFETCH(QStringList, chosen);
     QTemporaryDir temp;
     const QDir dir(temp.path());
-    datafiles::Write(dir.filePath("a.dat"), {});
+    QVERIFY(datafiles::Write(dir.filePath("a.dat"), {}));
     TFileDialogWidget dialog(nullptr);
     dialog.setDirectory(dir.path());
     dialog.show();
@@ -450,14 +527,14 @@ void TestMainForm::fileDialogOpenButton() {
     QCOMPARE(dialog.ChosenFiles(), expected);
 }
 
-void TestMainForm::startCommand_data() {
+void MainFormTest::startCommand_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("failed");
-    QTest::newRow("worked example") << "P1 M2 F3 P4 F5"
-                                    << "F3 F5 P1 P4 M2"
-                                    << "2 2 0 0 1" << 2;
+    QTest::newRow("passed, missing and failed mixed") << "P1 M2 F3 P4 F5"
+                                                      << "F3 F5 P1 P4 M2"
+                                                      << "2 2 0 0 1" << 2;
     QTest::newRow("all pass") << "P1 P2"
                               << "P1 P2"
                               << "0 0" << 0;
@@ -481,7 +558,7 @@ void TestMainForm::startCommand_data() {
                                      << "2 1" << 1;
 }
 
-void TestMainForm::startCommand() {
+void MainFormTest::startCommand() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, states);
@@ -506,7 +583,7 @@ void TestMainForm::startCommand() {
     }
 }
 
-void TestMainForm::startTwiceAppendsTwoSummaries() {
+void MainFormTest::startTwiceAppendsTwoSummaries() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
@@ -520,7 +597,7 @@ void TestMainForm::startTwiceAppendsTwoSummaries() {
     QCOMPARE(main.windowTitle(), kCaption + Summary(3) + Summary(1));
 }
 
-void TestMainForm::startOnEmptyListRunsAdd() {
+void MainFormTest::startOnEmptyListRunsAdd() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
@@ -535,7 +612,7 @@ void TestMainForm::startOnEmptyListRunsAdd() {
     QCOMPARE(States(main), QStringLiteral("2 0"));
 }
 
-void TestMainForm::startKeepsSelectionWithPositions() {
+void MainFormTest::startKeepsSelectionWithPositions() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
@@ -548,16 +625,16 @@ void TestMainForm::startKeepsSelectionWithPositions() {
     QCOMPARE(selection->selectedRows(), QModelIndexList{main.Items().index(2)});
 }
 
-void TestMainForm::startShowsWaitCursorAndNotifiesOnce() {
+void MainFormTest::startShowsWaitCursorAndNotifiesOnce() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
-    RecordingChecker checker;
-    main.SetFileChecker(&checker);
+    RecordingFileSystem files;
+    main.SetFileSystem(&files);
     main.Items().Append(folder.Paths("P1 M2 F3 P4 F5"));
     QSignalSpy changes(&main.Items(), &QAbstractItemModel::dataChanged);
     main.sbnStartClick(nullptr);
-    QCOMPARE(checker.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
+    QCOMPARE(files.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The view hears of the run once, after it (one repaint, not one per write).
     QCOMPARE(changes.count(), 1);
@@ -565,7 +642,7 @@ void TestMainForm::startShowsWaitCursorAndNotifiesOnce() {
     QCOMPARE(changes.front().at(1).toModelIndex().row(), 4);
 }
 
-void TestMainForm::exceptionText_data() {
+void MainFormTest::exceptionText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("letter") << "Disk full"
@@ -586,19 +663,19 @@ void TestMainForm::exceptionText_data() {
                            << "";
 }
 
-void TestMainForm::exceptionText() {
+void MainFormTest::exceptionText() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(StandardExceptionText(message), shown);
 }
 
-void TestMainForm::exceptionInCommandIsShown() {
+void MainFormTest::exceptionInCommandIsShown() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
-    RecordingChecker checker;
-    main.SetFileChecker(&checker);
-    main.Items().Append(folder.Paths("P1") + QStringList{"/boom"} + folder.Paths("P3"));
+    RecordingFileSystem files;
+    main.SetFileSystem(&files);
+    main.Items().Append(folder.Paths("P1 boom/F2 P3"));
     QTest::mouseClick(main.sbnStart, Qt::LeftButton);
     QCOMPARE(windows.exceptions.size(), std::size_t(1));
     QCOMPARE(windows.exceptions[0].caption, uitest::kTitle);
@@ -608,7 +685,7 @@ void TestMainForm::exceptionInCommandIsShown() {
     QCOMPARE(main.windowTitle(), kCaption);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The loop goes on: the window still works.
-    main.SetFileChecker(nullptr);
+    main.SetFileSystem(nullptr);
     main.Items().SetCaption(1, folder.Path("P2"));
     QTest::mouseClick(main.sbnStart, Qt::LeftButton);
     QCOMPARE(States(main), QStringLiteral("0 0 0"));
@@ -626,7 +703,7 @@ public:
 };
 }  // namespace
 
-void TestMainForm::exceptionInEventIsCaughtByNotify() {
+void MainFormTest::exceptionInEventIsCaughtByNotify() {
     Windows windows;
     Thrower thrower;
     QEvent event(QEvent::User);
@@ -635,7 +712,7 @@ void TestMainForm::exceptionInEventIsCaughtByNotify() {
     QCOMPARE(windows.exceptions[0].text, QStringLiteral("thrown by an event handler."));
 }
 
-void TestMainForm::hotTrackSelects_data() {
+void MainFormTest::hotTrackSelects_data() {
     QTest::addColumn<QList<QPoint>>("moves");  // from where the pointer entered entry 1
     QTest::addColumn<QString>("restarts");     // per move: R starts the hover time anew
     QTest::newRow("no move") << QList<QPoint>{} << "";
@@ -648,14 +725,14 @@ void TestMainForm::hotTrackSelects_data() {
     QTest::newRow("up and down") << QList<QPoint>{{0, 3}, {0, 1}, {0, -3}} << "R.R";
 }
 
-void TestMainForm::hotTrackSelects() {
+void MainFormTest::hotTrackSelects() {
     QFETCH(QList<QPoint>, moves);
     QFETCH(QString, restarts);
     Windows windows;
     TMain& main = windows.main();
     TListView& list = *main.ListView1;
     main.Items().Append({"/a", "/b", "/c"});
-    Show(main);
+    QVERIFY(Show(main));
     auto* timer = list.findChild<QTimer*>(QStringLiteral("hoverTimer"));
     QVERIFY(timer);
     QWidget* viewport = list.viewport();
@@ -710,7 +787,7 @@ QColor HotColour(TListView& list, int row) {
 }
 }  // namespace
 
-void TestMainForm::selectionAndHotTrackShown_data() {
+void MainFormTest::selectionAndHotTrackShown_data() {
     QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("selectionShown");
     QTest::newRow("list focused") << "" << true;
@@ -721,14 +798,14 @@ void TestMainForm::selectionAndHotTrackShown_data() {
     QTest::newRow("toolbar menu closed") << "menu closed" << true;
 }
 
-void TestMainForm::selectionAndHotTrackShown() {
+void MainFormTest::selectionAndHotTrackShown() {
     QFETCH(QString, then);
     QFETCH(bool, selectionShown);
     Windows windows;
     TMain& main = windows.main();
     TListView& list = *main.ListView1;
     main.Items().Append({"/a", "/b"});
-    Show(main);
+    QVERIFY(Show(main));
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     list.setFocus(Qt::MouseFocusReason);
@@ -768,5 +845,5 @@ void TestMainForm::selectionAndHotTrackShown() {
     }
 }
 
-DATACHECK_UI_TEST_MAIN(TestMainForm)
-#include "test_mainform.moc"
+DATACHECK_UI_TEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

@@ -10,7 +10,7 @@
 using uitest::Show;
 using uitest::Windows;
 
-class TestAbout : public QObject {
+class AboutTest : public QObject {
     Q_OBJECT
 private slots:
     void textAndSettings();
@@ -22,7 +22,7 @@ private slots:
     void closingMainEndsProgram();
 };
 
-void TestAbout::textAndSettings() {
+void AboutTest::textAndSettings() {
     Windows windows;
     TAboutBox& about = windows.about();
     QVERIFY(!about.isVisible());  // created hidden
@@ -63,18 +63,18 @@ void TestAbout::textAndSettings() {
     QCOMPARE(about.Memo1->toPlainText().split('\n'), lines);  // cannot be edited
 }
 
-void TestAbout::helpCommandToggles_data() {
+void AboutTest::helpCommandToggles_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("button") << "button";
     QTest::newRow("popup item") << "popup";
     QTest::newRow("handler") << "handler";
 }
 
-void TestAbout::helpCommandToggles() {
+void AboutTest::helpCommandToggles() {
     QFETCH(QString, way);
     Windows windows;
     TMain& main = windows.main();
-    Show(main);
+    QVERIFY(Show(main));
     auto help = [&] {
         if (way == "button") {
             QTest::mouseClick(main.sbnHelp, Qt::LeftButton);
@@ -95,7 +95,7 @@ void TestAbout::helpCommandToggles() {
     QVERIFY(windows.about().isVisible());
 }
 
-void TestAbout::closes_data() {
+void AboutTest::closes_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("closed");
     QTest::newRow("click in the text") << "click" << true;
@@ -107,7 +107,7 @@ void TestAbout::closes_data() {
     QTest::newRow("arrow") << "Right" << false;
 }
 
-void TestAbout::closes() {
+void AboutTest::closes() {
     QFETCH(QString, how);
     QFETCH(bool, closed);
     Windows windows;
@@ -131,7 +131,7 @@ void TestAbout::closes() {
     }
 }
 
-void TestAbout::remembersPosition() {
+void AboutTest::remembersPosition() {
     Windows windows;
     TAboutBox& about = windows.about();
     about.ShowHelp();
@@ -160,9 +160,9 @@ static bool LoopEndsAfterClosing(QWidget& window) {
     return !timedOut;
 }
 
-void TestAbout::closingMainEndsProgram() {
+void AboutTest::closingMainEndsProgram() {
     Windows windows;
-    Show(windows.main());
+    QVERIFY(Show(windows.main()));
     windows.about().ShowHelp();
     // Closing the help window leaves the program running.
     QVERIFY(!LoopEndsAfterClosing(windows.about()));
@@ -172,5 +172,5 @@ void TestAbout::closingMainEndsProgram() {
     QVERIFY(LoopEndsAfterClosing(windows.main()));
 }
 
-DATACHECK_UI_TEST_MAIN(TestAbout)
-#include "test_about.moc"
+DATACHECK_UI_TEST_MAIN(AboutTest)
+#include "AboutTest.moc"

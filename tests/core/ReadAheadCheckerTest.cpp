@@ -6,38 +6,34 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
-#include "support/CaptionHost.h"
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
+#include "VerificationRun.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
 #include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
-using test::HeaderBytes;
-using test::HeaderText;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::HeaderText;
+using dataheader::SizeFor;
 using test::TempDir;
 
 // The native file system, counting existence tests so that a test can wait
 // until the readers have read every entry before the run renames anything:
 // the case in which reading ahead is most likely to see a stale file system.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
         ++existenceTests;
-        return NativeFileSystem().IsRegularFile(path);
+        return ForwardingFileSystem::IsRegularFile(path);
     }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        return NativeFileSystem().RenameNoReplace(from, to);
-    }
-    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
     std::atomic<int> existenceTests{0};
 };
 
@@ -80,8 +76,8 @@ struct Outcome {
 
 Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std::string>& paths) {
     test::MemoryFileList list(paths);
-    test::CaptionHost host;
-    const RunResult result = RunVerification(list, host, checker);
+    test::StandInHost host;
+    const RunResult result = WalkFileList(list, host, checker);
     Outcome outcome{{}, result.failed, result.missing, host.caption, dir.Snapshot()};
     const std::size_t prefix = dir.Str("").size();
     for (int i = 0; i < list.Count(); ++i) {
@@ -148,8 +144,14 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     CountingFileSystem fs;
     ReadAheadChecker checker(fs, paths, {}, c.readers);
     ASSERT_EQ(checker.ReaderCount(), std::min<int>(c.readers, static_cast<int>(paths.size())));
+    // Wait until the readers have read as far as they may (the whole list, or
+    // a window's worth); a reader that stops short fails the test instead of
+    // hanging it.
     const int reach = std::min<int>(static_cast<int>(paths.size()), 1024);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (c.readAllFirst && fs.existenceTests < reach) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the readers stopped after " << fs.existenceTests << " of " << reach << " entries";
         std::this_thread::yield();
     }
     const Outcome actual = RunOver(ahead, checker, paths);
@@ -179,22 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadAheadCase>& info) { return info.param.name; });
 
 // A file system that raises an error for one path, from whichever thread asks.
-class RaisingFileSystem final : public FileSystem {
+class RaisingFileSystem final : public test::ForwardingFileSystem {
 public:
     explicit RaisingFileSystem(std::string bad) : bad_(std::move(bad)) {}
     bool IsRegularFile(const std::string& path) override {
         if (path == bad_) {
             throw std::runtime_error("refused");
         }
-        return NativeFileSystem().IsRegularFile(path);
+        return ForwardingFileSystem::IsRegularFile(path);
     }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        return NativeFileSystem().RenameNoReplace(from, to);
-    }
-    char FolderSeparator() const override { return NativeFileSystem().FolderSeparator(); }
 
 private:
     std::string bad_;
@@ -210,8 +205,8 @@ TEST(ReadAheadChecker, AnErrorWhileReadingAheadEndsTheRunAtThatEntrysTurn) {
     ReadAheadChecker checker(fs, paths, {}, 8);
     test::MemoryFileList list(paths);
     list.SetStatus(4, EntryStatus::Passed);
-    test::CaptionHost host;
-    EXPECT_THROW(RunVerification(list, host, checker), std::runtime_error);
+    test::StandInHost host;
+    EXPECT_THROW(WalkFileList(list, host, checker), std::runtime_error);
     EXPECT_EQ(list.Caption(0), wrong);
     EXPECT_EQ(list.Status(0), EntryStatus::Failed);
     EXPECT_EQ(list.Status(1), EntryStatus::Passed);
@@ -229,7 +224,7 @@ TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
     {
         ReadAheadChecker checker(fs, paths);
         EXPECT_TRUE(checker.Exists(paths[0]));
-        EXPECT_TRUE(checker.Verify(paths[0]));
+        EXPECT_TRUE(checker.Verify(paths[0]).passed);
     }  // leaving the scope must not wait for the 4,999 others
     EXPECT_LT(fs.existenceTests.load(), 5000);
 }

@@ -10,20 +10,21 @@
 #include <optional>
 #include <random>
 
-#include "CaptionHost.h"
-#include "FileBytes.h"
-#include "HeaderBytes.h"
-#include "MemoryFileList.h"
-#include "TempDir.h"
+#include "DataHeader.h"
 #include "VerificationRun.h"
+#include "support/FileBytes.h"
+#include "support/ForwardingFileSystem.h"
+#include "support/MemoryFileList.h"
+#include "support/StandInHost.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
+using dataheader::HeaderBytes;
 using test::DataFileBytes;
 using test::FileContent;
-using test::HeaderBytes;
 using test::MemoryFileList;
 using test::ReadFile;
 using test::TempDir;
@@ -46,24 +47,17 @@ struct RenameRecord {
 
 // The native file system, with a record of every rename and what lay at both
 // names before and after it.
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public test::ForwardingFileSystem {
 public:
-    bool IsRegularFile(const std::string& path) override {
-        return NativeFileSystem().IsRegularFile(path);
-    }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
         RenameRecord record{from, to, FileContent(from), FileContent(to), {}, {}, {}};
-        const RenameResult result = NativeFileSystem().RenameNoReplace(from, to);
+        const RenameResult result = ForwardingFileSystem::RenameNoReplace(from, to);
         record.fromAfter = FileContent(from);
         record.toAfter = FileContent(to);
         record.result = result.kind;
         renames.push_back(record);
         return result;
     }
-    char FolderSeparator() const override { return '/'; }
 
     std::vector<RenameRecord> renames;
 };
@@ -107,7 +101,7 @@ public:
         const std::string header = HeaderBytes(
             {f.nameCode, std::to_string(*f.nameNumber), std::to_string(*f.extensionNumber),
              std::to_string(*f.recordCount), std::to_string(*f.formatCode)});
-        const std::int64_t expectedSize = test::SizeFor(*f.formatCode, *f.recordCount);
+        const std::int64_t expectedSize = dataheader::SizeFor(*f.formatCode, *f.recordCount);
         const std::string expectedName =
             JudgeDataFile(f, dir_.Str("any"), expectedSize, '/').expectedName;
 
@@ -211,10 +205,10 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         const auto before = dir.Snapshot();
 
         MemoryFileList list(captions);
-        test::CaptionHost host;
+        test::StandInHost host;
         RecordingFileSystem recording;
         DataFileChecker checker(recording);
-        const RunResult first = RunVerification(list, host, checker);
+        const RunResult first = WalkFileList(list, host, checker);
         const auto afterFirst = dir.Snapshot();
 
         EXPECT_EQ(Contents(afterFirst), Contents(before)) << "file contents lost or changed";
@@ -251,7 +245,7 @@ TEST(RenameProperty, RandomFoldersTwiceLoseNothingAndRenameOnlyAsTheRuleSays) {
         // A second run on the same list finds the renamed files missing and
         // renames nothing more.
         const std::size_t renamesInFirst = recording.renames.size();
-        RunVerification(list, host, checker);
+        WalkFileList(list, host, checker);
         EXPECT_EQ(dir.Snapshot(), afterFirst);
         const std::vector<RenameRecord> second(recording.renames.begin() + renamesInFirst,
                                                recording.renames.end());

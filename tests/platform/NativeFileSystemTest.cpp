@@ -6,7 +6,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,52 +16,25 @@
 #include "Cp936.h"
 #include "FileSystem.h"
 #include "TextToUtf8.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path PathFromUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << Utf8(path);
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // A fresh folder per test, with a Chinese name and a blank in it, removed after.
 class NativeFileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        root_ = fs::temp_directory_path() /
-                PathFromUtf8("datacheck-fs-" + std::to_string(random()) + "-数据 目录");
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     // A path below the test folder, as UTF-8 in the platform's own spelling.
-    std::string PathOf(std::string_view name) const { return Utf8(root_ / PathFromUtf8(name)); }
-    fs::path NativePath(std::string_view name) const { return root_ / PathFromUtf8(name); }
+    std::string PathOf(std::string_view name) const { return dir_.Str(std::string(name)); }
+    fs::path NativePath(std::string_view name) const { return dir_.NativePath(name); }
 
     FileSystem& files_ = NativeFileSystem();
-    fs::path root_;
+    test::TempDir dir_{"-数据 目录"};
 };
 
 struct RegularFileCase {
@@ -108,8 +80,7 @@ TEST_F(NativeFileSystemTest, OpenFileGivesLengthAndBytesAtAnyOffset) {
     content.replace(4990, 10, "0123456789");
     WriteFile(NativePath("头.05"), content);
 
-    std::string error;
-    const auto file = files_.OpenForReading(PathOf("头.05"), error);
+    const auto [file, error] = files_.OpenForReading(PathOf("头.05"));
     ASSERT_NE(file, nullptr) << error;
     EXPECT_EQ(file->Size(), 5000);
 
@@ -132,8 +103,8 @@ TEST_F(NativeFileSystemTest, OpenFileGivesLengthAndBytesAtAnyOffset) {
 TEST_F(NativeFileSystemTest, OpeningFailsWithReasonForFolderAndMissingFile) {
     fs::create_directory(NativePath("目录"));
     for (const char* name : {"目录", "无此文件"}) {
-        std::string error;
-        EXPECT_EQ(files_.OpenForReading(PathOf(name), error), nullptr) << name;
+        const auto [file, error] = files_.OpenForReading(PathOf(name));
+        EXPECT_EQ(file, nullptr) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
 }
@@ -142,8 +113,7 @@ TEST_F(NativeFileSystemTest, OpeningFailsWithReasonForFolderAndMissingFile) {
 // be written to and renamed while it is open here.
 TEST_F(NativeFileSystemTest, OpenFileLetsOthersWriteAndRename) {
     WriteFile(NativePath("XY~0234.05"), "1234");
-    std::string error;
-    const auto file = files_.OpenForReading(PathOf("XY~0234.05"), error);
+    const auto [file, error] = files_.OpenForReading(PathOf("XY~0234.05"));
     ASSERT_NE(file, nullptr) << error;
 
     {

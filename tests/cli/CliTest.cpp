@@ -9,14 +9,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "support/HeaderBytes.h"
+#include "DataHeader.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
 
 namespace datacheck::cli {
 namespace {
 
-using test::HeaderBytes;
-using test::SizeFor;
+using dataheader::HeaderBytes;
+using dataheader::SizeFor;
 using test::TempDir;
 using namespace std::string_literals;
 
@@ -327,18 +328,12 @@ namespace {
 
 // The native file system as a platform that names its files with "\". The
 // readers of a run ask from their own threads, hence the lock.
-class BackslashFileSystem final : public FileSystem {
+class BackslashFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
         const std::lock_guard lock(checkedLock);
         checked.push_back(path);
         return false;
-    }
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override {
-        return NativeFileSystem().OpenForReading(path, error);
-    }
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        return NativeFileSystem().RenameNoReplace(from, to);
     }
     char FolderSeparator() const override { return '\\'; }
     std::mutex checkedLock;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "VerifyDataFile.h"
+
+namespace datacheck {
+
+// Told about each entry right after its file was verified, before it moves.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void Verified(int index, FileReport report) = 0;
+    // Told when entry `index` of `count` begins its turn, before its path is
+    // looked at; for showing how far a long run is.
+    virtual void TurnBegins(int index, int count) {
+        static_cast<void>(index);
+        static_cast<void>(count);
+    }
+};
+
+}  // namespace datacheck
