@@ -286,7 +286,8 @@ TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
     EXPECT_NE(r.err.find("\r4/30 files, 4/s, 0:07 left"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\r29/30 files, 5/s, 0:00 left"), std::string::npos) << r.err;
     // Erased at the end: blanks over the line, the cursor back at its start.
-    const std::string erase = "\r" + std::string(27, ' ') + "\r";
+    std::string erase(29, ' ');
+    erase.front() = erase.back() = '\r';
     EXPECT_TRUE(r.err.ends_with(erase)) << r.err;
 }
 
