@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "PathUpToNul.h"
-
 namespace datacheck {
 namespace {
 
@@ -24,20 +22,46 @@ constexpr std::size_t kRoom = kWindow / 4;
 // each reader takes one, so that all of them have a request in flight.
 constexpr std::size_t kMostAtATime = 8;
 
-// The paths as the run takes them.
-std::vector<std::string> UpToNul(std::vector<std::string> paths) {
-    for (auto& path : paths) {
-        path = PathUpToNul(std::move(path));
+PathBlock BlockOf(const FileList& list) {
+    std::size_t bytes = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        bytes += list.Caption(i).size();
     }
-    return paths;
+    PathBlock block;
+    block.Reserve(static_cast<std::size_t>(list.Count()), bytes);
+    for (int i = 0; i < list.Count(); ++i) {
+        block.Append(list.Caption(i));
+    }
+    return block;
+}
+
+PathBlock BlockOf(const std::vector<std::string>& paths) {
+    std::size_t bytes = 0;
+    for (const auto& path : paths) {
+        bytes += path.size();
+    }
+    PathBlock block;
+    block.Reserve(paths.size(), bytes);
+    for (const auto& path : paths) {
+        block.Append(path);
+    }
+    return block;
 }
 
 }  // namespace
 
-ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths,
+ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options,
+                                   int readers)
+    : ReadAheadChecker(fs, BlockOf(list), options, readers) {}
+
+ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
                                    VerifyOptions options, int readers)
+    : ReadAheadChecker(fs, BlockOf(paths), options, readers) {}
+
+ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options,
+                                   int readers)
     : fs_(fs),
-      paths_(UpToNul(std::move(paths))),
+      paths_(std::move(paths)),
       options_(options),
       slots_(std::min(kWindow, std::max<std::size_t>(paths_.size(), 1))) {
     const std::size_t wanted =
@@ -89,7 +113,7 @@ void ReadAheadChecker::ReadAhead() {
             Slot& slot = read[k];
             slot.filled = true;
             slot.ahead.renamesBefore = renamesDone_.load();
-            const std::string& path = paths_[first + k];
+            const std::string path(paths_[first + k]);
             try {
                 slot.ahead.exists = fs_.IsRegularFile(path);
                 if (slot.ahead.exists) {

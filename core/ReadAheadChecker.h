@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "FileChecker.h"
+#include "FileList.h"
+#include "PathBlock.h"
 #include "ReaderCount.h"
 
 namespace datacheck {
@@ -27,8 +29,11 @@ namespace datacheck {
 // path found missing before any rename.
 class ReadAheadChecker final : public FileChecker {
 public:
-    ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {},
+    // The paths are those of the list's entries, as the list holds them now.
+    ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options = {},
                      int readers = kDefaultReaders);
+    ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
+                     VerifyOptions options = {}, int readers = kDefaultReaders);
     ~ReadAheadChecker() override;
     ReadAheadChecker(const ReadAheadChecker&) = delete;
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
@@ -53,12 +58,13 @@ private:
         Ahead ahead;
     };
 
+    ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers);
     void ReadAhead();
     std::optional<Ahead> TakeNext(std::size_t index);
     bool MayBeChanged(const Ahead& ahead) const;
 
     FileSystem& fs_;
-    const std::vector<std::string> paths_;
+    PathBlock paths_;
     const VerifyOptions options_;
     std::atomic<std::uint64_t> renamesDone_{0};
 

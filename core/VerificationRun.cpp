@@ -20,12 +20,7 @@ RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyO
     }
     // The paths are taken from the very list the run walks, so the reading
     // ahead and the run's turns meet in the same order.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) {
-        paths.push_back(list.Caption(i));
-    }
-    ReadAheadChecker checker(fs, std::move(paths), options, readers);
+    ReadAheadChecker checker(fs, list, options, readers);
     return WalkFileList(list, host, checker, observer);
 }
 
