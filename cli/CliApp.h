@@ -14,7 +14,8 @@ enum ExitStatus : int {
     kAllPassed = 0,
     kSomeFailed = 1,
     kUsageError = 2,
-    kSomeMissing = 3,  // none failed, but some are missing
+    kSomeMissing = 3,   // none failed, but some are missing
+    kOutputFailed = 4,  // the report could not be written (the run itself took place)
 };
 
 // Where standard error goes and the clock a run is timed by: progress shows

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 int main(int argc, char** argv) {
+    datacheck::cli::GuardStandardStreams();
     std::ios::sync_with_stdio(false);
     datacheck::cli::ReadStandardInputAsBytes();
     const datacheck::cli::Utf8ConsoleOutput console;

@@ -51,15 +51,16 @@ PathBlock BlockOf(const std::vector<std::string>& paths) {
 }  // namespace
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options,
-                                   int readers)
-    : ReadAheadChecker(fs, BlockOf(list), options, readers) {}
+                                   int readers, const ThreadStarter& startThread)
+    : ReadAheadChecker(fs, BlockOf(list), options, readers, startThread) {}
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
-                                   VerifyOptions options, int readers)
-    : ReadAheadChecker(fs, BlockOf(paths), options, readers) {}
+                                   VerifyOptions options, int readers,
+                                   const ThreadStarter& startThread)
+    : ReadAheadChecker(fs, BlockOf(paths), options, readers, startThread) {}
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options,
-                                   int readers)
+                                   int readers, const ThreadStarter& startThread)
     : fs_(fs),
       paths_(std::move(paths)),
       options_(options),
@@ -70,8 +71,9 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
                                      kMostAtATime);
     readers_.reserve(wanted);
     for (std::size_t k = 0; k < wanted; ++k) {
+        std::function<void()> read = [this] { ReadAhead(); };
         try {
-            readers_.emplace_back([this] { ReadAhead(); });
+            readers_.push_back(startThread ? startThread(std::move(read)) : std::thread(read));
         } catch (const std::system_error&) {
             break;  // the readers there are suffice; with none, each file is read at its turn
         }
@@ -115,7 +117,9 @@ void ReadAheadChecker::ReadAhead() {
             slot.ahead.renamesBefore = renamesDone_.load();
             const std::string path(paths_[first + k]);
             try {
-                slot.ahead.exists = fs_.IsRegularFile(path);
+                Existence found = fs_.Examine(path);
+                slot.ahead.exists = found.regularFile;
+                slot.ahead.whyMissing = std::move(found.reason);
                 if (slot.ahead.exists) {
                     slot.ahead.read = ReadDataFile(fs_, path);
                 }
@@ -203,9 +207,12 @@ bool ReadAheadChecker::Exists(const std::string& path) {
         inStep_ = false;  // not the order the paths were given in: read at the turn
     }
     if (current_) {
+        whyMissing_ = current_->whyMissing;
         return current_->exists;
     }
-    return fs_.IsRegularFile(path);
+    Existence found = fs_.Examine(path);
+    whyMissing_ = std::move(found.reason);
+    return found.regularFile;
 }
 
 FileReport ReadAheadChecker::Verify(const std::string& path) {

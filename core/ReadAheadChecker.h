@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,19 +28,28 @@ namespace datacheck {
 // read ahead in that order. What a rename of this run may have changed is read
 // again at the file's turn: a file read before a rename of the same file, and a
 // path found missing before any rename.
+//
+// When the system refuses reader threads (a process limit), the readers that
+// did start read ahead alone; with none at all, every file is read at its own
+// turn, as a checker without readers would.
 class ReadAheadChecker final : public FileChecker {
 public:
+    // Starts one reader thread; throws std::system_error when it cannot.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
     // The paths are those of the list's entries, as the list holds them now.
     ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options = {},
-                     int readers = kDefaultReaders);
+                     int readers = kDefaultReaders, const ThreadStarter& startThread = {});
     ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
-                     VerifyOptions options = {}, int readers = kDefaultReaders);
+                     VerifyOptions options = {}, int readers = kDefaultReaders,
+                     const ThreadStarter& startThread = {});
     ~ReadAheadChecker() override;
     ReadAheadChecker(const ReadAheadChecker&) = delete;
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
 
     bool Exists(const std::string& path) override;
     FileReport Verify(const std::string& path) override;
+    std::string WhyMissing() const override { return whyMissing_; }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -49,6 +59,7 @@ public:
 private:
     struct Ahead {
         bool exists = false;
+        std::string whyMissing;
         DataFileRead read;
         std::uint64_t renamesBefore = 0;  // renames finished before this was read
     };
@@ -58,7 +69,8 @@ private:
         Ahead ahead;
     };
 
-    ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers);
+    ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers,
+                     const ThreadStarter& startThread);
     void ReadAhead();
     std::optional<Ahead> TakeNext(std::size_t index);
     bool MayBeChanged(const Ahead& ahead) const;
@@ -89,6 +101,7 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
+    std::string whyMissing_;
     int readAgain_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "VerifyDataFile.h"
 
 namespace datacheck {
@@ -14,6 +16,11 @@ public:
     virtual void TurnBegins(int index, int count) {
         static_cast<void>(index);
         static_cast<void>(count);
+    }
+    // An entry found missing, with the checker's reason (often none).
+    virtual void Missing(int index, const std::string& reason) {
+        static_cast<void>(index);
+        static_cast<void>(reason);
     }
 };
 

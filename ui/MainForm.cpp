@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "Application.h"
+#include "FailureNote.h"
 #include "FileSystem.h"
 #include "RunProgress.h"
+#include "ScreenPlacement.h"
 #include "UiScale.h"
 #include "about.h"
 
@@ -27,6 +29,10 @@ namespace {
 // Layout at 96 dpi, relative to the window's client area or to the toolbar.
 constexpr QRect kClient(0, 0, 428, 333);
 constexpr QPoint kFramePosition(193, 332);
+// The designed outer frame is 436 x 360: the frame's own edges and title bar
+// around the client area, as far as they are known before a window manager
+// has framed the window.
+constexpr QMargins kFrameMargins(4, 23, 4, 4);
 constexpr int kToolbarHeight = 25;
 
 // Shows the wait cursor while it lives.
@@ -87,8 +93,17 @@ TMain::TMain(QWidget* owner)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(DesignFont({QStringLiteral("宋体")}, 14));
-    move(Scaled(kFramePosition.x()), Scaled(kFramePosition.y()));
-    resize(Scaled(kClient.width()), Scaled(kClient.height()));
+    // The designed place where the frame fits on its screen; otherwise moved
+    // (and cut to size) into the screen's available area, as on a screen that
+    // is small for its scale.
+    const QMargins margins(Scaled(kFrameMargins.left()), Scaled(kFrameMargins.top()),
+                           Scaled(kFrameMargins.right()), Scaled(kFrameMargins.bottom()));
+    const QRect designed(QPoint(Scaled(kFramePosition.x()), Scaled(kFramePosition.y())),
+                         QSize(Scaled(kClient.width()), Scaled(kClient.height())).grownBy(margins));
+    const QRect area = AvailableAreaFor(designed);
+    const QRect frame = area.isEmpty() ? designed : PlaceInside(designed, area);
+    move(frame.topLeft());
+    resize(frame.marginsRemoved(margins).size());
 
     BuildToolbar();
     BuildPopupMenu();
@@ -227,25 +242,36 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The path of a local file's URL, or nothing for any other URL.
-void AppendLocalPath(const QUrl& url, QStringList& paths) {
+// The path of a local file's URL as bytes, or nothing for any other URL.
+void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
     if (!url.isLocalFile()) {
         return;  // only local files and folders
     }
-    QString path = url.toLocalFile();
+#ifdef _WIN32
+    // Names are UTF-16 there; Qt turns "/C:/x" into "C:/x" and keeps a share's host.
+    QByteArray path = QDir::toNativeSeparators(url.toLocalFile()).toUtf8();
+#else
+    // The URL carries the name's bytes percent-encoded, and they are the path:
+    // a name that is not UTF-8 (GBK bytes copied from Chinese Windows) has no
+    // QString form, so the bytes are taken as they are.
+    QByteArray path = url.host().isEmpty()
+                          ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                          : url.toLocalFile().toUtf8();
+#endif
     // A folder may come with a closing separator; its path has none.
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+    const char separator = QDir::separator().toLatin1();
+    while (path.size() > 1 && (path.endsWith('/') || path.endsWith(separator))) {
         path.chop(1);
     }
     // The whole path is kept, however long: cutting it to a fixed buffer's
     // length would turn a long path into a wrong entry.
-    paths << QDir::toNativeSeparators(path);
+    paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
 }  // namespace
 
-QStringList TMain::DroppedPaths(const QMimeData& drop) {
-    QStringList paths;
+std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
+    std::vector<std::string> paths;
     const QString uriList = QStringLiteral("text/uri-list");
     if (drop.hasFormat(uriList)) {
         // Read the list line by line (RFC 2483) rather than as one list of URL
@@ -275,7 +301,7 @@ void TMain::WMDropFiles(const QMimeData& Drop) {
     if (running_) {
         return;
     }
-    Items().Append(DroppedPaths(Drop));
+    Items().AppendBytes(DroppedPaths(Drop));
 }
 
 void TMain::sbnDeleteClick(QObject*) {
@@ -326,6 +352,46 @@ void TMain::sbnAddClick(QObject*) {
     Items().Append(OpenDialog1->Files());
 }
 
+namespace {
+
+// Hands each failed file's report, as the run finishes with it, to its entry's
+// tooltip; the entry is still at the position the run reports.
+class FailureNotes final : public datacheck::RunObserver {
+public:
+    explicit FailureNotes(TFileListModel& items) : items_(items) {}
+    void Verified(int index, datacheck::FileReport report) override {
+        items_.SetNote(index, report.passed ? QString() : FailureNote(report));
+    }
+
+private:
+    TFileListModel& items_;
+};
+
+// One run, two listeners: the progress bar and the failure notes.
+class RunObservers final : public datacheck::RunObserver {
+public:
+    RunObservers(datacheck::RunObserver& first, datacheck::RunObserver& second)
+        : first_(first), second_(second) {}
+    void TurnBegins(int index, int count) override {
+        first_.TurnBegins(index, count);
+        second_.TurnBegins(index, count);
+    }
+    void Verified(int index, datacheck::FileReport report) override {
+        first_.Verified(index, report);
+        second_.Verified(index, std::move(report));
+    }
+    void Missing(int index, const std::string& reason) override {
+        first_.Missing(index, reason);
+        second_.Missing(index, reason);
+    }
+
+private:
+    datacheck::RunObserver& first_;
+    datacheck::RunObserver& second_;
+};
+
+}  // namespace
+
 void TMain::sbnStartClick(QObject*) {
     if (running_) {
         return;
@@ -350,7 +416,9 @@ void TMain::sbnStartClick(QObject*) {
         }
     } runEnd{*this};
     TRunProgress progress(*ListView1);
-    datacheck::RunVerification(FileList(), *host_, fs, {}, &progress);
+    FailureNotes notes(Items());
+    RunObservers observers(progress, notes);
+    datacheck::RunVerification(FileList(), *host_, fs, {}, &observers);
 }
 
 void TMain::closeEvent(QCloseEvent* event) {

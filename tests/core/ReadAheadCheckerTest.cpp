@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "DataHeader.h"
@@ -228,6 +229,42 @@ TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
     }  // leaving the scope must not wait for the 4,999 others
     EXPECT_LT(fs.existenceTests.load(), 5000);
 }
+
+// A process limit refuses threads: the first of four readers (none reads
+// ahead, each file is read at its turn), the second, or the last.
+class ReaderRefused : public testing::TestWithParam<int> {};
+
+TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
+    TempDir atTurn;
+    DataFileChecker plain(NativeFileSystem());
+    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFolder(dir);
+    CountingFileSystem fs;
+    int started = 0;
+    const auto refuse = [&](std::function<void()> read) {
+        if (started++ == GetParam()) {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        return std::thread(std::move(read));
+    };
+    ReadAheadChecker checker(fs, paths, {}, 4, refuse);
+    EXPECT_EQ(checker.ReaderCount(), GetParam());
+    const Outcome actual = RunOver(dir, checker, paths);
+
+    EXPECT_EQ(actual.list, expected.list);
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.missing, expected.missing);
+    EXPECT_EQ(actual.caption, expected.caption);
+    EXPECT_EQ(actual.files, expected.files);
+    // Each entry examined once, ahead or at its turn, and again only when a
+    // rename may have changed it: no entry is left to a reader that never came.
+    EXPECT_EQ(fs.existenceTests.load(), static_cast<int>(paths.size()) + checker.ReadAgainCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstSecondOrLast, ReaderRefused, testing::Values(0, 1, 3));
 
 }  // namespace
 }  // namespace datacheck

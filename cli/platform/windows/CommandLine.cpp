@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "platform/windows/SystemMessage.h"
 #include "platform/windows/WideText.h"
 
 namespace datacheck::cli {
@@ -40,6 +41,18 @@ void ReadStandardInputAsBytes() {
 bool StandardErrorIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
+std::string TargetTakenWords() {
+    return SystemMessage(ERROR_ALREADY_EXISTS);
+}
+
+bool RenamesOntoItself() {
+    return true;
+}
+
+// Windows has no SIGPIPE, and its C runtime reports closed handles itself.
+void GuardStandardStreams() {}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
     if (previousCodePage_ != 0) {
