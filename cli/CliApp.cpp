@@ -12,9 +12,12 @@
 
 #include "CliFileList.h"
 #include "CommandLine.h"
+#include "JournalFile.h"
+#include "JournalWriter.h"
 #include "ReadAheadChecker.h"
 #include "ReportText.h"
 #include "TextToUtf8.h"
+#include "UndoCommand.h"
 #include "VerificationRun.h"
 
 namespace datacheck::cli {
@@ -24,12 +27,16 @@ namespace {
 // holds exactly the summary a window caption would gain.
 class CaptionOnlyHost final : public RunHost {
 public:
+    explicit CaptionOnlyHost(const std::atomic<int>* stop) : stop_(stop) {}
     std::string WindowCaption() const override { return caption_; }
     void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
     void AddCommand() override {}  // an empty list is a usage error before any run
+    bool StopRequested() const override { return StopSignal() != 0; }
+    int StopSignal() const { return stop_ ? stop_->load() : 0; }
 
 private:
     std::string caption_;
+    const std::atomic<int>* stop_;
 };
 
 class ReportCollector final : public RunObserver {
@@ -145,13 +152,17 @@ void WriteJson(const CliFileList& list, const RunResult& result, const std::stri
     }
     out << (first ? "" : "\n") << "], \"failed\": " << result.failed
         << ", \"missing\": " << result.missing
-        << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace) << "}\n";
+        << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace);
+    if (result.stopped) {
+        out << ", \"stopped\": true, \"not_checked\": " << result.notReached;
+    }
+    out << "}\n";
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs) {
+           std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     CLI::App app{
         "Verifies data files by their headers and renames those whose name or size "
         "is wrong (marks WN_ and WS_<difference>).",
@@ -168,9 +179,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         // One file per --list: the paths after it are data files, not more lists.
         ->allow_extra_args(false);
     app.add_option("paths", paths, "Data files to verify")->type_name("PATH");
+    std::string journalFile;
+    std::string undoRun;
+    app.add_option("--journal", journalFile,
+                   "Write every rename to FILE (and undo from it) instead of the user's journal")
+        ->type_name("FILE");
+    app.add_option("--undo", undoRun,
+                   "Rename the files of the last run back (or of the last run whose id or start "
+                   "time begins with RUN)")
+        ->type_name("[RUN]")
+        ->expected(0, 1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
-        "error.");
+        "error, 130 or 143 stopped by SIGINT or SIGTERM (the report covers what was done). "
+        "--undo: 0 every file put back, 1 some could not be.");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -178,6 +200,29 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
         return code == 0 ? kAllPassed : kUsageError;
+    }
+
+    std::optional<std::string> journalPath;
+    if (!journalFile.empty()) {
+        journalPath = journalFile;
+    } else if (cliHost.journal) {
+        if (!cliHost.defaultJournal) {
+            err << "datacheck-cli: no state folder for the rename journal (set XDG_STATE_HOME "
+                   "or HOME, or name a file with --journal)\n";
+            return kUsageError;
+        }
+        journalPath = cliHost.defaultJournal;
+    }
+    if (app.count("--undo") > 0) {
+        if (!paths.empty() || !listFiles.empty() || dryRun) {
+            err << "datacheck-cli: --undo takes no paths, lists or --dry-run\n";
+            return kUsageError;
+        }
+        if (!journalPath) {
+            err << "datacheck-cli: --undo needs a journal (see --journal)\n";
+            return kUsageError;
+        }
+        return UndoCommand(*journalPath, undoRun, json, out, err, fs);
     }
 
     CliFileList list;
@@ -204,13 +249,30 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return kUsageError;
     }
 
-    CaptionOnlyHost host;
+    // Every rename is written down before it is made; no journal, no renames.
+    std::unique_ptr<LineSink> journalFileSink;
+    std::optional<JournalWriter> journal;
+    if (journalPath && !dryRun) {
+        std::string error;
+        journalFileSink = OpenJournalFile(*journalPath, error);
+        if (!journalFileSink) {
+            err << "datacheck-cli: cannot write the rename journal " << *journalPath << ": "
+                << error << '\n';
+            return kUsageError;
+        }
+        journal.emplace(*journalFileSink, NewRunId(std::chrono::system_clock::now()),
+                        CurrentFolder(), separator);
+    }
+
+    CaptionOnlyHost host(cliHost.stop);
     std::vector<std::string> listed;
     listed.reserve(list.Entries().size());
     for (const auto& entry : list.Entries()) {
         listed.push_back(entry.caption);
     }
-    ReadAheadChecker checker(fs, std::move(listed), VerifyOptions{.rename = !dryRun});
+    ReadAheadChecker checker(
+        fs, std::move(listed),
+        VerifyOptions{.rename = !dryRun, .journal = journal ? &*journal : nullptr});
     ReportCollector collector(list, checker);
     const RunResult result = RunVerification(list, host, checker, &collector);
     const std::string summary = host.WindowCaption();
@@ -221,6 +283,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         WriteText(list, summary, out);
     }
     out.flush();
+    if (const int signal = host.StopSignal(); signal != 0) {
+        err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
+            << " entries not checked\n";
+        return kStoppedBase + signal;
+    }
     if (result.failed > 0) {
         return kSomeFailed;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,24 @@ enum ExitStatus : int {
     kSomeFailed = 1,
     kUsageError = 2,
     kSomeMissing = 3,  // none failed, but some are missing
+    // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
+    // (Ctrl+C), 143 for SIGTERM.
+    kStoppedBase = 128,
+};
+
+// What the program's surroundings give a run besides its streams.
+struct CliHost {
+    // The number of the signal that asked the run to stop, or 0.
+    const std::atomic<int>* stop = nullptr;
+    // Whether renames are written to a journal when no --journal names one,
+    // and the user's journal then (nothing: the environment names no folder).
+    bool journal = false;
+    std::optional<std::string> defaultJournal;
 };
 
 // The command-line verifier: `args` without the program name. Reads list files
 // named "-" from `in`; everything it says goes to `out` and `err`.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs);
+           std::ostream& err, FileSystem& fs, const CliHost& host = {});
 
 }  // namespace datacheck::cli

@@ -135,7 +135,7 @@ bool ReadAheadChecker::Verify(const std::string& path) {
     current_.reset();
     last_ = FinishVerification(fs_, path, read, options_);
     if (last_.rename == RenameOutcome::Renamed) {
-        renamesMoved_.push_back(read.identity);
+        renamesMoved_.push_back(last_.identity);
         renamesDone_.store(renamesMoved_.size());
     }
     return last_.passed;

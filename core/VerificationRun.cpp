@@ -21,6 +21,11 @@ RunResult RunVerification(FileList& list, RunHost& host, FileChecker& checker,
     }
     int failed = 0;
     for (int i = 0; i < list.Count(); ++i) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            result.notReached = list.Count() - i;
+            break;
+        }
         list.SetStatus(i, EntryStatus::Missing);
         std::string path = list.Caption(i);
         if (const auto nul = path.find('\0'); nul != std::string::npos) {

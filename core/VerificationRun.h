@@ -16,6 +16,9 @@ public:
     virtual void SetWindowCaption(const std::string& caption) = 0;
     // The Add command, performed instead of a run when the list is empty.
     virtual void AddCommand() = 0;
+    // Asked before each entry's turn: true ends the run there, after the file
+    // before it was done with. May be set from another thread or a signal.
+    virtual bool StopRequested() const { return false; }
 };
 
 // How a run looks at one path: the existence test and the rule.
@@ -53,6 +56,8 @@ struct RunResult {
     bool ranAddCommand = false;  // the list was empty
     int failed = 0;
     int missing = 0;
+    bool stopped = false;  // the host asked to stop
+    int notReached = 0;    // entries left as they were because of that
 };
 
 // "   N个文件有问题!": what a run that found N failed files appends to the caption.
