@@ -53,10 +53,8 @@ private:
 const char kNoSafeRename[] =
     "the file system has neither a rename that refuses to replace nor hard links; a rename "
     "there could replace a file created meanwhile";
-not renamed ";
 
-    RenameResult
-    Failure(int error) {
+RenameResult Failure(int error) {
     if (error == EEXIST || error == ENOTEMPTY) {
         return {RenameResult::Kind::TargetExists, std::strerror(EEXIST)};
     }
@@ -190,9 +188,14 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
         case Removal::NotThere:
             return {RenameResult::Kind::Renamed, {}};
         case Removal::StillThere: {
-            // Leave the file under its old name only, as it was.
+            // Leave the file under its old name only, as it was. The new name
+            // is the one just made, so removing it outright is the last resort.
             std::string ignored;
-            RemoveName(to, linked, ignored);
+            struct stat st {};
+            if (RemoveName(to, linked, ignored) == Removal::StillThere &&
+                calls_.lstat(to.c_str(), &st) == 0 && SameFile(st, linked)) {
+                calls_.unlink(to.c_str());
+            }
             return {RenameResult::Kind::Failed, error};
         }
         case Removal::MovedAside:
