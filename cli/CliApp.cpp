@@ -89,8 +89,9 @@ bool AppendLines(std::istream& in, char separator, CliFileList& list) {
 
 void WriteText(const CliFileList& list, const std::string& summary, std::ostream& out) {
     for (const auto& entry : list.Entries()) {
-        out << StatusWord(entry.status);
-        out << std::string(8 - std::string_view(StatusWord(entry.status)).size(), ' ') << ' '
+        const std::string_view word = StatusWord(entry.status);
+        // "unchecked" is longer than the column: one blank after it all the same.
+        out << word << std::string(8 - std::min<std::size_t>(word.size(), 8), ' ') << ' '
             << entry.caption;
         if (entry.status == EntryStatus::Failed && entry.report) {
             out << ": " << FailureReason(*entry.report);
@@ -262,6 +263,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         }
         journal.emplace(*journalFileSink, NewRunId(std::chrono::system_clock::now()),
                         CurrentFolder(), separator);
+        if (!journal->Begin(error)) {
+            err << "datacheck-cli: cannot write the rename journal " << *journalPath << ": "
+                << error << '\n';
+            return kUsageError;
+        }
     }
 
     CaptionOnlyHost host(cliHost.stop);

@@ -57,7 +57,15 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
     JournalWriter journal(*sink, NewRunId(std::chrono::system_clock::now()), CurrentFolder(),
                           fs.FolderSeparator());
     journal.SetUndoes(*run);
+    if (!journal.Begin(error)) {
+        err << "datacheck-cli: cannot write the rename journal " << journalPath << ": " << error
+            << '\n';
+        return kUsageError;
+    }
     const auto steps = UndoRun(fs, records, *run, &journal);
+    if (steps.empty()) {
+        err << "datacheck-cli: run " << *run << " renamed nothing\n";
+    }
 
     bool allUndone = true;
     constexpr auto kReplace = nlohmann::json::error_handler_t::replace;

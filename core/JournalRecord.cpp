@@ -84,6 +84,14 @@ std::string EncodeJournalRecord(const JournalRecord& r) {
         json["renamed"] = r.renamed;
         return json.dump();
     }
+    if (r.kind == JournalRecord::Kind::Start) {
+        json["start"] = true;
+        PutText(json, "folder", r.folder);
+        if (!r.undoes.empty()) {
+            PutText(json, "undoes", r.undoes);
+        }
+        return json.dump();
+    }
     PutText(json, "folder", r.folder);
     PutText(json, "old", r.oldName);
     PutText(json, "new", r.newName);
@@ -119,6 +127,16 @@ std::optional<JournalRecord> DecodeJournalRecord(const std::string& line) {
         }
         r.kind = JournalRecord::Kind::Outcome;
         r.renamed = renamed->get<bool>();
+        return r;
+    }
+    if (const auto start = json.find("start"); start != json.end()) {
+        const auto folder = GetText(json, "folder");
+        if (!start->is_boolean() || !folder) {
+            return std::nullopt;
+        }
+        r.kind = JournalRecord::Kind::Start;
+        r.folder = *folder;
+        r.undoes = GetText(json, "undoes").value_or(std::string());
         return r;
     }
     const auto folder = GetText(json, "folder");

@@ -10,12 +10,13 @@
 
 namespace datacheck {
 
-// One line of the rename journal. A rename is written down twice: before it is
-// made (Intent: where and which file) and after (Outcome: whether it was made).
-// A run stopped between the two leaves only the intent; the file's identity
-// then tells whether the rename happened.
+// One line of the rename journal. A run begins with a Start line, so that the
+// last run is known even when it renamed nothing. A rename is written down
+// twice: before it is made (Intent: where and which file) and after (Outcome:
+// whether it was made). A run stopped between the two leaves only the intent;
+// the file's identity then tells whether the rename happened.
 struct JournalRecord {
-    enum class Kind { Intent, Outcome };
+    enum class Kind { Start, Intent, Outcome };
     Kind kind = Kind::Intent;
     std::string time;     // UTC, "2026-12-15T16:05:39.123Z"
     std::string run;      // the run's id
@@ -24,7 +25,7 @@ struct JournalRecord {
     std::string oldName;  // file names within the folder
     std::string newName;
     std::optional<FileIdentity> identity;
-    std::string undoes;    // the run an undo put back, if this run was one
+    std::string undoes;    // Start, Intent: the run an undo puts back, if this run is one
     bool renamed = false;  // Outcome only
 
     bool operator==(const JournalRecord&) const = default;

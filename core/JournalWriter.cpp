@@ -36,6 +36,16 @@ JournalWriter::JournalWriter(LineSink& sink, std::string run, std::string workin
       separator_(separator),
       clock_(std::move(clock)) {}
 
+bool JournalWriter::Begin(std::string& error) {
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::Start;
+    record.time = JournalTime(clock_());
+    record.run = run_;
+    record.folder = workingFolder_;
+    record.undoes = undoes_;
+    return sink_.AppendLine(EncodeJournalRecord(record), error);
+}
+
 bool JournalWriter::BeforeRename(const std::string& from, const std::string& to,
                                  const std::optional<FileIdentity>& identity, std::string& error) {
     std::string absoluteFrom = from;

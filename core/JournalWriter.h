@@ -22,6 +22,8 @@ public:
     // Marks the records of this run as putting back those of run `undone`.
     void SetUndoes(std::string undone) { undoes_ = std::move(undone); }
     const std::string& Run() const { return run_; }
+    // Writes the run's first line, before any rename.
+    bool Begin(std::string& error);
     // Renames written down so far.
     std::uint64_t Count() const { return n_; }
 

@@ -9,7 +9,7 @@ namespace datacheck {
 std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
                                    const std::string& selector) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->kind == JournalRecord::Kind::Intent && it->run.starts_with(selector)) {
+        if (it->kind != JournalRecord::Kind::Outcome && it->run.starts_with(selector)) {
             return it->run;
         }
     }
@@ -26,7 +26,7 @@ std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& 
         }
         if (record.kind == JournalRecord::Kind::Outcome) {
             outcomes[record.n] = record.renamed;
-        } else {
+        } else if (record.kind == JournalRecord::Kind::Intent) {
             intents.push_back(&record);
         }
     }

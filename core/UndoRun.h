@@ -27,7 +27,7 @@ struct UndoStep {
 
 // The id of the last run in `records` whose id begins with `selector` (an id,
 // or the beginning of a start time such as "2026-12-15T16:05"); the last run
-// of all for an empty selector.
+// of all for an empty selector, also when it renamed nothing.
 std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
                                    const std::string& selector);
 

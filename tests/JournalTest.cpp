@@ -23,6 +23,15 @@ JournalRecord Intent(std::string run, std::uint64_t n, std::string oldName, std:
     return r;
 }
 
+JournalRecord Start(std::string run, std::string folder) {
+    JournalRecord r;
+    r.kind = JournalRecord::Kind::Start;
+    r.time = "2026-12-15T16:05:39.100Z";
+    r.run = std::move(run);
+    r.folder = std::move(folder);
+    return r;
+}
+
 JournalRecord Outcome(std::string run, std::uint64_t n, bool renamed) {
     JournalRecord r;
     r.kind = JournalRecord::Kind::Outcome;
@@ -42,13 +51,17 @@ TEST(JournalRecord, EveryRecordComesBackByteForByte) {
     bytes.folder = "/\xc3(/\xe6\x95\xb0\xe6\x8d\xae";  // invalid UTF-8, then valid Chinese
     JournalRecord windows = Intent("r", 3, "XY~234.05", "XY~0234.05WN_", FileIdentity{7, 8});
     windows.folder = "\\\\?\\C:\\obs";
+    JournalRecord undoStart = Start("r3", "/home/\xff");
+    undoStart.undoes = "r1";
     const JournalRecord records[] = {Intent("r", 1, "XY~234.05", "XY~0234.05WN_", FileIdentity{}),
                                      undo,
                                      big,
                                      bytes,
                                      windows,
                                      Outcome("r", 1, true),
-                                     Outcome("r", 2, false)};
+                                     Outcome("r", 2, false),
+                                     Start("r", "/home/u"),
+                                     undoStart};
     for (const JournalRecord& record : records) {
         const std::string line = EncodeJournalRecord(record);
         SCOPED_TRACE(line);
@@ -122,6 +135,10 @@ TEST(FindRun, TakesTheLastRunThatMatches) {
         Outcome("2026-12-16T00:00:00.000Z-dd", 1, true),  // an outcome alone is no run
     };
     EXPECT_EQ(FindRun(records, ""), "2026-12-15T11:00:00.000Z-cc");
+    // A run that renamed nothing is the last run all the same.
+    auto withEmptyRun = records;
+    withEmptyRun.push_back(Start("2026-12-17T00:00:00.000Z-ee", "/"));
+    EXPECT_EQ(FindRun(withEmptyRun, ""), "2026-12-17T00:00:00.000Z-ee");
     EXPECT_EQ(FindRun(records, "2026-12-15T09"), "2026-12-15T09:00:00.000Z-bb");
     EXPECT_EQ(FindRun(records, "2026-12-14"), "2026-12-14T10:00:00.000Z-aa");
     EXPECT_EQ(FindRun(records, "2026-12-15T11:00:00.000Z-cc"), "2026-12-15T11:00:00.000Z-cc");
