@@ -25,6 +25,8 @@ packages=(
   # Windows cross build and its tests under Wine (imagemagick, above, draws
   # stand-in icon images)
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # real runs with refused system calls (the rename fallbacks)
+  strace
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
 )
