@@ -17,6 +17,7 @@
 #include "FileSystem.h"
 #include "ReadAheadChecker.h"
 #include "UiScale.h"
+#include "UserRunJournal.h"
 #include "about.h"
 
 TMain* Main = nullptr;
@@ -334,7 +335,10 @@ void TMain::sbnStartClick(QObject*) {
     for (int i = 0; i < Items().Count(); ++i) {
         paths.push_back(FileList().Caption(i));
     }
-    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths));
+    // Every rename goes to the user's journal first (datacheck-cli --undo).
+    datacheck::UserRunJournal journal(datacheck::NativeFileSystem().FolderSeparator());
+    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths),
+                                          {.journal = journal.Journal()});
     datacheck::RunVerification(FileList(), *host_, readAhead);
 }
 
