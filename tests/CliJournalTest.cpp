@@ -20,6 +20,14 @@ using test::HeaderText;
 using test::SizeFor;
 using test::TempDir;
 
+// A name the journal must keep exactly: bytes that are not UTF-8 where names
+// are bytes, Chinese where they are UTF-16.
+#ifdef _WIN32
+const std::string kOddName = "XY~\xe6\x95\xb0\xe6\x8d\xae.05";
+#else
+const std::string kOddName = "XY~\xff\xfe.05";
+#endif
+
 struct CliResult {
     int status;
     std::string out;
@@ -72,7 +80,7 @@ protected:
             dir.WriteFile("XY~234.05", header("234"), size),
             dir.WriteFile("XY~0235.05", header("235"), size - 5),
             dir.WriteFile("ab~236.05", header("236"), size + 7),
-            dir.WriteFile("XY~\xff\xfe.05", header("237"), size),
+            dir.WriteFile(kOddName, header("237"), size),
             dir.WriteFile("XY~0238.05", header("238"), size),
         };
     }

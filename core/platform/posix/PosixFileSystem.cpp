@@ -210,8 +210,15 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
 PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
                                                      const struct stat& file, std::string& error) {
     struct stat st {};
-    if (calls_.lstat(name.c_str(), &st) != 0 || !SameFile(st, file)) {
-        return Removal::NotThere;  // another file stands there now, or none: not ours
+    if (calls_.lstat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return Removal::NotThere;
+        }
+        error = std::strerror(errno);
+        return Removal::StillThere;
+    }
+    if (!SameFile(st, file)) {
+        return Removal::NotThere;  // another file stands there now: not ours
     }
     std::string aside;
     do {
