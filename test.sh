@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite through CTest; then the
-# core and CLI tests under ThreadSanitizer, the same for Windows under Wine
-# (tools/test-windows.sh), and the fuzz targets.
+# ./test.sh [--quick] [CTEST ARGUMENTS...]
+#
+# Installs what is missing, checks the formatting, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite
+# through CTest; then the core and CLI tests under ThreadSanitizer, the same
+# for Windows under Wine (tools/test-windows.sh), and the fuzz targets.
+#
+# --quick stops after the AddressSanitizer suite: no ThreadSanitizer, Wine or
+# fuzzing. Further arguments go to ctest (./test.sh --quick -R Cli).
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=false
+if [ "${1:-}" = "--quick" ]; then
+  quick=true
+  shift
+fi
 ./tools/install-deps.sh
+./tools/check-format.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan "$@"
+if $quick; then
+  exit 0
+fi
 # The core and command-line tests again under ThreadSanitizer: a run reads
 # ahead on worker threads.
 cmake --preset tsan

@@ -3,18 +3,16 @@
 
 #include <string>
 
+#include "DataHeader.h"
 #include "HeaderReader.h"
 #include "Judgement.h"
 
 namespace {
 
+// The header and blanks after it, as far as the reader's first window reaches.
 std::string HeaderBytes(const char* code) {
-    std::string h(4096, ' ');
-    h.replace(10, 2, code);
-    h.replace(42, 3, "234");
-    h.replace(82, 1, "0");
-    h.replace(118, 3, "100");
-    h.replace(123, 1, "9");
+    std::string h = dataheader::HeaderBytes({code, "234", "0", "100", "9"});
+    h.resize(4096, ' ');
     return h;
 }
 

@@ -11,18 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "DataHeader.h"
+
 namespace {
 
 std::string Header(int nameNumber, int recordCount, int formatCode) {
-    std::string h(128, ' ');
-    auto put = [&h](std::size_t at, const std::string& s) { h.replace(at, s.size(), s); };
-    put(10, "XY");
-    put(42, std::to_string(nameNumber));
-    put(82, "0");
-    put(118, std::to_string(recordCount));
-    put(123, std::to_string(formatCode));
-    h[127] = '\n';
-    return h;
+    return dataheader::HeaderBytes({"XY", std::to_string(nameNumber), "0",
+                                    std::to_string(recordCount), std::to_string(formatCode)});
 }
 
 void Write(const std::string& path, const std::string& header, long long size) {
@@ -53,7 +48,7 @@ int main(int argc, char** argv) {
     std::ofstream list(folder / "list.txt");
     for (int i = 0; i < count; ++i) {
         const int records = i % 4;
-        const long long size = records * 11760LL + 3900;
+        const long long size = dataheader::SizeFor(9, records);
         std::string name = "XY~" + Number(i) + ".05";
         switch (i % 10) {
             case 0:  // wrong name: one zero too few

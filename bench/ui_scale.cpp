@@ -26,6 +26,7 @@
 
 #include "Application.h"
 #include "MainForm.h"
+#include "StartUp.h"
 #include "about.h"
 
 namespace {
@@ -115,10 +116,7 @@ int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const QString dataFileList = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    application.Initialize();
-    application.SetTitle(QStringLiteral("用于特定数据大小检查"));
-    application.CreateForm(Main);
-    application.CreateForm(AboutBox);
+    StartUp(application);
     Main->show();
     if (!QTest::qWaitForWindowExposed(Main)) {
         std::fprintf(stderr, "bench-ui-scale: the main window was never shown\n");

@@ -14,7 +14,7 @@
 #include "CommandLine.h"
 #include "JournalFile.h"
 #include "JournalWriter.h"
-#include "ReadAheadChecker.h"
+#include "PathUpToNul.h"
 #include "ReportText.h"
 #include "TextToUtf8.h"
 #include "UndoCommand.h"
@@ -41,24 +41,20 @@ private:
 
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, ReadAheadChecker& checker)
-        : list_(list), checker_(checker) {}
-    void Verified(int index, bool) override {
-        list_.AttachReport(index, checker_.TakeLastReport());
+    explicit ReportCollector(CliFileList& list) : list_(list) {}
+    void Verified(int index, FileReport report) override {
+        list_.AttachReport(index, std::move(report));
     }
 
 private:
     CliFileList& list_;
-    ReadAheadChecker& checker_;
 };
 
 // A path as given, up to its first NUL, with the platform's own separators:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
 std::string EntryPath(std::string text, char separator) {
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
-    }
+    text = PathUpToNul(std::move(text));
     if (separator == '\\') {
         std::replace(text.begin(), text.end(), '/', '\\');
     }
@@ -271,16 +267,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CaptionOnlyHost host(cliHost.stop);
-    std::vector<std::string> listed;
-    listed.reserve(list.Entries().size());
-    for (const auto& entry : list.Entries()) {
-        listed.push_back(entry.caption);
-    }
-    ReadAheadChecker checker(
-        fs, std::move(listed),
-        VerifyOptions{.rename = !dryRun, .journal = journal ? &*journal : nullptr});
-    ReportCollector collector(list, checker);
-    const RunResult result = RunVerification(list, host, checker, &collector);
+    ReportCollector collector(list);
+    const RunResult result = RunVerification(
+        list, host, fs, VerifyOptions{.rename = !dryRun, .journal = journal ? &*journal : nullptr},
+        &collector);
     const std::string summary = host.WindowCaption();
 
     if (json) {

@@ -24,6 +24,12 @@ public:
     virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
+// What an open gives: the file, or nothing and the platform's words.
+struct OpenResult {
+    std::unique_ptr<OpenFile> file;
+    std::string error;  // the platform's words, when not opened
+};
+
 struct RenameResult {
     enum class Kind { Renamed, TargetExists, Failed };
     Kind kind = Kind::Failed;
@@ -40,10 +46,9 @@ public:
     // FIFO, socket or device.
     virtual bool IsRegularFile(const std::string& path) = 0;
 
-    // Opens a regular file for reading without ever blocking; nothing, with the
-    // reason in `error`, when it cannot be opened or is no regular file.
-    virtual std::unique_ptr<OpenFile> OpenForReading(const std::string& path,
-                                                     std::string& error) = 0;
+    // Opens a regular file for reading without ever blocking; no file, with the
+    // reason, when it cannot be opened or is no regular file.
+    virtual OpenResult OpenForReading(const std::string& path) = 0;
 
     // Renames in one step and never replaces an existing file, also when another
     // program creates the target meanwhile.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PathUpToNul.h"
+
 namespace datacheck {
 namespace {
 
@@ -11,10 +13,10 @@ constexpr std::size_t kWindow = 256;
 // would cost more system calls than the reading ahead saves.
 constexpr std::size_t kBatch = 32;
 
-// A path counts up to its first NUL, as the run takes it.
+// The paths as the run takes them.
 std::vector<std::string> UpToNul(std::vector<std::string> paths) {
     for (auto& path : paths) {
-        path.resize(std::min(path.size(), path.find('\0')));
+        path = PathUpToNul(std::move(path));
     }
     return paths;
 }
@@ -129,16 +131,17 @@ bool ReadAheadChecker::Exists(const std::string& path) {
     return fs_.IsRegularFile(path);
 }
 
-bool ReadAheadChecker::Verify(const std::string& path) {
+FileReport ReadAheadChecker::Verify(const std::string& path) {
     DataFileRead read =
         current_ && current_->exists ? std::move(current_->read) : ReadDataFile(fs_, path);
     current_.reset();
-    last_ = FinishVerification(fs_, path, read, options_);
-    if (last_.rename == RenameOutcome::Renamed) {
-        renamesMoved_.push_back(last_.identity);
+    FileReport report = FinishVerification(fs_, path, read, options_);
+    if (report.rename == RenameOutcome::Renamed) {
+        // The file renamed: the one read ahead, or one read again at its turn.
+        renamesMoved_.push_back(report.identity);
         renamesDone_.store(renamesMoved_.size());
     }
-    return last_.passed;
+    return report;
 }
 
 }  // namespace datacheck

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "VerificationRun.h"
+#include "FileChecker.h"
 
 namespace datacheck {
 
@@ -33,8 +33,7 @@ public:
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
 
     bool Exists(const std::string& path) override;
-    bool Verify(const std::string& path) override;
-    FileReport TakeLastReport() { return std::move(last_); }
+    FileReport Verify(const std::string& path) override;
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -75,7 +74,6 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
-    FileReport last_;
     int readAgain_ = 0;
 };
 

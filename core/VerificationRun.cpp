@@ -1,18 +1,35 @@
 #include "VerificationRun.h"
 
-namespace datacheck {
+#include <utility>
+#include <vector>
 
-bool DataFileChecker::Verify(const std::string& path) {
-    last_ = VerifyDataFile(fs_, path, options_);
-    return last_.passed;
-}
+#include "PathUpToNul.h"
+#include "ReadAheadChecker.h"
+
+namespace datacheck {
 
 std::string CaptionSummary(int failedCount) {
     return "   " + std::to_string(failedCount) + "个文件有问题!";
 }
 
-RunResult RunVerification(FileList& list, RunHost& host, FileChecker& checker,
+RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options,
                           RunObserver* observer) {
+    if (list.Count() == 0) {
+        host.AddCommand();
+        return RunResult{.ranAddCommand = true};
+    }
+    // The paths are taken from the very list the run walks, so the reading
+    // ahead and the run's turns meet in the same order.
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        paths.push_back(list.Caption(i));
+    }
+    ReadAheadChecker checker(fs, std::move(paths), options);
+    return WalkFileList(list, host, checker, observer);
+}
+
+RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunObserver* observer) {
     RunResult result;
     if (list.Count() == 0) {
         host.AddCommand();
@@ -27,18 +44,16 @@ RunResult RunVerification(FileList& list, RunHost& host, FileChecker& checker,
             break;
         }
         list.SetStatus(i, EntryStatus::Missing);
-        std::string path = list.Caption(i);
-        if (const auto nul = path.find('\0'); nul != std::string::npos) {
-            path.resize(nul);  // a path counts up to its first NUL
-        }
+        const std::string path = PathUpToNul(list.Caption(i));
         if (!checker.Exists(path)) {
             list.SetStatus(i, EntryStatus::Missing);
             ++result.missing;
             continue;
         }
-        const bool passed = checker.Verify(path);
+        FileReport report = checker.Verify(path);
+        const bool passed = report.passed;
         if (observer) {
-            observer->Verified(i, passed);
+            observer->Verified(i, std::move(report));
         }
         if (passed) {
             list.SetStatus(i, EntryStatus::Passed);

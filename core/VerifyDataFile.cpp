@@ -2,16 +2,11 @@
 
 #include "CheckedRename.h"
 #include "LengthCheckedSource.h"
+#include "PathUpToNul.h"
 
 namespace datacheck {
 
 namespace {
-
-// The path ends at its first NUL, as it does for the file system: judging the
-// longer text would find a wrong name where there is none.
-std::string UpToNul(const std::string& text) {
-    return text.substr(0, text.find('\0'));
-}
 
 // A file that another program keeps replacing is left alone after this many
 // judgements.
@@ -25,8 +20,9 @@ FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& r
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& pathText) {
     DataFileRead read;
     // One open serves the length and the header; it is closed before any rename.
-    const auto file = fs.OpenForReading(UpToNul(pathText), read.openError);
+    auto [file, error] = fs.OpenForReading(PathUpToNul(pathText));
     if (!file) {
+        read.openError = std::move(error);
         return read;
     }
     read.opened = true;
@@ -43,7 +39,7 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
 
 FileReport FinishVerification(FileSystem& fs, const std::string& pathText, const DataFileRead& read,
                               VerifyOptions options) {
-    return Finish(fs, UpToNul(pathText), read, options, kJudgements);
+    return Finish(fs, PathUpToNul(pathText), read, options, kJudgements);
 }
 
 namespace {

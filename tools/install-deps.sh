@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
+  # the format check of ./test.sh
+  clang-format-14
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
@@ -22,8 +24,7 @@ packages=(
   # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
   # the lines in a crash report
   clang-14 libclang-rt-14-dev llvm-14
-  # Windows cross build and its tests under Wine (imagemagick, above, draws
-  # stand-in icon images)
+  # Windows cross build and its tests under Wine
   g++-mingw-w64-x86-64-posix googletest wine wine64
   # real runs with refused system calls (the rename fallbacks)
   strace

@@ -4,12 +4,27 @@
 # run. Run again after changing a seed; inputs that libFuzzer kept after a crash
 # (crash-*, timeout-*, oom-*, leak-*) sit beside the seeds and are left alone.
 set -euo pipefail
-cd "$(dirname "$0")/../tests/fuzz/corpus"
+cd "$(dirname "$0")/.."
+
+# Headers come from make-data-header: a built one, else one compiled here.
+maker=""
+for built in build/asan/make-data-header build/release/make-data-header; do
+  if [ -x "$built" ]; then
+    maker=$PWD/$built
+    break
+  fi
+done
+if [ -z "$maker" ]; then
+  maker=$(mktemp -d)/make-data-header
+  c++ -std=c++20 -O1 -o "$maker" tools/datafile/make_data_header.cpp
+fi
+cd tests/fuzz/corpus
 
 # A header with the fields at their offsets: code at 10, NameNumber at 42,
-# ExtensionNumber at 82, RecordCount at 118 (four bytes), FormatCode at 122.
+# ExtensionNumber at 82, RecordCount at 118, FormatCode at 123; a field too
+# long for its room pushes the later ones along.
 header() {
-  printf '%-10s%-32s%-40s%-36s%-4s%s\n' "DATAHEADER" "$1" "$2" "$3" "$4" "$5"
+  "$maker" - "$@"
 }
 
 # Header reader seeds: four control bytes (where a run of one byte goes in,

@@ -53,4 +53,11 @@ for host_cli in build/asan/datacheck-cli build/release/datacheck-cli; do
     break
   fi
 done
+# It writes its data files with the host's make-data-header when one is built.
+for maker in build/asan/make-data-header build/release/make-data-header; do
+  if [ -x "$maker" ]; then
+    export DATACHECK_MAKE_DATA_HEADER=$PWD/$maker
+    break
+  fi
+done
 ctest --preset windows "$@"

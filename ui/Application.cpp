@@ -25,8 +25,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() {
     // The windows go before the application object.
-    forms_.clear();
+    DestroyForms();
     theApplication = nullptr;
+}
+
+void TApplication::DestroyForms() {
+    mainForm_ = nullptr;
+    forms_.clear();
 }
 
 void TApplication::Initialize() {
@@ -64,10 +69,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         ShowException(std::current_exception());
         return false;
     }
-}
-
-TApplication* Application() {
-    return theApplication;
 }
 
 QString StandardExceptionText(const QString& message) {

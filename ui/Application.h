@@ -31,7 +31,8 @@ public:
         }
         forms_.push_back(std::move(form));
     }
-    QWidget* MainForm() const { return mainForm_; }
+    // Destroys the windows now; the next one created becomes the main window.
+    void DestroyForms();
 
     // Shows the main window and runs the message loop until it is closed.
     void Run();
@@ -47,9 +48,6 @@ private:
     QWidget* mainForm_ = nullptr;
     std::vector<std::unique_ptr<QWidget>> forms_;
 };
-
-// The application object while one exists (nullptr otherwise).
-TApplication* Application();
 
 // The standard exception message's text: the message with a full stop appended
 // when its last character sorts after ".".

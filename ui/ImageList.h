@@ -13,7 +13,6 @@ public:
     static constexpr int kSize = 16;
 
     TImageList();
-    int Count() const { return kCount; }
     // Image `index`, or a fully transparent image for -1 (no status) and any
     // other index outside the list, so that captions stay aligned.
     const QPixmap& Image(int index) const;

@@ -15,7 +15,6 @@
 
 #include "Application.h"
 #include "FileSystem.h"
-#include "ReadAheadChecker.h"
 #include "UiScale.h"
 #include "UserRunJournal.h"
 #include "about.h"
@@ -315,31 +314,18 @@ void TMain::sbnAddClick(QObject*) {
 }
 
 void TMain::sbnStartClick(QObject*) {
+    datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     if (Items().Count() == 0) {
-        datacheck::DataFileChecker unused(datacheck::NativeFileSystem());
         // Runs the Add command and examines nothing.
-        datacheck::RunVerification(FileList(), *host_, checker_ ? *checker_ : unused);
+        datacheck::RunVerification(FileList(), *host_, fs);
         return;
     }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
-    if (checker_) {
-        datacheck::RunVerification(FileList(), *host_, *checker_);
-        return;
-    }
-    // Opening and reading the files is most of a run's time: two threads read
-    // the coming files while this one judges and renames in the list's order.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(Items().Count()));
-    for (int i = 0; i < Items().Count(); ++i) {
-        paths.push_back(FileList().Caption(i));
-    }
     // Every rename goes to the user's journal first (datacheck-cli --undo).
-    datacheck::UserRunJournal journal(datacheck::NativeFileSystem().FolderSeparator());
-    datacheck::ReadAheadChecker readAhead(datacheck::NativeFileSystem(), std::move(paths),
-                                          {.journal = journal.Journal()});
-    datacheck::RunVerification(FileList(), *host_, readAhead);
+    datacheck::UserRunJournal journal(fs.FolderSeparator());
+    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()});
 }
 
 void TMain::sbnHelpClick(QObject*) {

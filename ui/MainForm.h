@@ -63,9 +63,9 @@ public:
     TFileListModel& Items() { return *items_; }
     ListViewFileList& FileList() { return *fileList_; }
 
-    // The test seam of the Start command: how the run looks at paths. Null
-    // restores the data-file rule on the native file system, read ahead.
-    void SetFileChecker(datacheck::FileChecker* checker) { checker_ = checker; }
+    // The test seam of the Start command: the file system the run works on.
+    // Null restores the native one.
+    void SetFileSystem(datacheck::FileSystem* fs) { fs_ = fs; }
 
     static QString InitialCaption();
 
@@ -91,7 +91,7 @@ private:
     TFileListModel* items_ = nullptr;
     std::unique_ptr<ListViewFileList> fileList_;
     std::unique_ptr<Host> host_;
-    datacheck::FileChecker* checker_ = nullptr;
+    datacheck::FileSystem* fs_ = nullptr;
 };
 
 // The main window, created by the application at start-up.

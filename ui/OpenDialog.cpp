@@ -128,7 +128,6 @@ bool TOpenDialog::Execute() {
         return true;
     }
     if (answersOnly_) {
-        ++unanswered_;
         return false;
     }
     TFileDialogWidget dialog(owner_);

@@ -67,7 +67,6 @@ public:
     void QueueAnswer(Answer answer) { answers_.push_back(std::move(answer)); }
     void SetAnswersOnly(bool only) { answersOnly_ = only; }
     int Executions() const { return executions_; }
-    int Unanswered() const { return unanswered_; }
 
     // Prepares Qt's dialog the way Execute shows it (for tests and Execute).
     void Prepare(TFileDialogWidget& dialog) const;
@@ -81,5 +80,4 @@ private:
     std::deque<Answer> answers_;
     bool answersOnly_ = false;
     int executions_ = 0;
-    int unanswered_ = 0;
 };

@@ -18,7 +18,7 @@
 
 #include "HeaderReader.h"
 #include "PlainHeaderModel.h"
-#include "RecordingByteSource.h"
+#include "support/RecordingByteSource.h"
 
 namespace {
 

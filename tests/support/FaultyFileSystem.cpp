@@ -1,4 +1,4 @@
-#include "FaultyFileSystem.h"
+#include "support/FaultyFileSystem.h"
 
 #include <algorithm>
 
@@ -67,19 +67,16 @@ bool FaultyFileSystem::IsRegularFile(const std::string& path) {
     return exists;
 }
 
-std::unique_ptr<OpenFile> FaultyFileSystem::OpenForReading(const std::string& path,
-                                                           std::string& error) {
+OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
     const auto file = files_.find(path);
     if (file == files_.end()) {
-        error = "No such file or directory";
-        return nullptr;
+        return {nullptr, "No such file or directory"};
     }
     const Faults& faults = faults_[path];
     if (faults.openRefused) {
-        error = *faults.openRefused;
-        return nullptr;
+        return {nullptr, *faults.openRefused};
     }
-    return std::make_unique<FaultyOpenFile>(*this, file->second, faults, identities_[path]);
+    return {std::make_unique<FaultyOpenFile>(*this, file->second, faults, identities_[path]), {}};
 }
 
 RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

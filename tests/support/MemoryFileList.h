@@ -22,8 +22,21 @@ public:
     EntryStatus Status(int index) const override { return statuses_.at(index); }
     void SetStatus(int index, EntryStatus status) override { statuses_.at(index) = status; }
 
+    void Append(std::string caption) {
+        captions_.push_back(std::move(caption));
+        statuses_.push_back(EntryStatus::None);
+    }
+
     const std::vector<std::string>& Captions() const { return captions_; }
     const std::vector<EntryStatus>& Statuses() const { return statuses_; }
+    // Caption and status of each entry, top to bottom.
+    std::vector<std::pair<std::string, EntryStatus>> Rows() const {
+        std::vector<std::pair<std::string, EntryStatus>> rows;
+        for (std::size_t i = 0; i < captions_.size(); ++i) {
+            rows.emplace_back(captions_[i], statuses_[i]);
+        }
+        return rows;
+    }
 
 private:
     std::vector<std::string> captions_;

@@ -7,17 +7,20 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace datacheck::test {
 
 // A fresh folder under the system's temporary folder, removed with everything
-// in it at the end of the test.
+// in it at the end of the test. `nameTail` (UTF-8) ends the folder's name, so a
+// test can make its whole path awkward (Chinese, blanks).
 class TempDir {
 public:
-    TempDir() {
+    explicit TempDir(std::string_view nameTail = {}) {
         std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("datacheck-test-" + std::to_string(seed()) + std::to_string(seed()));
+        const std::string name = "datacheck-test-" + std::to_string(seed()) +
+                                 std::to_string(seed()) + std::string(nameTail);
+        path_ = std::filesystem::temp_directory_path() / std::u8string(name.begin(), name.end());
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -40,7 +43,7 @@ public:
     // Writes `bytes` and extends the file with zeros (sparsely) to `size`.
     std::string WriteFile(const std::string& name, const std::string& bytes,
                           std::int64_t size = -1) const {
-        const auto file = PathOf(name);
+        const auto file = NativePath(name);
         std::filesystem::create_directories(file.parent_path());
         {
             std::ofstream out(file, std::ios::binary);
@@ -65,12 +68,14 @@ public:
         return files;
     }
 
-private:
+    // The path of `name` below the folder, to open with the standard library.
     // Names and paths are UTF-8 and names use "/": on Windows a narrow path is
     // read in the ANSI code page, and the program's paths use "\\".
-    std::filesystem::path PathOf(const std::string& name) const {
+    std::filesystem::path NativePath(std::string_view name) const {
         return (path_ / std::u8string(name.begin(), name.end())).make_preferred();
     }
+
+private:
     static std::string Utf8(const std::filesystem::path& path) {
         const std::u8string text = path.u8string();
         return std::string(text.begin(), text.end());

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared set-up of the desktop program's Qt Test suites: a TApplication with
-// the program's title, and fresh windows per test with the dialog and the
+// Shared set-up of the desktop program's Qt Test suites: the program's own
+// start-up sequence, and fresh windows per test with the dialog and the
 // exception message behind their seams, so that no test can block.
 #include <QCoreApplication>
 #include <QTest>
@@ -12,6 +12,7 @@
 
 #include "Application.h"
 #include "MainForm.h"
+#include "StartUp.h"
 #include "about.h"
 
 namespace uitest {
@@ -24,38 +25,34 @@ struct ShownException {
     QString text;
 };
 
-// The two windows of the start-up sequence, created the way app/main.cpp does
+inline TApplication& TheApplication() {
+    return *static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+// The two windows of the start-up sequence, created anew by it for each test
 // (main window first, help window hidden), with the globals set.
 class Windows {
 public:
     Windows() {
-        main_ = std::make_unique<TMain>();
-        Main = main_.get();
-        about_ = std::make_unique<TAboutBox>();
-        AboutBox = about_.get();
-        main_->OpenDialog1->SetAnswersOnly(true);
+        CreateWindows(TheApplication());
+        Main->OpenDialog1->SetAnswersOnly(true);
         SetExceptionMessageHook([this](const QString& caption, const QString& text) {
             exceptions.push_back({caption, text});
         });
     }
     ~Windows() {
         SetExceptionMessageHook({});
+        TheApplication().DestroyForms();
         AboutBox = nullptr;
         Main = nullptr;
-        about_.reset();
-        main_.reset();
     }
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
 
-    TMain& main() { return *main_; }
-    TAboutBox& about() { return *about_; }
+    TMain& main() { return *Main; }
+    TAboutBox& about() { return *AboutBox; }
 
     std::vector<ShownException> exceptions;
-
-private:
-    std::unique_ptr<TMain> main_;
-    std::unique_ptr<TAboutBox> about_;
 };
 
 // The list's captions, top to bottom.
@@ -76,10 +73,11 @@ inline QString States(TMain& main) {
     return states.join(' ');
 }
 
-// Shows the main window and waits until the platform has exposed it.
-inline void Show(TMain& main) {
+// Shows the main window and waits until the platform has exposed it; false
+// when it never was. Call it as QVERIFY(Show(main)), so that the test stops.
+[[nodiscard]] inline bool Show(TMain& main) {
     main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    return QTest::qWaitForWindowExposed(&main);
 }
 
 }  // namespace uitest
@@ -88,8 +86,7 @@ inline void Show(TMain& main) {
     int main(int argc, char** argv) {                    \
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi); \
         TApplication application(argc, argv);            \
-        application.Initialize();                        \
-        application.SetTitle(uitest::kTitle);            \
+        StartUp(application);                            \
         TestClass test;                                  \
         return QTest::qExec(&test, argc, argv);          \
     }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "../support/TempDir.h"
 #include "FileSystem.h"
 #include "platform/windows/LongPath.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
@@ -53,21 +53,20 @@ TEST(LongPathFiles, AreFoundReadAndRenamed) {
 
     FileSystem& files = NativeFileSystem();
     EXPECT_TRUE(files.IsRegularFile(path));
-    std::string error;
-    auto open = files.OpenForReading(path, error);
-    ASSERT_TRUE(open) << error;
-    EXPECT_EQ(open->Size(), 4);
-    open.reset();
+    auto open = files.OpenForReading(path);
+    ASSERT_TRUE(open.file) << open.error;
+    EXPECT_EQ(open.file->Size(), 4);
+    open.file.reset();
     EXPECT_EQ(files.RenameNoReplace(path, taken).kind, RenameResult::Kind::TargetExists);
     EXPECT_EQ(files.RenameNoReplace(path, path + "WN_").kind, RenameResult::Kind::Renamed);
     // Seen through the layer itself: the runtime's own directory walk stops at
     // long names.
     EXPECT_FALSE(files.IsRegularFile(path));
-    auto renamed = files.OpenForReading(path + "WN_", error);
-    auto kept = files.OpenForReading(taken, error);
-    ASSERT_TRUE(renamed && kept) << error;
-    EXPECT_EQ(renamed->Size(), 4);
-    EXPECT_EQ(kept->Size(), 8);
+    const auto renamed = files.OpenForReading(path + "WN_");
+    const auto kept = files.OpenForReading(taken);
+    ASSERT_TRUE(renamed.file && kept.file) << renamed.error << kept.error;
+    EXPECT_EQ(renamed.file->Size(), 4);
+    EXPECT_EQ(kept.file->Size(), 8);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "FileSystem.h"
 #include "Judgement.h"
+#include "support/TempDir.h"
 
 namespace datacheck {
 namespace {
@@ -68,30 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
                                "XY~0234.05WN_"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The expected name of a path spelt with "/" has no folder; a rename to it
 // would move the file into the current folder. It must fail and leave the
 // file where it is.
 TEST(WindowsRenameTest, NeverMovesFileToAnotherFolder) {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() /
-        PathFromUtf8("datacheck-move-" + std::to_string(std::random_device{}()) + "-数据");
+    const test::TempDir dir("-数据");
+    const fs::path folder = dir.path();
     const fs::path current = folder / "current";
     fs::create_directories(current);
     const fs::path previousCurrent = fs::current_path();
     fs::current_path(current);
     std::ofstream(folder / "XY~234.05") << "x";
 
-    std::string slashPath = Utf8(folder / "XY~234.05");
+    std::string slashPath = dir.Str("XY~234.05");
     std::replace(slashPath.begin(), slashPath.end(), '\\', '/');
     const RenameResult result = NativeFileSystem().RenameNoReplace(slashPath, "XY~0234.05WN_");
 
@@ -99,7 +89,6 @@ TEST(WindowsRenameTest, NeverMovesFileToAnotherFolder) {
     EXPECT_EQ(result.kind, RenameResult::Kind::Failed);
     EXPECT_TRUE(fs::exists(folder / "XY~234.05"));
     EXPECT_FALSE(fs::exists(current / "XY~0234.05WN_"));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -32,38 +32,36 @@ fi
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# put FILE OFFSET TEXT: writes TEXT (printf %b escapes) at a byte offset.
-put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+# The data files are written by the host's make-data-header: the one named by
+# DATACHECK_MAKE_DATA_HEADER, else one compiled here from its source.
+maker=${DATACHECK_MAKE_DATA_HEADER:-}
+if [ -z "$maker" ]; then
+  maker=$tmp/make-data-header
+  c++ -std=c++20 -O1 -o "$maker" "$(dirname "$0")/../../tools/datafile/make_data_header.cpp"
+fi
 
 # data_file PATH LENGTH NAMECODE NAMENUMBER EXTENSION RECORDS FORMAT
+# (LENGTH as make-data-header's --size takes it: bytes, or expected[+-D])
 data_file() {
-  head -c "$2" /dev/zero | tr '\0' '.' >"$1"
-  put "$1" 10 "$3"
-  put "$1" 42 "$4"
-  put "$1" 82 "$5"
-  put "$1" 118 "$6"
-  put "$1" 122 "$7"
+  "$maker" --size "$2" "$1" "$3" "$4" "$5" "$6" "$7"
 }
 
 # Unix path to the Windows path Wine shows for it on drive Z:.
 winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
-size9() { echo $(($1 * 11760 + 3900)); }
-size11() { echo $(($1 * 7740 + 2132)); }
-
 make_fixture() {  # FOLDER ROOT
   local f=$1 r=$2
   mkdir -p "$f" "$r"
-  data_file "$f/XY~0234.05" "$(size9 100)" XY 234 0 100 9         # passes
-  data_file "$f/XY~234.05" "$(size9 100)" XY 234 0 100 9          # wrong name
-  data_file "$f/XY~0235.05" $(($(size9 100) - 100)) XY 235 0 100 9  # 100 bytes short
-  data_file "$f/ab-12345.17" $(($(size11 20) + 68)) AB 12345 17 20 11
-  data_file "$f/旧名.05" "$(size9 1)" '\xca\xfd' 56 0 1 9          # NameCode 数 in GBK
-  data_file "$f/XY~0300.05" "$(size9 1)" XY 300 0 1 10            # unknown format
-  data_file "$f/XY~777.05" "$(size9 1)" XY 777 0 1 9              # target exists:
+  data_file "$f/XY~0234.05" expected XY 234 0 100 9          # passes
+  data_file "$f/XY~234.05" expected XY 234 0 100 9           # wrong name
+  data_file "$f/XY~0235.05" expected-100 XY 235 0 100 9      # 100 bytes short
+  data_file "$f/ab-12345.17" expected+68 AB 12345 17 20 11
+  data_file "$f/旧名.05" expected $'\xca\xfd' 56 0 1 9     # NameCode 数 in GBK
+  data_file "$f/XY~0300.05" 15660 XY 300 0 1 10              # unknown format
+  data_file "$f/XY~777.05" expected XY 777 0 1 9             # target exists:
   printf 'keep' >"$f/XY~0777.05WN_"
-  data_file "$r/XY-07.3" "$(size11 0)" XY 7 3 0 11                # drive root, passes
-  data_file "$r/XY-7.3" "$(size11 0)" XY 7 3 0 11                 # drive root, wrong name
+  data_file "$r/XY-07.3" expected XY 7 3 0 11                # drive root, passes
+  data_file "$r/XY-7.3" expected XY 7 3 0 11                 # drive root, wrong name
 }
 
 expected_folder='XY~0234.05

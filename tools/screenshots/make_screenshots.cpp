@@ -13,12 +13,13 @@
 
 #include <cstdio>
 
-#include "../../tests/ui/DataFiles.h"
 #include "Application.h"
 #include "ImageList.h"
 #include "MainForm.h"
+#include "StartUp.h"
 #include "UiScale.h"
 #include "about.h"
+#include "support/DataFiles.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    application.Initialize();
-    application.SetTitle(QStringLiteral("用于特定数据大小检查"));
-    application.CreateForm(Main);
-    application.CreateForm(AboutBox);
+    StartUp(application);
 
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/观测数据-XXXXXX"));
     const QDir dir(temp.path());

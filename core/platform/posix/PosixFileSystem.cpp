@@ -102,26 +102,23 @@ bool PosixFileSystem::IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::unique_ptr<OpenFile> PosixFileSystem::OpenForReading(const std::string& path,
-                                                          std::string& error) {
+OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
+        return {nullptr, std::strerror(errno)};
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = std::strerror(errno);
+        const int error = errno;
         ::close(fd);
-        return nullptr;
+        return {nullptr, std::strerror(error)};
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
         ::close(fd);
-        return nullptr;
+        return {nullptr, "not a regular file"};
     }
-    return std::make_unique<PosixOpenFile>(fd, st);
+    return {std::make_unique<PosixOpenFile>(fd, st), {}};
 }
 
 PosixCalls PosixCalls::System() {

@@ -98,12 +98,10 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& path,
-                                                            std::string& error) {
+OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        error = kNotUnicode;
-        return nullptr;
+        return {nullptr, kNotUnicode};
     }
     // Others may go on reading, writing, renaming or deleting the file while it
     // is open here: a check must never get in the way of the program that owns it.
@@ -111,28 +109,26 @@ std::unique_ptr<OpenFile> WindowsFileSystem::OpenForReading(const std::string& p
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        error = SystemMessage(GetLastError());
-        return nullptr;
+        return {nullptr, SystemMessage(GetLastError())};
     }
     // Devices (NUL, CON, COM1) and pipes open like files; only disk files count.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        error = "not a regular file";
-        return nullptr;
+        return {nullptr, "not a regular file"};
     }
     // One call gives the length and which file this is (volume and file index).
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        error = SystemMessage(GetLastError());
+        const DWORD code = GetLastError();
         CloseHandle(handle);
-        return nullptr;
+        return {nullptr, SystemMessage(code)};
     }
     const auto size = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     const FileIdentity identity{
         info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return std::make_unique<WindowsOpenFile>(handle, size, identity);
+    return {std::make_unique<WindowsOpenFile>(handle, size, identity), {}};
 }
 
 RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

@@ -9,7 +9,7 @@ namespace datacheck {
 class WindowsFileSystem final : public FileSystem {
 public:
     bool IsRegularFile(const std::string& path) override;
-    std::unique_ptr<OpenFile> OpenForReading(const std::string& path, std::string& error) override;
+    OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }

@@ -1,0 +1,282 @@
+// Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "UiTest.h"
+#include "support/DataFiles.h"
+
+using uitest::Captions;
+using uitest::kCaption;
+using uitest::Show;
+using uitest::States;
+using uitest::Windows;
+
+namespace {
+
+// Five entries "/e0" to "/e4" with statuses 0, 1, 2, 0, 1.
+void FiveEntries(TMain& main) {
+    main.Items().Append({"/e0", "/e1", "/e2", "/e3", "/e4"});
+    for (int i = 0; i < 5; ++i) {
+        main.Items().SetStateIndex(i, i % 3);
+    }
+}
+
+void Select(TMain& main, const QList<int>& rows) {
+    for (int row : rows) {
+        main.ListView1->selectionModel()->select(
+            main.Items().index(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// Sends a drag over the window and drops it there, as the platform does for a
+// drop anywhere on it (its parts pass drops on to it).
+bool Drop(TMain& main, QMimeData& data, QPoint at) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+}  // namespace
+
+class EditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drops_data();
+    void drops();
+    void dropsReachTheWindowAnywhere();
+    void dropKeepsLongPaths();
+    void deleteCommand_data();
+    void deleteCommand();
+    void clearCommand();
+    void keys_data();
+    void keys();
+    void f1TogglesHelp();
+    void enterOnEmptyListRunsAdd();
+};
+
+void EditingTest::drops_data() {
+    QTest::addColumn<QStringList>("urls");      // "text:..." makes a plain-text drop
+    QTest::addColumn<QStringList>("appended");  // relative to the temporary folder
+    QTest::newRow("three files in order")
+        << QStringList{"c.dat", "a.dat", "b.dat"} << QStringList{"c.dat", "a.dat", "b.dat"};
+    QTest::newRow("duplicate") << QStringList{"old.dat"} << QStringList{"old.dat"};
+    QTest::newRow("folder") << QStringList{"sub/"} << QStringList{"sub"};
+    QTest::newRow("empty drop") << QStringList{} << QStringList{};
+    QTest::newRow("remote URL") << QStringList{"https://example.org/x.dat", "a.dat"}
+                                << QStringList{"a.dat"};
+    QTest::newRow("plain text") << QStringList{"text:/tmp/a.dat"} << QStringList{};
+}
+
+void EditingTest::drops() {
+    QFETCH(QStringList, urls);
+    QFETCH(QStringList, appended);
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    dir.mkdir("sub");
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({dir.filePath("old.dat")});
+    main.Items().SetStateIndex(0, 2);
+    main.setWindowTitle(kCaption + "   1个文件有问题!");
+    Select(main, {0});
+
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QString& url : urls) {
+        if (url.startsWith("text:")) {
+            data.setText(url.mid(5));
+        } else if (url.contains("://")) {
+            list << QUrl(url);
+        } else {
+            list << QUrl::fromLocalFile(dir.filePath(url));
+        }
+    }
+    if (!list.isEmpty() || urls.isEmpty()) {
+        data.setUrls(list);
+    }
+    const bool accepted = Drop(main, data, main.ListView1->geometry().center());
+    QCOMPARE(accepted, data.hasUrls());
+
+    QStringList expected{dir.filePath("old.dat")};
+    for (const QString& path : appended) {
+        expected << dir.filePath(path);
+    }
+    QCOMPARE(Captions(main), expected);
+    QCOMPARE(States(main), (QStringList{"2"} + QStringList(appended.size(), "-1")).join(' '));
+    QCOMPARE(main.ListView1->selectionModel()->selectedRows(),
+             QModelIndexList{main.Items().index(0)});
+    QCOMPARE(main.windowTitle(), kCaption + "   1个文件有问题!");
+}
+
+void EditingTest::dropsReachTheWindowAnywhere() {
+    Windows windows;
+    TMain& main = windows.main();
+    QVERIFY(main.acceptDrops());
+    // None of its parts takes a drop itself, so Qt hands it on to the window.
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             main.Panel1, main.sbnAdd, main.sbnDelete, main.sbnStart, main.SpeedButton1,
+             main.sbnHelp, main.Label2, main.Edit1, main.ListView1, main.ListView1->viewport()}) {
+        QVERIFY2(!part->acceptDrops(), qPrintable(part->objectName()));
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/x/on-the-toolbar")});
+    QVERIFY(Drop(main, data, main.Edit1->geometry().center()));
+    QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/x/on-the-toolbar")});
+}
+
+void EditingTest::dropKeepsLongPaths() {
+    Windows windows;
+    TMain& main = windows.main();
+    const QString path = "/" + QString(300, 'p') + "/" + QString(100, 'n') + ".dat";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(Drop(main, data, {10, 100}));
+    QCOMPARE(Captions(main), QStringList{path});  // not cut to 259 characters
+}
+
+void EditingTest::deleteCommand_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("states");
+    const QStringList all{"/e0", "/e1", "/e2", "/e3", "/e4"};
+    QTest::newRow("none") << QList<int>{} << "button" << all << "0 1 2 0 1";
+    QTest::newRow("none, key") << QList<int>{} << "key" << all << "0 1 2 0 1";
+    QTest::newRow("1, 3, 4 of five")
+        << QList<int>{0, 2, 3} << "button" << QStringList{"/e1", "/e4"} << "1 1";
+    QTest::newRow("1, 3, 4 by the popup item")
+        << QList<int>{0, 2, 3} << "popup" << QStringList{"/e1", "/e4"} << "1 1";
+    QTest::newRow("1, 3, 4 by Shift+Delete")
+        << QList<int>{3, 0, 2} << "shift key" << QStringList{"/e1", "/e4"} << "1 1";
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << "key" << QStringList{} << "";
+}
+
+void EditingTest::deleteCommand() {
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, how);
+    QFETCH(QStringList, left);
+    QFETCH(QString, states);
+    Windows windows;
+    TMain& main = windows.main();
+    FiveEntries(main);
+    const QString caption = kCaption + "   2个文件有问题!";
+    main.setWindowTitle(caption);
+    Select(main, selected);
+    if (how == "button") {
+        QTest::mouseClick(main.sbnDelete, Qt::LeftButton);
+    } else if (how == "popup") {
+        main.N2->trigger();
+    } else {
+        QTest::keyClick(main.ListView1, Qt::Key_Delete,
+                        how == "shift key" ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QStringList expected;
+    for (const QString& path : left) {
+        expected << QDir::toNativeSeparators(path);
+    }
+    QCOMPARE(Captions(main), expected);
+    QCOMPARE(States(main), states);
+    QCOMPARE(main.windowTitle(), caption);
+}
+
+void EditingTest::clearCommand() {
+    Windows windows;
+    TMain& main = windows.main();
+    QSignalSpy resets(&main.Items(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&main.Items(), &QAbstractItemModel::rowsRemoved);
+    QTest::mouseClick(main.SpeedButton1, Qt::LeftButton);  // empty list: nothing changes
+    QCOMPARE(main.Items().Count(), 0);
+    QCOMPARE(main.windowTitle(), kCaption);
+
+    // After a run the summary stays, and the help window is not touched.
+    QTemporaryDir temp;
+    const QString bad = QDir(temp.path()).filePath("XY-07.3");
+    QVERIFY(datafiles::Write(bad, {}, 5));
+    main.Items().Append({bad, "/missing"});
+    main.sbnStartClick(nullptr);
+    QCOMPARE(main.windowTitle(), kCaption + "   1个文件有问题!");
+    main.sbnHelpClick(nullptr);
+    resets.clear();
+    QTest::mouseClick(main.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(main.Items().Count(), 0);
+    QCOMPARE(main.windowTitle(), kCaption + "   1个文件有问题!");
+    QVERIFY(windows.about().isVisible());
+    QCOMPARE(resets.count(), 1);  // one batch of changes, one repaint
+    QCOMPARE(removals.count(), 0);
+}
+
+void EditingTest::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<QString>("command");  // delete, start, help or none
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << false << "delete";
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << false
+                                  << "delete";
+    QTest::newRow("Delete repeated") << int(Qt::Key_Delete) << 0 << true << "delete";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << false << "start";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false
+                                  << "start";
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false
+                                << "start";
+    QTest::newRow("F1") << int(Qt::Key_F1) << 0 << false << "help";
+    QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << false << "help";
+    QTest::newRow("Alt+F1") << int(Qt::Key_F1) << int(Qt::AltModifier) << false << "help";
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << false << "none";
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << false << "none";
+}
+
+void EditingTest::keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(QString, command);
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({"/missing-0", "/missing-1"});
+    Select(main, {0});
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+    QApplication::sendEvent(main.ListView1, &press);
+
+    QCOMPARE(main.Items().Count(), command == "delete" ? 1 : 2);
+    QCOMPARE(States(main), command == "start" ? "1 1" : command == "delete" ? "-1" : "-1 -1");
+    QCOMPARE(windows.about().isVisible(), command == "help");
+    QCOMPARE(main.OpenDialog1->Executions(), 0);
+}
+
+void EditingTest::f1TogglesHelp() {
+    Windows windows;
+    TMain& main = windows.main();
+    QVERIFY(Show(main));
+    main.ListView1->setFocus();
+    QTest::keyClick(main.ListView1, Qt::Key_F1);
+    QVERIFY(windows.about().isVisible());
+    // The help text has the focus now, so F1 again closes it from there.
+    QTRY_COMPARE(QApplication::focusWidget(), windows.about().Memo1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(!windows.about().isVisible());
+    // F1 in the list while the help window is shown closes it too.
+    main.sbnHelpClick(nullptr);
+    QTest::keyClick(main.ListView1, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(!windows.about().isVisible());
+}
+
+void EditingTest::enterOnEmptyListRunsAdd() {
+    Windows windows;
+    TMain& main = windows.main();
+    main.OpenDialog1->QueueAnswer(QStringList{"/typed/name.dat"});
+    QTest::keyClick(main.ListView1, Qt::Key_Return);
+    QCOMPARE(main.OpenDialog1->Executions(), 1);
+    QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/typed/name.dat")});
+    QCOMPARE(States(main), QStringLiteral("-1"));
+    QCOMPARE(main.windowTitle(), kCaption);
+}
+
+DATACHECK_UI_TEST_MAIN(EditingTest)
+#include "EditingTest.moc"

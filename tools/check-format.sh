@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fails when clang-format-14 would change any of the project's own C++ files
+# (the ones git tracks, plus new ones it does not ignore). Fix with
+#   clang-format-14 -i FILE...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "check-format: no C++ files found" >&2
+  exit 1
+fi
+if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
+  echo "check-format: the files above are not formatted; run clang-format-14 -i on them" >&2
+  exit 1
+fi
+echo "check-format: ${#files[@]} files formatted"
