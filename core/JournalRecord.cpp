@@ -55,8 +55,10 @@ std::optional<std::string> FromHex(const std::string& hex) {
     return bytes;
 }
 
-void PutText(Json& json, const std::string& key, const std::string& text) {
-    if (IsUtf8(text)) {
+// `checked`: test the text first, the slow way, for a record that did not
+// serialise as it was.
+void PutText(Json& json, const std::string& key, const std::string& text, bool checked) {
+    if (!checked || IsUtf8(text)) {
         json[key] = text;
     } else {
         json[key + "_hex"] = Hex(text);
@@ -73,36 +75,46 @@ std::optional<std::string> GetText(const Json& json, const std::string& key) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string EncodeJournalRecord(const JournalRecord& r) {
+Json RecordJson(const JournalRecord& r, bool checked) {
     Json json = Json::object();
     json["time"] = r.time;
-    PutText(json, "run", r.run);
+    PutText(json, "run", r.run, checked);
     json["n"] = r.n;
     if (r.kind == JournalRecord::Kind::Outcome) {
         json["renamed"] = r.renamed;
-        return json.dump();
+        return json;
     }
     if (r.kind == JournalRecord::Kind::Start) {
         json["start"] = true;
-        PutText(json, "folder", r.folder);
+        PutText(json, "folder", r.folder, checked);
         if (!r.undoes.empty()) {
-            PutText(json, "undoes", r.undoes);
+            PutText(json, "undoes", r.undoes, checked);
         }
-        return json.dump();
+        return json;
     }
-    PutText(json, "folder", r.folder);
-    PutText(json, "old", r.oldName);
-    PutText(json, "new", r.newName);
+    PutText(json, "folder", r.folder, checked);
+    PutText(json, "old", r.oldName, checked);
+    PutText(json, "new", r.newName, checked);
     if (r.identity) {
         json["device"] = r.identity->device;
         json["file"] = r.identity->file;
     }
     if (!r.undoes.empty()) {
-        PutText(json, "undoes", r.undoes);
+        PutText(json, "undoes", r.undoes, checked);
     }
-    return json.dump();
+    return json;
+}
+
+}  // namespace
+
+std::string EncodeJournalRecord(const JournalRecord& record) {
+    // Names are nearly always UTF-8: try the record as it is, and test each
+    // text only when that fails.
+    try {
+        return RecordJson(record, false).dump();
+    } catch (const Json::type_error&) {
+        return RecordJson(record, true).dump();
+    }
 }
 
 std::optional<JournalRecord> DecodeJournalRecord(const std::string& line) {

@@ -12,9 +12,9 @@ namespace datacheck {
 
 // One line of the rename journal. A run begins with a Start line, so that the
 // last run is known even when it renamed nothing. A rename is written down
-// twice: before it is made (Intent: where and which file) and after (Outcome:
-// whether it was made). A run stopped between the two leaves only the intent;
-// the file's identity then tells whether the rename happened.
+// before it is made (Intent: where and which file); an Outcome line follows
+// only when it was not made after all. An intent without one was made, or the
+// run stopped before making it: the file's identity at the new name tells.
 struct JournalRecord {
     enum class Kind { Start, Intent, Outcome };
     Kind kind = Kind::Intent;

@@ -69,6 +69,12 @@ bool JournalWriter::BeforeRename(const std::string& from, const std::string& to,
 }
 
 void JournalWriter::AfterRename(bool renamed) {
+    // A rename that was made needs no second line: the intent says all, and
+    // the file's identity at the new name tells that it happened. One write
+    // per rename keeps the journal's cost small.
+    if (renamed) {
+        return;
+    }
     JournalRecord record;
     record.kind = JournalRecord::Kind::Outcome;
     record.time = JournalTime(clock_());

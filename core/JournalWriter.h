@@ -11,7 +11,8 @@
 namespace datacheck {
 
 // Writes one run's renames into a journal: each rename's intent before it is
-// made, its outcome after. Relative paths are taken from `workingFolder`.
+// made, and an outcome line after it only when it was not made. Relative paths
+// are taken from `workingFolder`.
 class JournalWriter final : public RenameJournal {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;

@@ -45,7 +45,8 @@ std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& 
         if (!r.identity) {
             step.kind = UndoStep::Kind::Failed;
             step.error = "the journal does not say which file was renamed";
-        } else if (!now && outcome == outcomes.end()) {
+        } else if (!now && fs.IdentityAt(step.to) == r.identity) {
+            // The run stopped between writing the rename down and making it.
             step.kind = UndoStep::Kind::NotRenamed;
         } else if (now != r.identity) {
             step.kind = UndoStep::Kind::Changed;

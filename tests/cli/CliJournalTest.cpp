@@ -209,12 +209,12 @@ TEST_F(CliJournalTest, TheUsersJournalIsUsedWhenNoneIsNamed) {
     const auto files = MakeFiles();
     const CliHost host{nullptr, true, Journal()};
     ASSERT_EQ(Run({files[0]}, host).status, kSomeFailed);
-    ASSERT_EQ(Records().size(), 3u);  // the run's start, the rename's intent and outcome
+    ASSERT_EQ(Records().size(), 2u);  // the run's start and the rename
     EXPECT_EQ(Run({"--undo"}, host).status, kAllPassed);
     EXPECT_TRUE(std::filesystem::exists(files[0]));
     // A dry run renames nothing and writes nothing.
     EXPECT_EQ(Run({"--dry-run", files[0]}, host).status, kSomeFailed);
-    EXPECT_EQ(Records().size(), 6u);
+    EXPECT_EQ(Records().size(), 4u);
 }
 
 TEST_F(CliJournalTest, AStoppedRunReportsWhatItDidAndWhatItDidNotReach) {

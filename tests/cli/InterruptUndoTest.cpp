@@ -111,7 +111,7 @@ TEST(InterruptUndo, AnyStoppedRunUndoesToExactlyTheNamesAndBytesBefore) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // A whole run writes about 15,000 renames of some 330 bytes each to the
+    // A whole run writes about 15,000 renames of some 230 bytes each to the
     // journal: stop when it holds a random part of that, or as soon as the run
     // has begun (its first line is written once the signals are handled).
     const struct {
@@ -119,8 +119,8 @@ TEST(InterruptUndo, AnyStoppedRunUndoesToExactlyTheNamesAndBytesBefore) {
         std::int64_t journalBytes;
     } rounds[] = {
         {SIGINT, 0},
-        {SIGINT, std::uniform_int_distribution<std::int64_t>(1, 2'500'000)(random)},
-        {SIGTERM, std::uniform_int_distribution<std::int64_t>(1, 5'000'000)(random)},
+        {SIGINT, std::uniform_int_distribution<std::int64_t>(1, 1'700'000)(random)},
+        {SIGTERM, std::uniform_int_distribution<std::int64_t>(1, 3'400'000)(random)},
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE("signal " + std::to_string(round.signal) + " at " +

@@ -168,7 +168,7 @@ TEST(UndoRun, PutsNamesBackLastFirst) {
     EXPECT_EQ(steps[1].kind, UndoStep::Kind::Restored);
     EXPECT_EQ(f.fs.Files(),
               (std::map<std::string, std::string>{{"/obs/a", "first"}, {"/obs/c", "second"}}));
-    EXPECT_EQ(sink.lines.size(), 4u);  // the undo's own renames, so it can be undone
+    EXPECT_EQ(sink.lines.size(), 2u);  // the undo's own renames, so it can be undone
 }
 
 TEST(UndoRun, LeavesEveryFileThatIsNoLongerTheOneRenamed) {
@@ -197,6 +197,13 @@ TEST(UndoRun, LeavesEveryFileThatIsNoLongerTheOneRenamed) {
          },
          UndoStep::Kind::Restored,
          {{"/obs/b", "someone else's"}, {"/obs/c", "second"}}},
+        {"RenamedThenRemovedByTheUser",
+         [](UndoFixture& f) {
+             f.records.erase(f.records.begin() + 1);  // a rename made: no second line
+             f.fs.RemoveFile("/obs/b");
+         },
+         UndoStep::Kind::Changed,
+         {{"/obs/c", "second"}}},
         {"StoppedBeforeTheRename",
          [](UndoFixture& f) {
              f.records.erase(f.records.begin() + 1);  // intent only

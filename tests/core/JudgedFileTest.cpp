@@ -125,7 +125,7 @@ public:
     bool refuse = false;
 };
 
-TEST(RenameJournal, IntentIsWrittenBeforeTheRenameAndOutcomeAfter) {
+TEST(RenameJournal, EveryRenameIsWrittenDownBeforeItIsMade) {
     FaultyFileSystem fs;
     fs.AddFile(kPath, Content("234"));
     MemorySink sink;
@@ -137,18 +137,33 @@ TEST(RenameJournal, IntentIsWrittenBeforeTheRenameAndOutcomeAfter) {
 
     ASSERT_EQ(report.rename, RenameOutcome::Renamed);
     EXPECT_EQ(linesAtRename, 1u);
-    ASSERT_EQ(sink.lines.size(), 2u);
+    ASSERT_EQ(sink.lines.size(), 1u);  // a rename that was made needs no second line
     const auto intent = DecodeJournalRecord(sink.lines[0]);
-    const auto outcome = DecodeJournalRecord(sink.lines[1]);
-    ASSERT_TRUE(intent && outcome);
+    ASSERT_TRUE(intent);
     EXPECT_EQ(intent->kind, JournalRecord::Kind::Intent);
     EXPECT_EQ(intent->folder, "/obs");
     EXPECT_EQ(intent->oldName, "XY~234.05");
     EXPECT_EQ(intent->newName, "XY~0234.05WN_");
     EXPECT_EQ(intent->identity, report.identity);
+}
+
+TEST(RenameJournal, ARenameNotMadeGetsASecondLine) {
+    FaultyFileSystem fs;
+    fs.AddFile(kPath, Content("234"));
+    fs.AddFile("/obs/XY~0234.05WN_", "taken");
+    MemorySink sink;
+    JournalWriter journal(sink, "run-1", "/home", '/');
+
+    const FileReport report = VerifyDataFile(fs, kPath, {.journal = &journal});
+
+    ASSERT_EQ(report.rename, RenameOutcome::TargetExists);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    const auto intent = DecodeJournalRecord(sink.lines[0]);
+    const auto outcome = DecodeJournalRecord(sink.lines[1]);
+    ASSERT_TRUE(intent && outcome);
     EXPECT_EQ(outcome->kind, JournalRecord::Kind::Outcome);
     EXPECT_EQ(outcome->n, intent->n);
-    EXPECT_TRUE(outcome->renamed);
+    EXPECT_FALSE(outcome->renamed);
 }
 
 TEST(RenameJournal, NoRenameWithoutItsLine) {

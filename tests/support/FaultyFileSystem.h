@@ -28,6 +28,7 @@ public:
     void AddFile(const std::string& path, std::string content, Faults faults = {});
     // Another program puts a new file at `path`, as an atomic replacement does.
     void ReplaceFile(const std::string& path, std::string content);
+    void RemoveFile(const std::string& path) { files_.erase(path); }
     // Runs at the start of every rename, before anything is moved: another
     // program acting between a test and the rename.
     std::function<void(const std::string& from)> beforeRename;

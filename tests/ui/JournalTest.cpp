@@ -39,7 +39,7 @@ void TestJournal::startWritesTheJournalAndCanBeUndone() {
         datacheck::ReadJournalFile(state.filePath("datacheck/journal.jsonl").toStdString(), error);
     QVERIFY2(text, error.c_str());
     const auto records = datacheck::DecodeJournal(*text);
-    QCOMPARE(records.size(), std::size_t{3});  // the run's start, one rename's intent and outcome
+    QCOMPARE(records.size(), std::size_t{2});  // the run's start and its one rename
     QCOMPARE(records[1].oldName, std::string("XY-7.3"));
     QCOMPARE(records[1].newName, std::string("XY-07.3WN_"));
     QCOMPARE(records[1].folder, QDir(files.path()).absolutePath().toStdString());
