@@ -3,20 +3,22 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <istream>
-#include <iterator>
-#include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "CliFileList.h"
 #include "CommandLine.h"
+#include "DryRunFileSystem.h"
 #include "JournalFile.h"
 #include "JournalWriter.h"
+#include "JsonReport.h"
+#include "PathList.h"
 #include "PathUpToNul.h"
-#include "ReportText.h"
-#include "TextToUtf8.h"
+#include "ShownPath.h"
+#include "TextReport.h"
 #include "UndoCommand.h"
 #include "VerificationRun.h"
 
@@ -39,15 +41,26 @@ private:
     const std::atomic<int>* stop_;
 };
 
+// Keeps each file's report with its entry. In a dry run the renames went to
+// the overlay only: they are reported as what the real run would do.
 class ReportCollector final : public RunObserver {
 public:
-    explicit ReportCollector(CliFileList& list) : list_(list) {}
+    ReportCollector(CliFileList& list, bool dryRun) : list_(list), dryRun_(dryRun) {}
     void Verified(int index, FileReport report) override {
+        if (dryRun_ && report.rename == RenameOutcome::Renamed) {
+            report.rename = RenameOutcome::Skipped;
+        }
         list_.AttachReport(index, std::move(report));
+    }
+    void Missing(int index, const std::string& reason) override {
+        if (!reason.empty()) {
+            list_.AttachMissingReason(index, reason);
+        }
     }
 
 private:
     CliFileList& list_;
+    bool dryRun_;
 };
 
 // A path as given, up to its first NUL, with the platform's own separators:
@@ -61,99 +74,10 @@ std::string EntryPath(std::string text, char separator) {
     return text;
 }
 
-// One path per line, LF or CRLF; empty lines are skipped. Lists come from
-// other programs: Notepad may put a byte-order mark first, PowerShell writes
-// UTF-16, cmd.exe the system's code page. False when the text cannot be read.
-bool AppendLines(std::istream& in, char separator, CliFileList& list) {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto text = TextToUtf8(std::move(bytes));
-    if (!text) {
-        return false;
-    }
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty()) {
-            list.Append(EntryPath(std::move(line), separator));
-        }
-    }
-    return true;
-}
-
-void WriteText(const CliFileList& list, const std::string& summary, std::ostream& out) {
-    for (const auto& entry : list.Entries()) {
-        const std::string_view word = StatusWord(entry.status);
-        // "unchecked" is longer than the column: one blank after it all the same.
-        out << word << std::string(8 - std::min<std::size_t>(word.size(), 8), ' ') << ' '
-            << entry.caption;
-        if (entry.status == EntryStatus::Failed && entry.report) {
-            out << ": " << FailureReason(*entry.report);
-            if (const auto rename = RenameText(*entry.report); !rename.empty()) {
-                out << "; " << rename;
-            }
-        }
-        out << '\n';
-    }
-    if (!summary.empty()) {
-        out << summary << '\n';
-    }
-}
-
-nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
-    nlohmann::ordered_json file;
-    file["path"] = entry.caption;
-    file["status"] = StatusWord(entry.status);
-    if (!entry.report) {
-        return file;
-    }
-    const FileReport& r = *entry.report;
-    const Judgement& j = r.judgement;
-    if (r.opened) {
-        file["actual_size"] = j.actualSize;
-    }
-    if (j.fields.formatCode) {
-        file["format_code"] = *j.fields.formatCode;
-    }
-    if (j.expectedSize) {
-        file["expected_size"] = *j.expectedSize;
-    }
-    if (!j.expectedName.empty()) {
-        file["expected_name"] = j.expectedName;
-    }
-    if (j.finding == Finding::Marked) {
-        file["new_name"] = j.newName;
-        file["renamed"] = r.rename == RenameOutcome::Renamed;
-    }
-    if (!r.passed) {
-        std::string reason = FailureReason(r);
-        if (r.rename == RenameOutcome::TargetExists || r.rename == RenameOutcome::Failed) {
-            reason += "; not renamed: " + r.renameError;
-        }
-        file["reason"] = reason;
-    }
-    return file;
-}
-
-// Streams the object so that a long list never stands in memory twice.
-void WriteJson(const CliFileList& list, const RunResult& result, const std::string& summary,
-               std::ostream& out) {
-    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-    out << "{\"files\": [";
-    bool first = true;
-    for (const auto& entry : list.Entries()) {
-        out << (first ? "\n  " : ",\n  ") << FileJson(entry).dump(-1, ' ', false, kReplace);
-        first = false;
-    }
-    out << (first ? "" : "\n") << "], \"failed\": " << result.failed
-        << ", \"missing\": " << result.missing
-        << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace);
-    if (result.stopped) {
-        out << ", \"stopped\": true, \"not_checked\": " << result.notReached;
-    }
-    out << "}\n";
+// Where the report could not go: the stream's error, or the system's words
+// for the last failed call when the stream was the program's own output.
+std::string WriteError(int code) {
+    return code != 0 ? std::strerror(code) : "write error";
 }
 
 }  // namespace
@@ -168,14 +92,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     bool json = false;
     std::vector<std::string> listFiles;
     std::vector<std::string> paths;
-    app.add_flag("--dry-run", dryRun, "Judge every file, rename nothing");
+    app.add_flag("--dry-run", dryRun,
+                 "Rename nothing; report what a real run would do, the names its renames "
+                 "would take and free included");
     app.add_flag("--json", json, "Write one JSON object instead of text");
     app.add_option("--list", listFiles,
-                   "Read further paths from FILE, one per line (\"-\" is standard input)")
+                   "Read further paths from FILE, one per line, relative to the current "
+                   "folder (\"-\" is standard input); give --list once per file")
         ->type_name("FILE")
         // One file per --list: the paths after it are data files, not more lists.
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     app.add_option("paths", paths, "Data files to verify")->type_name("PATH");
+    app.set_version_flag("--version", "datacheck-cli " DATACHECK_VERSION);
     std::string journalFile;
     std::string undoRun;
     app.add_option("--journal", journalFile,
@@ -188,14 +118,20 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         ->expected(0, 1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
-        "error, 130 or 143 stopped by SIGINT or SIGTERM (the report covers what was done). "
-        "--undo: 0 every file put back, 1 some could not be.");
+        "error (nothing verified), 4 the report could not be written, 130 or 143 stopped by "
+        "SIGINT or SIGTERM (the report covers what was done). --undo: 0 every file put back, "
+        "1 some could not be.");
 
+    errno = 0;
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
+        if (code == 0 && !out.flush()) {
+            err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
+            return kOutputFailed;
+        }
         return code == 0 ? kAllPassed : kUsageError;
     }
 
@@ -232,12 +168,17 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (name != "-") {
             file.open(PathFromUtf8(name), std::ios::binary);
             if (!file) {
-                err << "datacheck-cli: cannot read list file " << name << '\n';
+                const int code = errno;
+                err << "datacheck-cli: cannot read list file " << ShownPath(name)
+                    << (code != 0 ? std::string(": ") + std::strerror(code) : "") << '\n';
                 return kUsageError;
             }
         }
-        if (!AppendLines(name == "-" ? in : file, separator, list)) {
-            err << "datacheck-cli: list " << name << " is marked as UTF-16 but is not\n";
+        const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string path) {
+            list.Append(EntryPath(std::move(path), separator));
+        });
+        if (!error.empty()) {
+            err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';
             return kUsageError;
         }
     }
@@ -267,18 +208,27 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     CaptionOnlyHost host(cliHost.stop);
-    ReportCollector collector(list);
-    const RunResult result = RunVerification(
-        list, host, fs, VerifyOptions{.rename = !dryRun, .journal = journal ? &*journal : nullptr},
-        &collector);
+    // A dry run renames on an overlay, so that it meets the names its renames
+    // would take and free, as the real run will.
+    DryRunFileSystem overlay(fs);
+    ReportCollector collector(list, dryRun);
+    const RunResult result =
+        RunVerification(list, host, dryRun ? static_cast<FileSystem&>(overlay) : fs,
+                        {.journal = journal ? &*journal : nullptr}, &collector);
     const std::string summary = host.WindowCaption();
 
+    // The files are renamed by now: a report that did not arrive must not pass
+    // for success.
+    errno = 0;
     if (json) {
-        WriteJson(list, result, summary, out);
+        WriteJsonReport(list, result, summary, dryRun, out);
     } else {
-        WriteText(list, summary, out);
+        WriteTextReport(list, summary, out);
     }
-    out.flush();
+    if (!out.flush()) {
+        err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
+        return kOutputFailed;
+    }
     if (const int signal = host.StopSignal(); signal != 0) {
         err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
             << " entries not checked\n";

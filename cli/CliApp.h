@@ -15,7 +15,8 @@ enum ExitStatus : int {
     kAllPassed = 0,
     kSomeFailed = 1,
     kUsageError = 2,
-    kSomeMissing = 3,  // none failed, but some are missing
+    kSomeMissing = 3,   // none failed, but some are missing
+    kOutputFailed = 4,  // the report could not be written (the run itself took place)
     // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
     // (Ctrl+C), 143 for SIGTERM.
     kStoppedBase = 128,

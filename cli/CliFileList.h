@@ -16,7 +16,9 @@ public:
     struct Entry {
         std::string caption;
         EntryStatus status = EntryStatus::None;
-        std::unique_ptr<FileReport> report;  // only for verified files; keeps entries small
+        // Only for verified files, and for a missing one that has a reason
+        // (in openError): keeps entries small.
+        std::unique_ptr<FileReport> report;
     };
 
     void Append(std::string caption) {
@@ -25,6 +27,13 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     void AttachReport(int index, FileReport report) {
         entries_[index].report = std::make_unique<FileReport>(std::move(report));
+    }
+    // Why a missing entry's path could not be examined, carried as the error of
+    // a file that was never opened.
+    void AttachMissingReason(int index, std::string reason) {
+        FileReport report;
+        report.openError = std::move(reason);
+        AttachReport(index, std::move(report));
     }
 
     int Count() const override { return static_cast<int>(entries_.size()); }

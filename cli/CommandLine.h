@@ -19,6 +19,20 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 // which ends it at a Ctrl-Z byte and would garble a UTF-16 list.
 void ReadStandardInputAsBytes();
 
+// Makes every failure of the standard streams visible as an error of the call:
+// a broken pipe gives EPIPE instead of ending the program silently, and a
+// standard descriptor that was closed gets one on which every transfer fails
+// (EBADF), so that no file the run opens takes its number and receives the
+// report.
+void GuardStandardStreams();
+
+// What the platform's rename that never replaces says when the new name is
+// taken, and whether it renames a file to the name it already has (Windows
+// does, as a no-op; POSIX refuses, the name being taken). A dry run reports
+// what the real run would.
+std::string TargetTakenWords();
+bool RenamesOntoItself();
+
 // While it lives, the console shows the UTF-8 the program writes. Output that
 // goes to a file or pipe is UTF-8 on every platform anyway.
 class Utf8ConsoleOutput {

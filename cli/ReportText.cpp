@@ -1,5 +1,7 @@
 #include "ReportText.h"
 
+#include "ShownPath.h"
+
 namespace datacheck::cli {
 namespace {
 
@@ -62,7 +64,7 @@ std::string FailureReason(const FileReport& report) {
 }
 
 std::string RenameText(const FileReport& report) {
-    const std::string& to = report.judgement.newName;
+    const std::string to = ShownPath(report.judgement.newName);
     switch (report.rename) {
         case RenameOutcome::NotNeeded:
             return {};

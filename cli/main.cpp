@@ -6,6 +6,7 @@
 #include "StopSignals.h"
 
 int main(int argc, char** argv) {
+    datacheck::cli::GuardStandardStreams();
     std::ios::sync_with_stdio(false);
     datacheck::cli::InstallStopHandlers();
     datacheck::cli::ReadStandardInputAsBytes();

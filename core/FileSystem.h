@@ -24,6 +24,15 @@ public:
     virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
+// What the existence test found at a path.
+struct Existence {
+    bool regularFile = false;
+    // Empty when there is a regular file or nothing at all. Otherwise what
+    // stands there instead ("a folder"), or why the path could not be examined
+    // (the platform's words: access denied, a name too long, an I/O error).
+    std::string reason;
+};
+
 // What an open gives: the file, or nothing and the platform's words.
 struct OpenResult {
     std::unique_ptr<OpenFile> file;
@@ -45,6 +54,10 @@ public:
     // Yes only for an existing regular file (links followed): not for a folder,
     // FIFO, socket or device.
     virtual bool IsRegularFile(const std::string& path) = 0;
+
+    // The same test, with the reason when the answer is no for another cause
+    // than that nothing is there.
+    virtual Existence Examine(const std::string& path) { return {IsRegularFile(path), {}}; }
 
     // Opens a regular file for reading without ever blocking; no file, with the
     // reason, when it cannot be opened or is no regular file.

@@ -1,6 +1,7 @@
 #include "ReadAheadChecker.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "PathUpToNul.h"
 
@@ -24,14 +25,27 @@ std::vector<std::string> UpToNul(std::vector<std::string> paths) {
 }  // namespace
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths,
-                                   VerifyOptions options)
+                                   VerifyOptions options, const ThreadStarter& startThread)
     : fs_(fs), paths_(UpToNul(std::move(paths))), options_(options) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        lanes_[lane].thread = std::thread([this, lane] { ReadAhead(lane); });
+        std::function<void()> read = [this, lane] { ReadAhead(lane); };
+        try {
+            lanes_[lane].thread = startThread ? startThread(std::move(read)) : std::thread(read);
+        } catch (const std::system_error&) {
+            // The lanes share the entries by turns: one reader alone would
+            // leave every other entry unread, so none reads ahead.
+            readsAtTurn_ = true;
+            StopReaders();
+            break;
+        }
     }
 }
 
 ReadAheadChecker::~ReadAheadChecker() {
+    StopReaders();
+}
+
+void ReadAheadChecker::StopReaders() {
     for (Lane& lane : lanes_) {
         {
             std::lock_guard lock(lane.mutex);
@@ -40,7 +54,9 @@ ReadAheadChecker::~ReadAheadChecker() {
         lane.roomOrStopped.notify_all();
     }
     for (Lane& lane : lanes_) {
-        lane.thread.join();
+        if (lane.thread.joinable()) {
+            lane.thread.join();
+        }
     }
 }
 
@@ -59,7 +75,9 @@ void ReadAheadChecker::ReadAhead(std::size_t laneIndex) {
         Ahead ahead;
         ahead.renamesBefore = renamesDone_.load();
         const std::string& path = paths_[i];
-        ahead.exists = fs_.IsRegularFile(path);
+        Existence found = fs_.Examine(path);
+        ahead.exists = found.regularFile;
+        ahead.whyMissing = std::move(found.reason);
         if (ahead.exists) {
             ahead.read = ReadDataFile(fs_, path);
         }
@@ -116,7 +134,7 @@ bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
 
 bool ReadAheadChecker::Exists(const std::string& path) {
     current_.reset();
-    if (inStep_ && next_ < paths_.size() && paths_[next_] == path) {
+    if (!readsAtTurn_ && inStep_ && next_ < paths_.size() && paths_[next_] == path) {
         current_ = TakeNext(next_++);
         if (current_ && MayBeChanged(*current_)) {
             current_.reset();
@@ -126,9 +144,12 @@ bool ReadAheadChecker::Exists(const std::string& path) {
         inStep_ = false;  // not the order the paths were given in: read at the turn
     }
     if (current_) {
+        whyMissing_ = current_->whyMissing;
         return current_->exists;
     }
-    return fs_.IsRegularFile(path);
+    Existence found = fs_.Examine(path);
+    whyMissing_ = std::move(found.reason);
+    return found.regularFile;
 }
 
 FileReport ReadAheadChecker::Verify(const std::string& path) {

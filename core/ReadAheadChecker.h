@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,22 +26,33 @@ namespace datacheck {
 // read ahead in that order. What a rename of this run may have changed is read
 // again at the file's turn: a file read before a rename of the same file, and a
 // path found missing before any rename.
+//
+// When the system refuses a reader thread (a process limit), every file is read
+// at its own turn instead, as a checker without readers would.
 class ReadAheadChecker final : public FileChecker {
 public:
-    ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {});
+    // Starts one reader thread; throws std::system_error when it cannot.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    ReadAheadChecker(FileSystem& fs, std::vector<std::string> paths, VerifyOptions options = {},
+                     const ThreadStarter& startThread = {});
     ~ReadAheadChecker() override;
     ReadAheadChecker(const ReadAheadChecker&) = delete;
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
 
     bool Exists(const std::string& path) override;
     FileReport Verify(const std::string& path) override;
+    std::string WhyMissing() const override { return whyMissing_; }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
+    // True when the readers could not be started and files are read at their turn.
+    bool ReadsAtTurn() const { return readsAtTurn_; }
 
 private:
     struct Ahead {
         bool exists = false;
+        std::string whyMissing;
         DataFileRead read;
         std::uint64_t renamesBefore = 0;  // renames finished before this was read
     };
@@ -60,6 +72,7 @@ private:
     static constexpr std::size_t kLanes = 2;
 
     void ReadAhead(std::size_t lane);
+    void StopReaders();
     std::optional<Ahead> TakeNext(std::size_t index);
     bool MayBeChanged(const Ahead& ahead) const;
 
@@ -70,10 +83,12 @@ private:
     Lane lanes_[kLanes];
 
     // The run's thread only.
+    bool readsAtTurn_ = false;
     std::size_t next_ = 0;
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
+    std::string whyMissing_;
     int readAgain_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "VerifyDataFile.h"
 
 namespace datacheck {
@@ -9,6 +11,11 @@ class RunObserver {
 public:
     virtual ~RunObserver() = default;
     virtual void Verified(int index, FileReport report) = 0;
+    // An entry found missing, with the checker's reason (often none).
+    virtual void Missing(int index, const std::string& reason) {
+        static_cast<void>(index);
+        static_cast<void>(reason);
+    }
 };
 
 }  // namespace datacheck

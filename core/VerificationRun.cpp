@@ -48,6 +48,9 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
         if (!checker.Exists(path)) {
             list.SetStatus(i, EntryStatus::Missing);
             ++result.missing;
+            if (observer) {
+                observer->Missing(i, checker.WhyMissing());
+            }
             continue;
         }
         FileReport report = checker.Verify(path);

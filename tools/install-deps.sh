@@ -19,8 +19,9 @@ packages=(
   # dialog, the edit box's menu) in Chinese
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-wqy-microhei
   qt6-translations-l10n
-  # end-to-end test in a real X server, and screenshots of it
-  xvfb xauth xdotool x11-utils imagemagick
+  # end-to-end tests in a real X server, also under a window manager, and
+  # screenshots of them
+  xvfb xauth xdotool x11-utils imagemagick openbox xclip
   # fuzzing: libFuzzer comes with clang's runtime; llvm-symbolizer names
   # the lines in a crash report
   clang-14 libclang-rt-14-dev llvm-14

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -47,6 +48,9 @@ void TApplication::Initialize() {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(qtTexts);
     }
+    // Chinese wherever Qt formats for the user (the file dialog's file types
+    // come from the locale's language), whatever the system's locale is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // Closing the main window ends the loop; the help window does not keep it.
     setQuitOnLastWindowClosed(true);
 }

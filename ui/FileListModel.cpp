@@ -21,8 +21,10 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
+            return Caption(index.row());
         case Qt::ToolTipRole:
-            return entry.caption;
+            return entry.note.isEmpty() ? Caption(index.row())
+                                        : Caption(index.row()) + QLatin1Char('\n') + entry.note;
         case Qt::DecorationRole:
             // The state image's place stays reserved when there is no status.
             return images_.Image(entry.state);
@@ -45,8 +47,22 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+QString TFileListModel::Caption(int row) const {
+    const std::string& path = entries_[static_cast<std::size_t>(row)].path;
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
 void TFileListModel::SetCaption(int row, const QString& caption) {
-    entries_[static_cast<std::size_t>(row)].caption = caption;
+    SetCaptionBytes(row, caption.toUtf8().toStdString());
+}
+
+void TFileListModel::SetCaptionBytes(int row, std::string caption) {
+    entries_[static_cast<std::size_t>(row)].path = std::move(caption);
+    Changed(row);
+}
+
+void TFileListModel::SetNote(int row, QString note) {
+    entries_[static_cast<std::size_t>(row)].note = std::move(note);
     Changed(row);
 }
 
@@ -72,7 +88,26 @@ void TFileListModel::Append(const QStringList& paths) {
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
     entries_.reserve(entries_.size() + static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) {
-        entries_.push_back({QDir::toNativeSeparators(path), -1});
+        entries_.push_back({QDir::toNativeSeparators(path).toUtf8().toStdString(), -1, {}});
+    }
+    endInsertRows();
+}
+
+void TFileListModel::AppendBytes(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    const int first = Count();
+    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
+    entries_.reserve(entries_.size() + paths.size());
+    for (const std::string& path : paths) {
+#ifdef _WIN32
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '/', '\\');
+        entries_.push_back({std::move(native), -1, {}});
+#else
+        entries_.push_back({path, -1, {}});
+#endif
     }
     endInsertRows();
 }

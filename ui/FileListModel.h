@@ -13,6 +13,9 @@ class TImageList;
 
 // The items of ListView1: a caption (the path in native form) and a state
 // image index (-1 for none) per row, in the order of appending, never sorted.
+// A caption is kept as the path's exact bytes, which are what the run opens: on
+// Linux a name need not be valid UTF-8 (GBK names copied from Windows), and no
+// QString holds such bytes. The screen shows them decoded as far as they go.
 // Writes during a batch of changes are told to the view once, at the batch's end.
 class TFileListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -25,10 +28,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     int Count() const { return static_cast<int>(entries_.size()); }
-    const QString& Caption(int row) const {
-        return entries_[static_cast<std::size_t>(row)].caption;
-    }
+    // The caption as shown (bytes that are not UTF-8 show as U+FFFD).
+    QString Caption(int row) const;
     void SetCaption(int row, const QString& caption);
+    // The caption's exact bytes (UTF-8 where the name is).
+    const std::string& CaptionBytes(int row) const {
+        return entries_[static_cast<std::size_t>(row)].path;
+    }
+    void SetCaptionBytes(int row, std::string caption);
+    // Why the file failed, shown after the path in the entry's tooltip; empty
+    // for none.
+    const QString& Note(int row) const { return entries_[static_cast<std::size_t>(row)].note; }
+    void SetNote(int row, QString note);
     int StateIndex(int row) const { return entries_[static_cast<std::size_t>(row)].state; }
     void SetStateIndex(int row, int state);
     // Swaps caption and state of two rows; the rows (and selection on them) stay.
@@ -37,6 +48,8 @@ public:
     // Appends entries with no status, captions turned into native form. One
     // insertion for the whole lot.
     void Append(const QStringList& paths);
+    // Appends entries with these exact bytes as captions (native form).
+    void AppendBytes(const std::vector<std::string>& paths);
     // Removes the given rows (ascending, no duplicates); the others keep order.
     void RemoveRows(const std::vector<int>& ascendingRows);
     // Removes every row in one reset.
@@ -60,8 +73,9 @@ public:
 
 private:
     struct Entry {
-        QString caption;
+        std::string path;
         int state = -1;
+        QString note;
     };
     void Changed(int row);
 
@@ -73,24 +87,25 @@ private:
     int dirtyLast_ = -1;
 };
 
-// The core's file list bound to the list view's items: captions in native form, handed to the core
-// as UTF-8; status as the state image index.
+// The core's file list bound to the list view's items: captions in native form,
+// handed to the core as their exact bytes; status as the state image index. A
+// status other than failed drops the entry's note.
 class ListViewFileList final : public datacheck::FileList {
 public:
     explicit ListViewFileList(TFileListModel& model) : model_(model) {}
 
     int Count() const override { return model_.Count(); }
-    std::string Caption(int index) const override {
-        return model_.Caption(index).toUtf8().toStdString();
-    }
+    std::string Caption(int index) const override { return model_.CaptionBytes(index); }
     void SetCaption(int index, const std::string& caption) override {
-        model_.SetCaption(
-            index, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        model_.SetCaptionBytes(index, caption);
     }
     datacheck::EntryStatus Status(int index) const override {
         return static_cast<datacheck::EntryStatus>(model_.StateIndex(index));
     }
     void SetStatus(int index, datacheck::EntryStatus status) override {
+        if (status != datacheck::EntryStatus::Failed && !model_.Note(index).isEmpty()) {
+            model_.SetNote(index, {});
+        }
         model_.SetStateIndex(index, static_cast<int>(status));
     }
     void Exchange(int a, int b) override { model_.Exchange(a, b); }

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <cstdlib>
@@ -32,8 +34,49 @@ public:
         QStyledItemDelegate::paint(painter, shown, index);
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The state image is drawn as it is, selected or not: the style would
+        // otherwise tint it with the highlight colour.
+        const QVariant image = index.data(Qt::DecorationRole);
+        if (image.canConvert<QPixmap>()) {
+            const QPixmap pixmap = image.value<QPixmap>();
+            QIcon icon;
+            for (auto mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
+                icon.addPixmap(pixmap, mode);
+            }
+            option->icon = icon;
+        }
+    }
+
 private:
     TListView* list_;
+};
+
+// The scroll bar's handle in a clear grey with a dark edge: in the style's own
+// colours it is almost white on the white list's light groove, and a long
+// list would not look scrollable.
+class ScrollBarStyle final : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control != CC_ScrollBar || !(option->subControls & SC_ScrollBarSlider)) {
+            return;
+        }
+        const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty()) {
+            return;
+        }
+        painter->save();
+        painter->setPen(QColor(0x80, 0x80, 0x80));
+        painter->setBrush(option->activeSubControls & SC_ScrollBarSlider
+                              ? QColor(0x98, 0x98, 0x98)
+                              : QColor(0xb0, 0xb0, 0xb0));
+        painter->drawRect(handle.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
 };
 
 }  // namespace
@@ -73,6 +116,10 @@ TListView::TListView(QWidget* parent) : QTreeView(parent), hoverTimer_(this) {
     }
     setPalette(pal);
     ShowSelection(false);
+
+    auto* barStyle = new ScrollBarStyle;
+    barStyle->setParent(this);
+    verticalScrollBar()->setStyle(barStyle);
 
     hoverTimer_.setObjectName(QStringLiteral("hoverTimer"));  // for tests to find
     hoverTimer_.setSingleShot(true);

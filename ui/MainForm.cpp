@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "FailureNote.h"
 #include "FileSystem.h"
+#include "ScreenPlacement.h"
 #include "UiScale.h"
 #include "UserRunJournal.h"
 #include "about.h"
@@ -26,6 +28,10 @@ namespace {
 // Layout at 96 dpi, relative to the window's client area or to the toolbar.
 constexpr QRect kClient(0, 0, 428, 333);
 constexpr QPoint kFramePosition(193, 332);
+// The designed outer frame is 436 x 360: the frame's own edges and title bar
+// around the client area, as far as they are known before a window manager
+// has framed the window.
+constexpr QMargins kFrameMargins(4, 23, 4, 4);
 constexpr int kToolbarHeight = 25;
 
 // Shows the wait cursor while it lives.
@@ -86,8 +92,17 @@ TMain::TMain(QWidget* owner)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(DesignFont({QStringLiteral("宋体")}, 14));
-    move(Scaled(kFramePosition.x()), Scaled(kFramePosition.y()));
-    resize(Scaled(kClient.width()), Scaled(kClient.height()));
+    // The designed place where the frame fits on its screen; otherwise moved
+    // (and cut to size) into the screen's available area, as on a screen that
+    // is small for its scale.
+    const QMargins margins(Scaled(kFrameMargins.left()), Scaled(kFrameMargins.top()),
+                           Scaled(kFrameMargins.right()), Scaled(kFrameMargins.bottom()));
+    const QRect designed(QPoint(Scaled(kFramePosition.x()), Scaled(kFramePosition.y())),
+                         QSize(Scaled(kClient.width()), Scaled(kClient.height())).grownBy(margins));
+    const QRect area = AvailableAreaFor(designed);
+    const QRect frame = area.isEmpty() ? designed : PlaceInside(designed, area);
+    move(frame.topLeft());
+    resize(frame.marginsRemoved(margins).size());
 
     BuildToolbar();
     BuildPopupMenu();
@@ -226,25 +241,36 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The path of a local file's URL, or nothing for any other URL.
-void AppendLocalPath(const QUrl& url, QStringList& paths) {
+// The path of a local file's URL as bytes, or nothing for any other URL.
+void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
     if (!url.isLocalFile()) {
         return;  // only local files and folders
     }
-    QString path = url.toLocalFile();
+#ifdef _WIN32
+    // Names are UTF-16 there; Qt turns "/C:/x" into "C:/x" and keeps a share's host.
+    QByteArray path = QDir::toNativeSeparators(url.toLocalFile()).toUtf8();
+#else
+    // The URL carries the name's bytes percent-encoded, and they are the path:
+    // a name that is not UTF-8 (GBK bytes copied from Chinese Windows) has no
+    // QString form, so the bytes are taken as they are.
+    QByteArray path = url.host().isEmpty()
+                          ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                          : url.toLocalFile().toUtf8();
+#endif
     // A folder may come with a closing separator; its path has none.
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+    const char separator = QDir::separator().toLatin1();
+    while (path.size() > 1 && (path.endsWith('/') || path.endsWith(separator))) {
         path.chop(1);
     }
     // The whole path is kept, however long: cutting it to a fixed buffer's
     // length would turn a long path into a wrong entry.
-    paths << QDir::toNativeSeparators(path);
+    paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
 }  // namespace
 
-QStringList TMain::DroppedPaths(const QMimeData& drop) {
-    QStringList paths;
+std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
+    std::vector<std::string> paths;
     const QString uriList = QStringLiteral("text/uri-list");
     if (drop.hasFormat(uriList)) {
         // Read the list line by line (RFC 2483) rather than as one list of URL
@@ -271,7 +297,7 @@ QStringList TMain::DroppedPaths(const QMimeData& drop) {
 }
 
 void TMain::WMDropFiles(const QMimeData& Drop) {
-    Items().Append(DroppedPaths(Drop));
+    Items().AppendBytes(DroppedPaths(Drop));
 }
 
 void TMain::sbnDeleteClick(QObject*) {
@@ -313,6 +339,23 @@ void TMain::sbnAddClick(QObject*) {
     Items().Append(OpenDialog1->Files());
 }
 
+namespace {
+
+// Hands each failed file's report, as the run finishes with it, to its entry's
+// tooltip; the entry is still at the position the run reports.
+class FailureNotes final : public datacheck::RunObserver {
+public:
+    explicit FailureNotes(TFileListModel& items) : items_(items) {}
+    void Verified(int index, datacheck::FileReport report) override {
+        items_.SetNote(index, report.passed ? QString() : FailureNote(report));
+    }
+
+private:
+    TFileListModel& items_;
+};
+
+}  // namespace
+
 void TMain::sbnStartClick(QObject*) {
     datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     if (Items().Count() == 0) {
@@ -323,9 +366,10 @@ void TMain::sbnStartClick(QObject*) {
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
+    FailureNotes notes(Items());
     // Every rename goes to the user's journal first (datacheck-cli --undo).
     datacheck::UserRunJournal journal(fs.FolderSeparator());
-    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()});
+    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()}, &notes);
 }
 
 void TMain::sbnHelpClick(QObject*) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileListModel.h"
 #include "ImageList.h"
@@ -56,8 +57,9 @@ public:
     // Appends the local files and folders of a drop.
     virtual void WMDropFiles(const QMimeData& Drop);
 
-    // The local paths a drop carries, in the drop's order, native form.
-    static QStringList DroppedPaths(const QMimeData& drop);
+    // The local paths a drop carries, in the drop's order, native form, as the
+    // names' exact bytes.
+    static std::vector<std::string> DroppedPaths(const QMimeData& drop);
 
     // The file list bound to ListView1.
     TFileListModel& Items() { return *items_; }

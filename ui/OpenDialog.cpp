@@ -4,7 +4,54 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
+
+#include <limits>
+
+namespace {
+
+// The dialog's detail columns in Chinese whatever the system's locale: sizes
+// ("12 字节") and dates from the Chinese locale, "文件夹" for a folder (Qt's
+// translation has no word for it). The name column and everything else are
+// Qt's own.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.column() < kSize || index.column() > kDate) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        switch (index.column()) {
+            case kSize:
+                return info.isDir() ? QString() : chinese.formattedDataSize(info.size());
+            case kType:
+                return info.isDir() ? QStringLiteral("文件夹")
+                                    : QIdentityProxyModel::data(index, role);
+            default:
+                return chinese.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int kSize = 1;
+    static constexpr int kType = 2;
+    static constexpr int kDate = 3;
+};
+
+}  // namespace
 
 TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     // Qt's own dialog: the platform's native one cannot be told to take typed
@@ -14,6 +61,15 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     setSizeGripEnabled(true);
+    setProxyModel(new ChineseFileColumns(this));
+    // Every column shows its contents whole, long names included; the list
+    // scrolls sideways when they need more than its width.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* head = details->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 
     // Qt greys out Open for a name of no file, which accept() takes all the
     // same; keep it clickable whenever a name is typed. The text connection
@@ -21,6 +77,12 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
         openButton_ = box->button(QDialogButtonBox::Open);
+    }
+    if (nameEdit_) {
+        // The chosen names are read back from this box: Qt fills in every
+        // chosen file between quotes, and a choice of thousands of long names
+        // must not be cut to the box's default 32,767 characters.
+        nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     }
     if (nameEdit_ && openButton_) {
         connect(nameEdit_, &QLineEdit::textChanged, this, &TFileDialogWidget::KeepOpenEnabled);

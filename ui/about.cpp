@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "MainForm.h"
+#include "ScreenPlacement.h"
 #include "UiScale.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -88,20 +90,27 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutBox::hideEvent(QHideEvent* event) {
-    lastPosition_ = pos();
+    // The client area's place, not the frame's: a window manager's frame is
+    // known only while the window is mapped, and placing a frame by a stale
+    // guess of its size moves the window by its title bar on each showing.
+    lastPlace_ = geometry();
     QWidget::hideEvent(event);
 }
 
 void TAboutBox::ShowHelp() {
     if (!shownBefore_) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        // Centred on the screen of the main window, and wholly on it.
+        QRect area = Main ? AvailableAreaFor(Main->frameGeometry()) : QRect();
+        if (area.isEmpty()) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        }
         QRect frame(QPoint(), frameGeometry().size());
         frame.moveCenter(area.center());
-        move(frame.topLeft());
+        move(PlaceInside(frame, area).topLeft());
         shownBefore_ = true;
     } else {
-        move(lastPosition_);
+        setGeometry(lastPlace_);
     }
     show();
     raise();

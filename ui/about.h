@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,7 +29,7 @@ protected:
 
 private:
     bool shownBefore_ = false;
-    QPoint lastPosition_;
+    QRect lastPlace_;  // the client area when last hidden
 };
 
 // The help window, created by the application at start-up.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "DataHeader.h"
@@ -132,6 +133,39 @@ TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
     }  // leaving the scope must not wait for the 4,999 others
     EXPECT_LT(fs.existenceTests.load(), 5000);
 }
+
+// A process limit refuses threads: the first reader, or only the second.
+class ReaderRefused : public testing::TestWithParam<int> {};
+
+TEST_P(ReaderRefused, ReadsEachFileAtItsTurnWithTheSameOutcome) {
+    TempDir atTurn;
+    DataFileChecker plain(NativeFileSystem());
+    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFolder(dir);
+    CountingFileSystem fs;
+    int started = 0;
+    const auto refuse = [&](std::function<void()> read) {
+        if (started++ == GetParam()) {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        return std::thread(std::move(read));
+    };
+    ReadAheadChecker checker(fs, paths, {}, refuse);
+    EXPECT_TRUE(checker.ReadsAtTurn());
+    const int testedBefore = fs.existenceTests.load();  // no reader is left running
+    const Outcome actual = RunOver(dir, checker, paths);
+
+    EXPECT_EQ(actual.list, expected.list);
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.caption, expected.caption);
+    EXPECT_EQ(actual.files, expected.files);
+    EXPECT_EQ(fs.existenceTests.load() - testedBefore, static_cast<int>(paths.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOrSecond, ReaderRefused, testing::Values(0, 1));
 
 }  // namespace
 }  // namespace datacheck

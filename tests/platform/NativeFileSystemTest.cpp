@@ -69,6 +69,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RegularFileCase{"Missing", "XY~0236.05", RegularFileCase::Nothing, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A path that names nothing has no reason; one that names something else, or
+// cannot be examined, says why.
+TEST_F(NativeFileSystemTest, ExamineSaysWhyAPathIsNoFile) {
+    WriteFile(NativePath("file"), "x");
+    fs::create_directory(NativePath("folder"));
+    const std::string tooLong(300, 'a');  // longer than any file system's name
+    const struct {
+        std::string name;
+        bool regular;
+        std::string reason;  // empty: none
+    } cases[] = {
+        {"file", true, ""},
+        {"folder", false, "a folder"},
+        {"nothing", false, ""},
+        {"no-folder/nothing", false, ""},
+#ifndef _WIN32
+        {"file/below-a-file", false, ""},
+        {tooLong, false, "File name too long"},
+        {"loop", false, "Too many levels of symbolic links"},
+#endif
+    };
+#ifndef _WIN32
+    fs::create_symlink("loop", NativePath("loop"));
+#endif
+    for (const auto& c : cases) {
+        const Existence found = files_.Examine(PathOf(c.name));
+        EXPECT_EQ(found.regularFile, c.regular) << c.name;
+        EXPECT_EQ(files_.IsRegularFile(PathOf(c.name)), c.regular) << c.name;
+        if (c.reason.empty()) {
+            EXPECT_EQ(found.reason, "") << c.name;
+        } else {
+            EXPECT_NE(found.reason.find(c.reason), std::string::npos)
+                << c.name << ": " << found.reason;
+        }
+    }
+}
+
 TEST_F(NativeFileSystemTest, NoPathIsNoFile) {
     EXPECT_FALSE(files_.IsRegularFile(""));
     EXPECT_FALSE(files_.IsRegularFile("\xC3"));  // no valid UTF-8

@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "UiTest.h"
 #include "support/DataFiles.h"
 
@@ -58,6 +62,8 @@ private slots:
     void keys();
     void f1TogglesHelp();
     void enterOnEmptyListRunsAdd();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 };
 
 void EditingTest::drops_data() {
@@ -276,6 +282,57 @@ void EditingTest::enterOnEmptyListRunsAdd() {
     QCOMPARE(Captions(main), QStringList{QDir::toNativeSeparators("/typed/name.dat")});
     QCOMPARE(States(main), QStringLiteral("-1"));
     QCOMPARE(main.windowTitle(), kCaption);
+}
+
+// Dropped GBK names, as archives and copies made on Chinese Windows leave them
+// on Linux: Qt shows them as U+FFFD, but the run must open the very bytes.
+void EditingTest::namesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("folder");  // below the temporary folder
+    QTest::addColumn<QByteArray>("name");
+    const QByteArray gbkTest("\xb2\xe2-08.3");     // 测-08.3
+    const QByteArray gbkData("\xca\xfd\xbe\xdd");  // 数据
+    QTest::newRow("GBK folder") << gbkData << gbkTest;
+    QTest::newRow("UTF-8 folder") << QByteArray("数据") << gbkTest;
+}
+
+void EditingTest::namesThatAreNotUtf8() {
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QTemporaryDir temp;
+    const std::string folderBytes =
+        QFile::encodeName(temp.path()).toStdString() + "/" + folder.toStdString();
+    const std::string pathBytes = folderBytes + "/" + name.toStdString();
+    std::filesystem::create_directory(folderBytes);
+    // Qt cannot name what it would have to remove.
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folderBytes};
+    {
+        // A data file of the right size whose header asks for "XY-07.3".
+        const QString staging = temp.filePath("staging");
+        QVERIFY(datafiles::Write(staging, {}));
+        std::filesystem::rename(QFile::encodeName(staging).toStdString(), pathBytes);
+    }
+    QVERIFY(std::filesystem::is_regular_file(pathBytes));
+
+    Windows windows;
+    TMain& main = windows.main();
+    {
+        QMimeData data;
+        data.setData(
+            "text/uri-list",
+            "file://" + QByteArray::fromStdString(pathBytes).toPercentEncoding("/") + "\r\n");
+        QVERIFY(Drop(main, data, {10, 100}));
+    }
+    QCOMPARE(main.Items().Count(), 1);
+    QCOMPARE(main.Items().CaptionBytes(0), pathBytes);
+    QVERIFY(main.Items().Caption(0).endsWith(QString(2, QChar::ReplacementCharacter) + "-08.3"));
+
+    main.sbnStartClick(nullptr);
+    QCOMPARE(States(main), QStringLiteral("2"));  // failed (wrong name), not missing
+    QVERIFY(std::filesystem::is_regular_file(folderBytes + "/XY-07.3WN_"));
+    QVERIFY(!std::filesystem::exists(pathBytes));
 }
 
 DATACHECK_UI_TEST_MAIN(EditingTest)

@@ -1,20 +1,26 @@
 // The main window and the Start command bound to it.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 
+#include "ScreenPlacement.h"
 #include "UiTest.h"
 #include "support/DataFiles.h"
 #include "support/ForwardingFileSystem.h"
@@ -152,6 +158,15 @@ private slots:
     void hotTrackSelects();
     void selectionAndHotTrackShown_data();
     void selectionAndHotTrackShown();
+    void stateImagesDrawnAsTheyAre();
+    void scrollBarHandleStandsOut();
+    void failedEntryTellsWhy_data();
+    void failedEntryTellsWhy();
+    void fileDialogTakesLargeChoices();
+    void fileDialogDetailsInChinese();
+    void placeInside_data();
+    void placeInside();
+    void windowsOpenOnScreen();
 };
 
 void MainFormTest::layoutTable_data() {
@@ -843,6 +858,292 @@ void MainFormTest::selectionAndHotTrackShown() {
     while (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
     }
+}
+
+// A selected entry's state image keeps its own colours: the style would tint
+// it with the highlight colour.
+void MainFormTest::stateImagesDrawnAsTheyAre() {
+    Windows windows;
+    TMain& main = windows.main();
+    TListView& list = *main.ListView1;
+    main.Items().Append({"/a", "/b", "/c"});
+    for (int i = 0; i < 3; ++i) {
+        main.Items().SetStateIndex(i, i);
+    }
+    QVERIFY(Show(main));
+    list.setFocus(Qt::MouseFocusReason);
+    list.selectAll();
+    QVERIFY(list.SelectionShown());
+    for (int row = 0; row < 3; ++row) {
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.widget = &list;
+        option.rect = QRect(0, 0, 200, 18);
+        option.state |= QStyle::State_Selected | QStyle::State_Active;
+        option.decorationSize = QSize(16, 16);
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        list.itemDelegate()->paint(&painter, option, list.model()->index(row, 0));
+        painter.end();
+        // The image's place: the first opaque pixel of the image is found
+        // where it lands by trying every offset along the row.
+        const QImage state =
+            main.ImageList1->Image(row).toImage().convertToFormat(QImage::Format_ARGB32);
+        bool found = false;
+        for (int x = 0; x + 16 <= image.width() && !found; ++x) {
+            for (int y = 0; y + 16 <= image.height() && !found; ++y) {
+                bool same = true;
+                for (int sy = 0; sy < 16 && same; ++sy) {
+                    for (int sx = 0; sx < 16 && same; ++sx) {
+                        const QColor want = state.pixelColor(sx, sy);
+                        if (want.alpha() == 255) {
+                            same = image.pixelColor(x + sx, y + sy).rgb() == want.rgb();
+                        }
+                    }
+                }
+                found = same;
+            }
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("state image %1 not drawn as it is").arg(row)));
+    }
+}
+
+// A long list must look scrollable: the handle differs clearly from its groove.
+void MainFormTest::scrollBarHandleStandsOut() {
+    Windows windows;
+    TMain& main = windows.main();
+    QStringList paths;
+    for (int i = 0; i < 500; ++i) {
+        paths << QStringLiteral("/data/%1").arg(i);
+    }
+    main.Items().Append(paths);
+    QVERIFY(Show(main));
+    QScrollBar* bar = main.ListView1->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarGroove, bar);
+    QVERIFY(handle.height() < groove.height());
+    const QImage shot = bar->grab().toImage();
+    const QPoint inHandle = handle.center();
+    const QPoint inGroove(groove.center().x(), groove.bottom() - 4);
+    QVERIFY(!handle.contains(inGroove));
+    const int contrast = std::abs(qGray(shot.pixel(inHandle)) - qGray(shot.pixel(inGroove)));
+    qInfo("handle %d, groove %d", qGray(shot.pixel(inHandle)), qGray(shot.pixel(inGroove)));
+    QVERIFY2(contrast >= 40, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
+}
+
+// A failed entry's tooltip: the path, then why and what became of the name.
+void MainFormTest::failedEntryTellsWhy_data() {
+    QTest::addColumn<int>("nameNumber");
+    QTest::addColumn<int>("formatCode");
+    QTest::addColumn<int>("sizeDelta");
+    QTest::addColumn<bool>("incomplete");
+    QTest::addColumn<QString>("note");  // empty: passed, the tooltip is the path
+    QTest::newRow("renamed") << 234 << 9 << 0 << false
+                             << QStringLiteral("名字不对，已改名为 XY~0234.05WN_");
+    QTest::newRow("wrong size") << 1234 << 9 << 68 << false
+                                << QStringLiteral("大小不对，已改名为 XY~1234.05WS_-68");
+    QTest::newRow("unknown format")
+        << 1234 << 10 << 0 << false << QStringLiteral("格式代码 10 不认识");
+    QTest::newRow("incomplete header") << 1234 << 9 << 0 << true << QStringLiteral("文件头不完整");
+    QTest::newRow("passed") << 1234 << 9 << 0 << false << QString();
+}
+
+void MainFormTest::failedEntryTellsWhy() {
+    QFETCH(int, nameNumber);
+    QFETCH(int, formatCode);
+    QFETCH(int, sizeDelta);
+    QFETCH(bool, incomplete);
+    QFETCH(QString, note);
+    QTemporaryDir temp;
+    const datafiles::Header header{"XY", nameNumber, 0, 0, formatCode};
+    // Named as its header would have it when the number has four digits.
+    const QString path = temp.filePath(QStringLiteral("XY~%1.05").arg(nameNumber));
+    QVERIFY(datafiles::Write(path, header, sizeDelta));
+    if (incomplete) {
+        QVERIFY(QFile::resize(path, 100));  // ends before RecordCount
+    }
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({path, "/no/such/file"});
+    main.sbnStartClick(nullptr);
+    const int row = main.Items().StateIndex(0) == 1 ? 1 : 0;
+    QCOMPARE(main.Items().StateIndex(row), note.isEmpty() ? 0 : 2);
+    const QString tip = main.Items().data(main.Items().index(row), Qt::ToolTipRole).toString();
+    QCOMPARE(tip, note.isEmpty() ? QDir::toNativeSeparators(path)
+                                 : QDir::toNativeSeparators(path) + "\n" + note);
+    // The list itself shows only the path; a missing entry's tooltip too.
+    QCOMPARE(main.Items().data(main.Items().index(row), Qt::DisplayRole).toString(),
+             QDir::toNativeSeparators(path));
+    QCOMPARE(main.Items().data(main.Items().index(1 - row), Qt::ToolTipRole).toString(),
+             QStringLiteral("/no/such/file"));
+
+    // The next run's verdict replaces it: the renamed file is missing now.
+    main.sbnStartClick(nullptr);
+    if (!note.contains(QStringLiteral("已改名"))) {
+        return;
+    }
+    QCOMPARE(main.Items().StateIndex(row), 1);
+    QCOMPARE(main.Items().data(main.Items().index(row), Qt::ToolTipRole).toString(),
+             QDir::toNativeSeparators(path));
+}
+
+// Choosing all of a large folder in the dialog (Ctrl+A in its list) takes
+// every file, however long the names are together.
+void MainFormTest::fileDialogTakesLargeChoices() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    constexpr int kFiles = 2000;
+    for (int i = 0; i < kFiles; ++i) {
+        // 44 characters each.
+        const QString name = QStringLiteral("observation-station-%1-recorded.XY~0234.05")
+                                 .arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(name.size(), 44);
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TFileDialogWidget dialog(nullptr);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(dir.path())), kFiles, 30000);
+    auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!files || !files->isVisible()) {
+        files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    }
+    QVERIFY(files && files->isVisible());
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(files->selectionModel()->selectedRows().size(), kFiles);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QStringList chosen = dialog.ChosenFiles();
+    qInfo("chosen: %lld of %d", static_cast<long long>(chosen.size()), kFiles);
+    QCOMPARE(chosen.size(), kFiles);
+    QCOMPARE(QSet<QString>(chosen.begin(), chosen.end()).size(), kFiles);
+    for (const QString& path : chosen) {
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    }
+}
+
+// The detail columns of the dialog: Chinese sizes, types and dates under any
+// system locale (the suites run under the C locale), each shown whole.
+void MainFormTest::fileDialogDetailsInChinese() {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    QVERIFY(dir.mkdir(QStringLiteral("子目录")));
+    QFile text(dir.filePath(QStringLiteral("说明.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("twelve bytes") == 12);
+    text.close();
+    TFileDialogWidget dialog(nullptr);
+    dialog.setDirectory(dir.path());
+    dialog.resize(500, 400);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details && details->isVisible());
+    QAbstractItemModel* model = details->model();
+    const QModelIndex root = details->rootIndex();
+    QTRY_COMPARE(model->rowCount(root), 2);
+    QString folderRow;
+    QString fileRow;
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) {
+            cells << model->index(row, column, root).data().toString();
+        }
+        (cells[0] == QStringLiteral("子目录") ? folderRow : fileRow) = cells.join('|');
+        const QDateTime modified = QFileInfo(dir.filePath(cells[0])).lastModified();
+        QCOMPARE(
+            cells[3],
+            QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+        // No English word anywhere in size, type or date.
+        static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+        QVERIFY2(!cells.mid(1).join(' ').contains(latinWord), qPrintable(cells.join('|')));
+    }
+    QVERIFY2(folderRow.startsWith(QStringLiteral("子目录||文件夹|")), qPrintable(folderRow));
+    QVERIFY2(fileRow.startsWith(QStringLiteral("说明.txt|12 字节|")), qPrintable(fileRow));
+    // Every column is as wide as its contents (the text, the style's margins
+    // on both sides, and the file icon in the name column).
+    const QFontMetrics metrics(details->font());
+    const int margins =
+        2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const QString cell = model->index(row, column, root).data().toString();
+            const int icon = column == 0 ? details->iconSize().width() : 0;
+            const int needed = metrics.horizontalAdvance(cell) + margins + icon;
+            QTRY_VERIFY2(details->header()->sectionSize(column) >= needed,
+                         qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                                        .arg(cell)
+                                        .arg(needed)
+                                        .arg(details->header()->sectionSize(column))));
+        }
+    }
+}
+
+void MainFormTest::placeInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect designed(193, 332, 436, 360);
+    QTest::newRow("fits") << designed << QRect(0, 0, 1024, 768) << designed;
+    // 1280 x 1024 at scale 2: half of the window would lie below the screen.
+    QTest::newRow("scale 2") << designed << QRect(0, 0, 640, 512) << QRect(193, 152, 436, 360);
+    QTest::newRow("off the right")
+        << designed << QRect(0, 0, 600, 800) << QRect(164, 332, 436, 360);
+    QTest::newRow("second screen") << designed.translated(1280, 0) << QRect(1280, 0, 1280, 1024)
+                                   << designed.translated(1280, 0);
+    QTest::newRow("above and left")
+        << QRect(-50, -20, 100, 100) << QRect(0, 30, 640, 480) << QRect(0, 30, 100, 100);
+    QTest::newRow("larger than the area")
+        << designed << QRect(10, 20, 400, 300) << QRect(10, 20, 400, 300);
+}
+
+void MainFormTest::placeInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    QCOMPARE(PlaceInside(frame, area), placed);
+}
+
+// Both windows open wholly on their screen, whatever the scale: the designed
+// place where it fits. Run once more with QT_SCALE_FACTOR=2 on a 1280 x 1024
+// screen, where the designed place lies half off the screen.
+void MainFormTest::windowsOpenOnScreen() {
+    Windows windows;
+    TMain& main = windows.main();
+    QVERIFY(Show(main));
+    const QRect area = main.screen()->availableGeometry();
+    const QRect designed(193, 332, 436, 360);  // the outer frame at 96 dpi
+    qInfo("screen %dx%d, scale %g: main window at %d,%d, %dx%d", area.width(), area.height(),
+          main.devicePixelRatioF(), main.frameGeometry().x(), main.frameGeometry().y(),
+          main.frameGeometry().width(), main.frameGeometry().height());
+    QVERIFY(area.contains(main.frameGeometry()));
+    QVERIFY(area.contains(main.geometry().marginsAdded({4, 23, 4, 4})));
+    if (area.contains(designed)) {
+        QCOMPARE(main.pos(), designed.topLeft());
+        QCOMPARE(main.size(), QSize(428, 333));
+    }
+    TAboutBox& about = windows.about();
+    about.ShowHelp();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(area.contains(about.frameGeometry()));
 }
 
 DATACHECK_UI_TEST_MAIN(MainFormTest)

@@ -2,6 +2,13 @@
 // nothing needs switching.
 #include "CommandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace datacheck::cli {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -13,6 +20,29 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 void ReadStandardInputAsBytes() {}
+
+void GuardStandardStreams() {
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // Input that cannot be read, output that cannot be written.
+        const int standIn = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (standIn >= 0 && standIn != fd) {
+            ::dup2(standIn, fd);
+            ::close(standIn);
+        }
+    }
+}
+
+std::string TargetTakenWords() {
+    return std::strerror(EEXIST);
+}
+
+bool RenamesOntoItself() {
+    return false;
+}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;

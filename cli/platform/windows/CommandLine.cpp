@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "platform/windows/SystemMessage.h"
 #include "platform/windows/WideText.h"
 
 namespace datacheck::cli {
@@ -36,6 +37,18 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
+std::string TargetTakenWords() {
+    return SystemMessage(ERROR_ALREADY_EXISTS);
+}
+
+bool RenamesOntoItself() {
+    return true;
+}
+
+// Windows has no SIGPIPE, and its C runtime reports closed handles itself.
+void GuardStandardStreams() {}
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() : previousCodePage_(GetConsoleOutputCP()) {
     if (previousCodePage_ != 0) {

@@ -102,6 +102,22 @@ bool PosixFileSystem::IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+Existence PosixFileSystem::Examine(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
+        if (error == ENOENT || error == ENOTDIR) {
+            return {};
+        }
+        return {false, std::strerror(error)};
+    }
+    if (S_ISREG(st.st_mode)) {
+        return {true, {}};
+    }
+    return {false, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
+}
+
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -11,6 +11,7 @@ public:
     explicit PosixFileSystem(PosixCalls calls) : calls_(std::move(calls)) {}
 
     bool IsRegularFile(const std::string& path) override;
+    Existence Examine(const std::string& path) override;
     OpenResult OpenForReading(const std::string& path) override;
     // With RENAME_NOREPLACE where the file system takes it; else by a hard link
     // and removing the old name, which never replaces either; else not at all.

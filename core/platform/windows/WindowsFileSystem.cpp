@@ -7,31 +7,13 @@
 
 #include "../ReadUntilFull.h"
 #include "LongPath.h"
+#include "SystemMessage.h"
 #include "WideText.h"
 
 namespace datacheck {
 namespace {
 
 const char kNotUnicode[] = "the path is not valid UTF-8";
-
-// The system's own words for an error code, in the user's language.
-std::string SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring_view text(buffer, buffer ? length : 0);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                             text.back() == L'.')) {
-        text.remove_suffix(1);
-    }
-    std::string message = Utf8FromWide(text).value_or(std::string());
-    LocalFree(buffer);
-    if (message.empty()) {
-        message = "Windows error " + std::to_string(code);
-    }
-    return message;
-}
 
 class WindowsOpenFile final : public OpenFile {
 public:
@@ -96,6 +78,28 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     }
     const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(*wide).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Existence WindowsFileSystem::Examine(const std::string& path) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide) {
+        return {false, kNotUnicode};
+    }
+    if (wide->empty()) {
+        return {};
+    }
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(*wide).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return {};
+        }
+        return {false, SystemMessage(code)};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return {false, "a folder"};
+    }
+    return {true, {}};
 }
 
 OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {

@@ -9,6 +9,7 @@ namespace datacheck {
 class WindowsFileSystem final : public FileSystem {
 public:
     bool IsRegularFile(const std::string& path) override;
+    Existence Examine(const std::string& path) override;
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;

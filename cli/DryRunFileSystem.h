@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "FileSystem.h"
+
+namespace datacheck::cli {
+
+// The file system as a real run would leave it, for a run that must change
+// nothing: a rename is remembered instead of made, so that later entries find
+// what they would find after the real rename. A path listed twice is missing
+// the second time, a name an earlier rename would create holds that file, a
+// name it would free is free, and a name it would take is taken.
+//
+// Paths are compared as written, after dropping "." components and repeated
+// separators. A name that reaches a renamed file in another way (a symbolic
+// link, "..", a hard link, another letter case on a file system that ignores
+// case) is seen as the disk has it now; a rename the platform would refuse for
+// another reason than an existing target (a read-only folder) counts as made.
+class DryRunFileSystem final : public FileSystem {
+public:
+    explicit DryRunFileSystem(FileSystem& disk) : disk_(disk) {}
+
+    bool IsRegularFile(const std::string& path) override;
+    Existence Examine(const std::string& path) override;
+    OpenResult OpenForReading(const std::string& path) override;
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    char FolderSeparator() const override { return disk_.FolderSeparator(); }
+
+private:
+    // Where the file a path names lies on the disk now; empty when the path
+    // names nothing after the remembered renames.
+    std::string OnDisk(const std::string& path) const;
+    std::string Key(const std::string& path) const;
+    // Anything at all on the disk under this name: a real rename would not
+    // replace a folder or a link either.
+    bool NameTakenOnDisk(const std::string& path) const;
+
+    FileSystem& disk_;
+    mutable std::mutex mutex_;                    // readers of a run ask from their own threads
+    std::map<std::string, std::string> arrived_;  // a name a rename would give -> the file on disk
+    std::set<std::string> left_;                  // names renames would free
+};
+
+}  // namespace datacheck::cli

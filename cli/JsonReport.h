@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "CliFileList.h"
+#include "VerificationRun.h"
+
+namespace datacheck::cli {
+
+// {"files": [...], "failed": N, "missing": M, "summary": S, "dry_run": B},
+// streamed entry by entry so that a long list never stands in memory twice.
+// A path that is not valid UTF-8 is written with U+FFFD in place of its bad
+// bytes, and its exact bytes follow in base64 ("path_bytes", likewise
+// "expected_name_bytes" and "new_name_bytes"), so no two files read the same.
+void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
+                     bool dryRun, std::ostream& out);
+
+}  // namespace datacheck::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "CliFileList.h"
+
+namespace datacheck::cli {
+
+// One line per entry in the list's order: the status word, the path and, for a
+// failed file, why and what became of its name; then the summary, if any.
+// Paths are shown by ShownPath, so each entry stays on its own line.
+void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out);
+
+}  // namespace datacheck::cli

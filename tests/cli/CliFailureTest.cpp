@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ios>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <streambuf>
+
+#include "CliApp.h"
+#include "DataHeader.h"
+#include "PathList.h"
+#include "support/ForwardingFileSystem.h"
+#include "support/TempDir.h"
+
+namespace datacheck::cli {
+namespace {
+
+using test::TempDir;
+
+// Input that gives some bytes and then fails the way a file stream does on a
+// read error: errno set, an exception out of the buffer.
+class FailingInput final : public std::streambuf {
+public:
+    explicit FailingInput(std::string first) : first_(std::move(first)) {
+        setg(first_.data(), first_.data(), first_.data() + first_.size());
+    }
+
+protected:
+    int_type underflow() override {
+        errno = EIO;
+        throw std::ios_base::failure("read error");
+    }
+
+private:
+    std::string first_;
+};
+
+// Input without end: one byte over and over, as /dev/zero gives.
+class EndlessInput final : public std::streambuf {
+public:
+    explicit EndlessInput(char byte) : chunk_(4096, byte) {}
+
+protected:
+    int_type underflow() override {
+        served_ += chunk_.size();
+        if (served_ > (std::size_t{1} << 30)) {
+            return traits_type::eof();  // a bound for a broken reader, not for the program
+        }
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    std::string chunk_;
+    std::size_t served_ = 0;
+};
+
+// Output that takes nothing, as a full disk or a closed pipe.
+class FailingOutput final : public std::streambuf {
+protected:
+    int_type overflow(int_type) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunWith(const std::vector<std::string>& args, std::istream& in) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, in, out, err, NativeFileSystem());
+    return {status, out.str(), err.str()};
+}
+
+TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
+    TempDir dir;
+    const std::string wrong =
+        dir.WriteFile("XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
+    dir.WriteFile("folder/inside", "");
+    const auto before = dir.Snapshot();
+    FailingInput failing(wrong + "\n");
+    EndlessInput zeros('\0');
+    EndlessInput letters('a');
+    std::istringstream tooLong(std::string(LongestPath() + 1, 'a') + "\n");
+    std::istringstream oddUtf16("\xFF\xFE\x61\x00\x62");
+    std::istream closed(nullptr);  // a standard input that is not there
+    std::istringstream none;
+    std::istream failingIn(&failing);
+    std::istream zerosIn(&zeros);
+    std::istream lettersIn(&letters);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::istream& in;
+        std::string reason;
+    } cases[] = {
+#ifndef _WIN32  // Windows does not open a folder as a stream at all
+        {"a folder", {wrong, "--list", dir.Str("folder")}, none, "Is a directory"},
+#endif
+        {"no such file", {wrong, "--list", dir.Str("none")}, none, "cannot read list file"},
+        {"read error", {wrong, "--list", "-"}, failingIn, "Input/output error"},
+        {"closed standard input", {wrong, "--list", "-"}, closed, "list -: "},
+        {"endless zeros", {wrong, "--list", "-"}, zerosIn, "longer than the longest path"},
+        {"endless line", {wrong, "--list", "-"}, lettersIn, "longer than the longest path"},
+        {"line too long", {wrong, "--list", "-"}, tooLong, "line 1 is longer"},
+        {"cut UTF-16", {wrong, "--list", "-"}, oddUtf16, "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = RunWith(c.args, c.in);
+        EXPECT_EQ(r.status, kUsageError) << c.name;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(dir.Snapshot(), before) << c.name;
+    }
+}
+
+TEST(ListFailure, ALineAsLongAsTheLongestPathIsAnEntry) {
+    std::istringstream in("\xEF\xBB\xBF" + std::string(LongestPath(), 'a') + "\r\n\r\n");
+    const Outcome r = RunWith({"--json", "--list", "-"}, in);
+    EXPECT_EQ(r.status, kSomeMissing) << r.err;
+    EXPECT_NE(r.out.find(std::string(LongestPath(), 'a') + "\""), std::string::npos);
+}
+
+TEST(ListFailure, LinesThatCrossReadingChunksStayWhole) {
+    // Long enough that lines and UTF-16 units straddle the reader's chunks.
+    std::string text;
+    std::string utf16 = "\xFF\xFE";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = "/no/such/folder/" + std::to_string(i);
+        expected.push_back(line);
+        text += line + (i % 2 ? "\r\n" : "\n");
+        for (const char c : line + "\r\n") {
+            utf16 += c;
+            utf16 += '\0';
+        }
+    }
+    for (const std::string& list : {text, "X" + utf16}) {
+        std::istringstream in(list[0] == 'X' ? list.substr(1) : list);
+        std::vector<std::string> read;
+        EXPECT_EQ(ReadPathList(in, [&](std::string path) { read.push_back(std::move(path)); }), "");
+        EXPECT_EQ(read, expected);
+    }
+}
+
+TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
+    TempDir dir;
+    const std::string wrong =
+        dir.WriteFile("XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool renames;
+    } cases[] = {
+        {"text", {wrong}, true},
+        {"json", {"--json", dir.Str("XY~0234.05WN_")}, false},  // renamed by the first
+        {"help", {"--help"}, false},
+        {"version", {"--version"}, false},
+    };
+    for (const auto& c : cases) {
+        FailingOutput full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        std::istringstream in;
+        EXPECT_EQ(RunCli(c.args, in, out, err, NativeFileSystem()), kOutputFailed) << c.name;
+        EXPECT_NE(err.str().find("cannot write"), std::string::npos) << c.name << err.str();
+        if (c.renames) {
+            // The run took place: the failure is only the report's.
+            EXPECT_EQ(dir.Snapshot().count("XY~0234.05WN_"), 1U);
+        }
+    }
+}
+
+// The native file system, except that chosen paths cannot be examined.
+class UnexaminableFileSystem final : public test::ForwardingFileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override { return Examine(path).regularFile; }
+    Existence Examine(const std::string& path) override {
+        if (const auto it = refused.find(path); it != refused.end()) {
+            return {false, it->second};
+        }
+        return NativeFileSystem().Examine(path);
+    }
+    std::map<std::string, std::string> refused;
+};
+
+TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
+    TempDir dir;
+    const std::string locked = dir.Str("locked/XY~0234.05");
+    const std::string broken = dir.Str("XY~0235.05");
+    const std::string folder = dir.Str("folder");
+    const std::string nothing = dir.Str("nothing");
+    dir.WriteFile("folder/inside", "");
+    UnexaminableFileSystem fs;
+    fs.refused = {{locked, "Permission denied"}, {broken, "Input/output error"}};
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {locked, broken, folder, nothing};
+        if (json) {
+            args.insert(args.begin(), "--json");
+        }
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(RunCli(args, in, out, err, fs), kSomeMissing) << err.str();
+        if (!json) {
+            EXPECT_EQ(out.str(), "missing  " + locked + ": Permission denied\nmissing  " + broken +
+                                     ": Input/output error\nmissing  " + folder +
+                                     ": a folder\nmissing  " + nothing + "\n");
+            continue;
+        }
+        const auto files = nlohmann::json::parse(out.str())["files"];
+        ASSERT_EQ(files.size(), 4U);
+        EXPECT_EQ(files[0]["reason"], "Permission denied");
+        EXPECT_EQ(files[1]["reason"], "Input/output error");
+        EXPECT_EQ(files[2]["reason"], "a folder");
+        EXPECT_FALSE(files[3].contains("reason"));  // nothing there: missing says it all
+        for (const auto& file : files) {
+            EXPECT_EQ(file["status"], "missing");
+            EXPECT_FALSE(file.contains("actual_size"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace datacheck::cli

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# End-to-end test of the desktop program under a real window manager (openbox
+# on Xvfb, 1280 x 1024), where frames, title bars and placement are the
+# manager's:
+#   1. the help window, shown and hidden 20 times with the Help button, comes
+#      back exactly where it was, also after the user dragged it elsewhere;
+#   2. all 2,000 files of a folder with a Chinese name (44-character names),
+#      chosen with Ctrl+A in the file dialog, are added and verified;
+#   3. with QT_SCALE_FACTOR=2 both windows open wholly on the screen.
+#
+# Usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER
+# Exit 0 passed, 1 failed, 77 skipped (only when no X server or window manager
+# can be started).
+set -uo pipefail
+
+program=${1:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+make_data_header=${2:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+  echo "FAILED: $*"
+  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
+      echo "screen at failure: $work/screen.png (kept)"
+    keep=1
+  fi
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xwininfo xprop xclip; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
+done
+[ -x "$program" ] || { echo "FAILED: no program at $program"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-openbox.XXXXXX")
+keep=0
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+stop_program() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    app_pid=""
+  fi
+}
+cleanup() {
+  stop_program
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ "$keep" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+width=1280
+height=1024
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+  sleep 0.1
+done
+echo "X server on $DISPLAY, $width x $height, window manager openbox"
+
+caption='检查并生成inpw.dat'
+
+# Starts the program with the given environment; sets app_pid and wid.
+start_program() {
+  env "$@" "$program" >"$work/program.log" 2>&1 &
+  app_pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^$caption" | head -n 1)
+  [ -n "$wid" ] || fail "the main window did not appear; log: $(cat "$work/program.log")"
+  sleep 0.5
+}
+
+# The outer frame of a window as "left top right bottom" (inclusive right and
+# bottom edges are one less), from its client area and the manager's extents.
+frame_of() {
+  local x y w h l r t b
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $NF}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $NF}')
+  w=$(xwininfo -id "$1" | awk '/Width:/ {print $NF}')
+  h=$(xwininfo -id "$1" | awk '/Height:/ {print $NF}')
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((x + w + ${r:-0})) $((y + h + ${b:-0}))"
+}
+
+# Fails unless the frame of window $1 (named $2) lies wholly on the screen.
+on_screen() {
+  local left top right bottom
+  read -r left top right bottom < <(frame_of "$1")
+  echo "$2: frame $left,$top to $right,$bottom"
+  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$width" ] && [ "$bottom" -le "$height" ] ||
+    fail "$2 lies partly off the $width x $height screen: $left,$top to $right,$bottom"
+}
+
+# The visible help window's client area position "X,Y", or nothing.
+help_position() {
+  local help
+  help=$(xdotool search --onlyvisible --name '^说明$' 2>/dev/null | head -n 1)
+  [ -n "$help" ] || return 0
+  xwininfo -id "$help" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x "," y}'
+}
+
+# Clicks the Help button (client coordinates at the given scale) and waits
+# until the help window is shown ($2 = shown) or hidden ($2 = hidden).
+click_help() {
+  local scale=$1 want=$2
+  xdotool mousemove --window "$wid" $((392 * scale)) $((13 * scale)) click 1
+  for _ in $(seq 50); do
+    if [ "$want" = shown ]; then [ -n "$(help_position)" ] && break; else [ -z "$(help_position)" ] && break; fi
+    sleep 0.1
+  done
+  sleep 0.3  # the manager's own moves after mapping
+}
+
+# 1. The help window over 20 showings, shown and hidden briskly (a tenth of a
+# second apart), as a user clicking Help repeatedly: a window that is placed by
+# a guess of its frame then creeps by the title bar's height.
+start_program
+on_screen "$wid" "main window"
+click_help 1 shown
+first=$(help_position)
+[ -n "$first" ] || fail "the Help button did not show the help window"
+positions="$first"
+for _ in $(seq 2 20); do
+  xdotool mousemove --window "$wid" 392 13 click 1  # hides
+  sleep 0.1
+  xdotool mousemove --window "$wid" 392 13 click 1  # shows
+  sleep 0.1
+  positions="$positions $(help_position)"
+done
+sleep 1
+settled=$(help_position)
+echo "help window over 20 showings: $positions; settled at $settled"
+for p in $positions $settled; do
+  [ "$p" = "$first" ] || fail "the help window moved between showings: $positions; settled at $settled"
+done
+# Dragged by its title bar, then hidden and shown again: where it was left.
+help=$(xdotool search --onlyvisible --name '^说明$' | head -n 1)
+read -r left top _ _ < <(frame_of "$help")
+xdotool mousemove $((left + 60)) $((top + 8)) mousedown 1 sleep 0.2 \
+  mousemove $((left + 100)) $((top - 40)) sleep 0.2 mousemove $((left + 160)) $((top - 100)) \
+  sleep 0.2 mouseup 1
+sleep 0.5
+moved=$(help_position)
+[ "$moved" != "$first" ] || fail "the help window could not be dragged"
+for _ in 1 2 3 4 5; do
+  click_help 1 hidden
+  click_help 1 shown
+  [ "$(help_position)" = "$moved" ] || fail "dragged to $moved, shown again at $(help_position)"
+done
+echo "dragged to $moved, shown again there 5 times"
+click_help 1 hidden
+
+# 2. A 2,000-file choice: the files of a folder with a Chinese name, chosen
+# with Ctrl+A. Each file is 68 bytes longer than its header (XY / 7 / 3 / 0
+# records / format 11) asks for, so each fails and the caption counts them all.
+data="$work/观测数据"
+mkdir "$data"
+"$make_data_header" --size expected+68 "$work/template" XY 7 3 0 11
+files=2000
+for i in $(seq -w 1 "$files"); do
+  cp "$work/template" "$data/observation-station-$i-recorded.XY-0007.03"
+done
+[ "$(ls "$data" | wc -l)" = "$files" ] || fail "could not prepare $files files in $data"
+
+xdotool mousemove --window "$wid" 24 13 click 1  # 增加 (Add)
+dialog=""
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -v "^$wid\$" | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "the Add button did not open the file dialog"
+on_screen "$dialog" "file dialog"
+sleep 0.5
+printf '%s' "$data" | xclip -selection clipboard
+xdotool key ctrl+v
+sleep 0.3
+xdotool key Return  # a typed folder opens it
+sleep 1.5
+# Close the name box's completion list if any, then click the first file and
+# choose them all.
+xdotool mousemove --window "$dialog" 250 75 click 1
+sleep 0.3
+xdotool mousemove --window "$dialog" 250 75 click 1
+sleep 0.3
+xdotool key ctrl+a
+sleep 1
+xdotool key Return  # 打开 (Open)
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" &&
+  fail "the file dialog did not close after Return"
+xdotool mousemove --window "$wid" 152 13 click 1  # 开始 (Start)
+expected="$caption   ${files}个文件有问题!"
+title=""
+for _ in $(seq 300); do
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" != "$caption" ] && break
+  sleep 0.1
+done
+[ "$title" = "$expected" ] || fail "window title is \"$title\", expected \"$expected\""
+echo "entries added from a $files-file choice and verified: caption \"$title\""
+stop_program
+
+# 3. At scale 2 the designed place lies half below the screen.
+start_program QT_SCALE_FACTOR=2
+on_screen "$wid" "main window at scale 2"
+click_help 2 shown
+help=$(xdotool search --onlyvisible --name '^说明$' | head -n 1)
+[ -n "$help" ] || fail "the Help button did not show the help window at scale 2"
+on_screen "$help" "help window at scale 2"
+stop_program
+
+echo "PASSED: end-to-end run under openbox"
