@@ -94,6 +94,13 @@ Finished RunCli(const std::vector<std::string>& args, const std::string& outFile
     return finished;
 }
 
+// Whether the child has not ended yet; it is left to be waited for.
+bool StillRunning(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 std::int64_t SizeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -130,7 +137,7 @@ TEST(InterruptUndo, AnyStoppedRunUndoesToExactlyTheNamesAndBytesBefore) {
             RunCli({"--journal", journal, "--list", list}, dir.Str("run.txt"), [&](pid_t child) {
                 while (SizeOf(journal) - journalBefore <
                            std::max<std::int64_t>(round.journalBytes, 1) &&
-                       ::waitpid(child, nullptr, WNOHANG) == 0) {
+                       StillRunning(child)) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
                 ::kill(child, round.signal);
