@@ -152,8 +152,9 @@ TEST_F(CliJournalTest, UndoLeavesFilesThatAreNoLongerTheOnesRenamed) {
                             files[0] + ": another file bears the new name now\n"),
               std::string::npos)
         << undo.out;
+    // The platform's own words follow ("File exists" on Linux).
     EXPECT_NE(undo.out.find("kept      " + dir.Str("XY~0235.05WS_5") + ": not renamed back to " +
-                            files[1] + ": File exists\n"),
+                            files[1] + ": "),
               std::string::npos)
         << undo.out;
     auto after = dir.Snapshot();
