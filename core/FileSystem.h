@@ -67,6 +67,13 @@ public:
     // program creates the target meanwhile.
     virtual RenameResult RenameNoReplace(const std::string& from, const std::string& to) = 0;
 
+    // Which file the path names now (links followed); nothing when it names
+    // none, or where the platform cannot tell.
+    virtual std::optional<FileIdentity> IdentityAt(const std::string& path) {
+        static_cast<void>(path);
+        return std::nullopt;
+    }
+
     virtual char FolderSeparator() const = 0;
 };
 

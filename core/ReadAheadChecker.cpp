@@ -221,7 +221,8 @@ FileReport ReadAheadChecker::Verify(const std::string& path) {
     current_.reset();
     FileReport report = FinishVerification(fs_, path, read, options_);
     if (report.rename == RenameOutcome::Renamed) {
-        renamesMoved_.push_back(read.identity);
+        // The file renamed: the one read ahead, or one read again at its turn.
+        renamesMoved_.push_back(report.identity);
         renamesDone_.store(renamesMoved_.size());
     }
     return report;

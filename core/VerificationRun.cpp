@@ -33,6 +33,11 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
     }
     int failed = 0;
     for (int i = 0; i < list.Count(); ++i) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            result.notReached = list.Count() - i;
+            break;
+        }
         if (observer) {
             observer->TurnBegins(i, list.Count());
         }

@@ -16,6 +16,8 @@ struct RunResult {
     bool ranAddCommand = false;  // the list was empty
     int failed = 0;
     int missing = 0;
+    bool stopped = false;  // the host asked to stop
+    int notReached = 0;    // entries left as they were because of that
 };
 
 // "   N个文件有问题!": what a run that found N failed files appends to the caption.

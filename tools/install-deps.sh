@@ -29,6 +29,8 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   # Windows cross build and its tests under Wine
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # real runs with refused system calls (the rename fallbacks)
+  strace
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
 )

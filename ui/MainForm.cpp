@@ -20,6 +20,7 @@
 #include "RunProgress.h"
 #include "ScreenPlacement.h"
 #include "UiScale.h"
+#include "UserRunJournal.h"
 #include "about.h"
 
 TMain* Main = nullptr;
@@ -418,7 +419,9 @@ void TMain::sbnStartClick(QObject*) {
     TRunProgress progress(*ListView1);
     FailureNotes notes(Items());
     RunObservers observers(progress, notes);
-    datacheck::RunVerification(FileList(), *host_, fs, {}, &observers);
+    // Every rename goes to the user's journal first (datacheck-cli --undo).
+    datacheck::UserRunJournal journal(fs.FolderSeparator());
+    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
 }
 
 void TMain::closeEvent(QCloseEvent* event) {

@@ -31,11 +31,11 @@ struct CliResult {
 class CliTest : public testing::Test {
 protected:
     CliResult Run(std::vector<std::string> args, const std::string& input = {},
-                  const Console& console = {}) {
+                  const CliHost& host = {}) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunCli(args, in, out, err, NativeFileSystem(), console);
+        const int status = RunCli(args, in, out, err, NativeFileSystem(), host);
         return {status, out.str(), err.str()};
     }
     std::string Good(const std::string& name = "XY~0234.05") {
@@ -272,8 +272,9 @@ TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
     const CliResult plain = Run(args);
 
     auto now = std::chrono::steady_clock::time_point{};
-    Console console{c.errIsTerminal, [&now, step = c.clockStep] { return now += step; }};
-    const CliResult r = Run(args, {}, console);
+    const CliHost host{.errIsTerminal = c.errIsTerminal,
+                       .clock = [&now, step = c.clockStep] { return now += step; }};
+    const CliResult r = Run(args, {}, host);
 
     EXPECT_EQ(r.status, plain.status);
     EXPECT_EQ(r.out, plain.out);
