@@ -272,7 +272,10 @@ TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
     const CliResult plain = Run(args);
 
     auto now = std::chrono::steady_clock::time_point{};
-    const CliHost host{.errIsTerminal = c.errIsTerminal,
+    const CliHost host{.stop = nullptr,
+                       .journal = false,
+                       .defaultJournal = std::nullopt,
+                       .errIsTerminal = c.errIsTerminal,
                        .clock = [&now, step = c.clockStep] { return now += step; }};
     const CliResult r = Run(args, {}, host);
 
