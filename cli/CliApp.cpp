@@ -7,16 +7,20 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "CliFileList.h"
 #include "CommandLine.h"
 #include "DryRunFileSystem.h"
+#include "JournalFile.h"
+#include "JournalWriter.h"
 #include "JsonReport.h"
 #include "PathList.h"
 #include "PathUpToNul.h"
 #include "ShownPath.h"
 #include "TextReport.h"
+#include "UndoCommand.h"
 #include "VerificationRun.h"
 
 namespace datacheck::cli {
@@ -26,24 +30,35 @@ namespace {
 // holds exactly the summary a window caption would gain.
 class CaptionOnlyHost final : public RunHost {
 public:
+    explicit CaptionOnlyHost(const std::atomic<int>* stop) : stop_(stop) {}
     std::string WindowCaption() const override { return caption_; }
     void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
     void AddCommand() override {}  // an empty list is a usage error before any run
+    bool StopRequested() const override { return StopSignal() != 0; }
+    int StopSignal() const { return stop_ ? stop_->load() : 0; }
 
 private:
     std::string caption_;
+    const std::atomic<int>* stop_;
 };
 
-// Keeps each file's report with its entry. In a dry run the renames went to
-// the overlay only: they are reported as what the real run would do.
+// Keeps each file's report with its entry, and the progress line (when there
+// is one) up to date. In a dry run the renames went to the overlay only: they
+// are reported as what the real run would do.
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, bool dryRun) : list_(list), dryRun_(dryRun) {}
+    ReportCollector(CliFileList& list, bool dryRun, ProgressLine* progress)
+        : list_(list), dryRun_(dryRun), progress_(progress) {}
     void Verified(int index, FileReport report) override {
         if (dryRun_ && report.rename == RenameOutcome::Renamed) {
             report.rename = RenameOutcome::Skipped;
         }
         list_.AttachReport(index, std::move(report));
+    }
+    void TurnBegins(int index, int) override {
+        if (progress_) {
+            progress_->Done(static_cast<std::size_t>(index));
+        }
     }
     void Missing(int index, const std::string& reason) override {
         if (!reason.empty()) {
@@ -54,6 +69,7 @@ public:
 private:
     CliFileList& list_;
     bool dryRun_;
+    ProgressLine* progress_;
 };
 
 // A path as given, up to its first NUL, with the platform's own separators:
@@ -76,19 +92,26 @@ std::string WriteError(int code) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs) {
+           std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     CLI::App app{
         "Verifies data files by their headers and renames those whose name or size "
         "is wrong (marks WN_ and WS_<difference>).",
         "datacheck-cli"};
     bool dryRun = false;
     bool json = false;
+    bool quiet = false;
+    int jobs = kDefaultReaders;
     std::vector<std::string> listFiles;
     std::vector<std::string> paths;
     app.add_flag("--dry-run", dryRun,
                  "Rename nothing; report what a real run would do, the names its renames "
                  "would take and free included");
     app.add_flag("--json", json, "Write one JSON object instead of text");
+    app.add_flag("--quiet", quiet, "Show no progress on a terminal");
+    app.add_option("--jobs", jobs,
+                   "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
     app.add_option("--list", listFiles,
                    "Read further paths from FILE, one per line, relative to the current "
                    "folder (\"-\" is standard input); give --list once per file")
@@ -99,9 +122,21 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         ->allow_extra_args(false);
     app.add_option("paths", paths, "Data files to verify")->type_name("PATH");
     app.set_version_flag("--version", "datacheck-cli " DATACHECK_VERSION);
+    std::string journalFile;
+    std::string undoRun;
+    app.add_option("--journal", journalFile,
+                   "Write every rename to FILE (and undo from it) instead of the user's journal")
+        ->type_name("FILE");
+    app.add_option("--undo", undoRun,
+                   "Rename the files of the last run back (or of the last run whose id or start "
+                   "time begins with RUN)")
+        ->type_name("[RUN]")
+        ->expected(0, 1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
-        "error (nothing verified), 4 the report could not be written.");
+        "error (nothing verified), 4 the report could not be written, 130 or 143 stopped by "
+        "SIGINT or SIGTERM (the report covers what was done). --undo: 0 every file put back, "
+        "1 some could not be.");
 
     errno = 0;
     try {
@@ -114,6 +149,29 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return kOutputFailed;
         }
         return code == 0 ? kAllPassed : kUsageError;
+    }
+
+    std::optional<std::string> journalPath;
+    if (!journalFile.empty()) {
+        journalPath = journalFile;
+    } else if (cliHost.journal) {
+        if (!cliHost.defaultJournal) {
+            err << "datacheck-cli: no state folder for the rename journal (set XDG_STATE_HOME "
+                   "or HOME, or name a file with --journal)\n";
+            return kUsageError;
+        }
+        journalPath = cliHost.defaultJournal;
+    }
+    if (app.count("--undo") > 0) {
+        if (!paths.empty() || !listFiles.empty() || dryRun) {
+            err << "datacheck-cli: --undo takes no paths, lists or --dry-run\n";
+            return kUsageError;
+        }
+        if (!journalPath) {
+            err << "datacheck-cli: --undo needs a journal (see --journal)\n";
+            return kUsageError;
+        }
+        return UndoCommand(*journalPath, undoRun, json, out, err, fs);
     }
 
     CliFileList list;
@@ -145,13 +203,41 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return kUsageError;
     }
 
-    CaptionOnlyHost host;
+    // Every rename is written down before it is made; no journal, no renames.
+    std::unique_ptr<LineSink> journalFileSink;
+    std::optional<JournalWriter> journal;
+    if (journalPath && !dryRun) {
+        std::string error;
+        journalFileSink = OpenJournalFile(*journalPath, error);
+        if (!journalFileSink) {
+            err << "datacheck-cli: cannot write the rename journal " << *journalPath << ": "
+                << error << '\n';
+            return kUsageError;
+        }
+        journal.emplace(*journalFileSink, NewRunId(std::chrono::system_clock::now()),
+                        CurrentFolder(), separator);
+        if (!journal->Begin(error)) {
+            err << "datacheck-cli: cannot write the rename journal " << *journalPath << ": "
+                << error << '\n';
+            return kUsageError;
+        }
+    }
+
+    CaptionOnlyHost host(cliHost.stop);
+    std::optional<ProgressLine> progress;
+    if (cliHost.errIsTerminal && !json && !quiet) {
+        progress.emplace(err, list.Entries().size(), cliHost.clock);
+    }
     // A dry run renames on an overlay, so that it meets the names its renames
     // would take and free, as the real run will.
     DryRunFileSystem overlay(fs);
-    ReportCollector collector(list, dryRun);
-    const RunResult result = RunVerification(
-        list, host, dryRun ? static_cast<FileSystem&>(overlay) : fs, {}, &collector);
+    ReportCollector collector(list, dryRun, progress ? &*progress : nullptr);
+    const RunResult result =
+        RunVerification(list, host, dryRun ? static_cast<FileSystem&>(overlay) : fs,
+                        {.journal = journal ? &*journal : nullptr}, &collector, jobs);
+    if (progress) {
+        progress->Finish();
+    }
     const std::string summary = host.WindowCaption();
 
     // The files are renamed by now: a report that did not arrive must not pass
@@ -165,6 +251,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!out.flush()) {
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
         return kOutputFailed;
+    }
+    if (const int signal = host.StopSignal(); signal != 0) {
+        err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
+            << " entries not checked\n";
+        return kStoppedBase + signal;
     }
     if (result.failed > 0) {
         return kSomeFailed;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FileSystem.h"
+#include "ProgressLine.h"
 
 namespace datacheck::cli {
 
@@ -15,11 +18,28 @@ enum ExitStatus : int {
     kUsageError = 2,
     kSomeMissing = 3,   // none failed, but some are missing
     kOutputFailed = 4,  // the report could not be written (the run itself took place)
+    // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
+    // (Ctrl+C), 143 for SIGTERM.
+    kStoppedBase = 128,
+};
+
+// What the program's surroundings give a run besides its streams.
+struct CliHost {
+    // The number of the signal that asked the run to stop, or 0.
+    const std::atomic<int>* stop = nullptr;
+    // Whether renames are written to a journal when no --journal names one,
+    // and the user's journal then (nothing: the environment names no folder).
+    bool journal = false;
+    std::optional<std::string> defaultJournal;
+    // Where standard error goes and the clock a run is timed by: progress
+    // shows only on a terminal. Tests put in their own.
+    bool errIsTerminal = false;
+    ProgressLine::Clock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 // The command-line verifier: `args` without the program name. Reads list files
 // named "-" from `in`; everything it says goes to `out` and `err`.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs);
+           std::ostream& err, FileSystem& fs, const CliHost& host = {});
 
 }  // namespace datacheck::cli

@@ -21,7 +21,9 @@ public:
         std::unique_ptr<FileReport> report;
     };
 
-    void Append(std::string caption) { entries_.push_back({std::move(caption), {}, {}}); }
+    void Append(std::string caption) {
+        entries_.push_back({std::move(caption), EntryStatus::None, {}});
+    }
     const std::vector<Entry>& Entries() const { return entries_; }
     void AttachReport(int index, FileReport report) {
         entries_[index].report = std::make_unique<FileReport>(std::move(report));

@@ -26,6 +26,9 @@ void ReadStandardInputAsBytes();
 // report.
 void GuardStandardStreams();
 
+// True when standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
 // What the platform's rename that never replaces says when the new name is
 // taken, and whether it renames a file to the name it already has (Windows
 // does, as a no-op; POSIX refuses, the name being taken). A dry run reports

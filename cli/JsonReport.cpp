@@ -70,7 +70,11 @@ void WriteJsonReport(const CliFileList& list, const RunResult& result, const std
     out << (first ? "" : "\n") << "], \"failed\": " << result.failed
         << ", \"missing\": " << result.missing
         << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace)
-        << ", \"dry_run\": " << (dryRun ? "true" : "false") << "}\n";
+        << ", \"dry_run\": " << (dryRun ? "true" : "false");
+    if (result.stopped) {
+        out << ", \"stopped\": true, \"not_checked\": " << result.notReached;
+    }
+    out << "}\n";
 }
 
 }  // namespace datacheck::cli

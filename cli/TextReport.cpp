@@ -1,5 +1,6 @@
 #include "TextReport.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "ReportText.h"
@@ -10,7 +11,9 @@ namespace datacheck::cli {
 void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out) {
     for (const auto& entry : list.Entries()) {
         const std::string_view word = StatusWord(entry.status);
-        out << word << std::string(8 - word.size(), ' ') << ' ' << ShownPath(entry.caption);
+        // "unchecked" is longer than the column: one blank after it all the same.
+        out << word << std::string(8 - std::min<std::size_t>(word.size(), 8), ' ') << ' '
+            << ShownPath(entry.caption);
         if (entry.status == EntryStatus::Missing && entry.report) {
             out << ": " << entry.report->openError;
         } else if (entry.status == EntryStatus::Failed && entry.report) {

@@ -2,12 +2,21 @@
 
 #include "CliApp.h"
 #include "CommandLine.h"
+#include "JournalFile.h"
+#include "StopSignals.h"
 
 int main(int argc, char** argv) {
     datacheck::cli::GuardStandardStreams();
     std::ios::sync_with_stdio(false);
+    datacheck::cli::InstallStopHandlers();
     datacheck::cli::ReadStandardInputAsBytes();
     const datacheck::cli::Utf8ConsoleOutput console;
-    return datacheck::cli::RunCli(datacheck::cli::CommandLineArguments(argc, argv), std::cin,
-                                  std::cout, std::cerr, datacheck::NativeFileSystem());
+    const datacheck::cli::CliHost host{&datacheck::cli::StopSignal(), true,
+                                       datacheck::DefaultJournalPath(),
+                                       datacheck::cli::StandardErrorIsTerminal()};
+    const int status =
+        datacheck::cli::RunCli(datacheck::cli::CommandLineArguments(argc, argv), std::cin,
+                               std::cout, std::cerr, datacheck::NativeFileSystem(), host);
+    datacheck::cli::StopHandlersDone();
+    return status;
 }

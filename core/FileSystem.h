@@ -46,7 +46,7 @@ struct RenameResult {
 };
 
 // The few file-system operations verification needs. Paths are UTF-8. Calls
-// may come from two threads at once (a run that reads ahead).
+// may come from several threads at once (a run that reads ahead).
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -66,6 +66,13 @@ public:
     // Renames in one step and never replaces an existing file, also when another
     // program creates the target meanwhile.
     virtual RenameResult RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+    // Which file the path names now (links followed); nothing when it names
+    // none, or where the platform cannot tell.
+    virtual std::optional<FileIdentity> IdentityAt(const std::string& path) {
+        static_cast<void>(path);
+        return std::nullopt;
+    }
 
     virtual char FolderSeparator() const = 0;
 };

@@ -13,19 +13,14 @@ std::string CaptionSummary(int failedCount) {
 }
 
 RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options,
-                          RunObserver* observer) {
+                          RunObserver* observer, int readers) {
     if (list.Count() == 0) {
         host.AddCommand();
         return RunResult{.ranAddCommand = true};
     }
     // The paths are taken from the very list the run walks, so the reading
     // ahead and the run's turns meet in the same order.
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) {
-        paths.push_back(list.Caption(i));
-    }
-    ReadAheadChecker checker(fs, std::move(paths), options);
+    ReadAheadChecker checker(fs, list, options, readers);
     return WalkFileList(list, host, checker, observer);
 }
 
@@ -38,6 +33,14 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
     }
     int failed = 0;
     for (int i = 0; i < list.Count(); ++i) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            result.notReached = list.Count() - i;
+            break;
+        }
+        if (observer) {
+            observer->TurnBegins(i, list.Count());
+        }
         list.SetStatus(i, EntryStatus::Missing);
         const std::string path = PathUpToNul(list.Caption(i));
         if (!checker.Exists(path)) {

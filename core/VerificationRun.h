@@ -5,6 +5,7 @@
 #include "FileChecker.h"
 #include "FileList.h"
 #include "FileSystem.h"
+#include "ReaderCount.h"
 #include "RunHost.h"
 #include "RunObserver.h"
 #include "VerifyDataFile.h"
@@ -15,17 +16,19 @@ struct RunResult {
     bool ranAddCommand = false;  // the list was empty
     int failed = 0;
     int missing = 0;
+    bool stopped = false;  // the host asked to stop
+    int notReached = 0;    // entries left as they were because of that
 };
 
 // "   N个文件有问题!": what a run that found N failed files appends to the caption.
 std::string CaptionSummary(int failedCount);
 
 // The Start command: verifies every entry of the list on `fs`. The files are
-// read ahead on worker threads in the order the list holds them now (see
-// ReadAheadChecker); the list itself is read and written on the calling thread
-// only. On an empty list the Add command runs instead.
+// read ahead on `readers` worker threads in the order the list holds them now
+// (see ReadAheadChecker); the list itself is read and written on the calling
+// thread only. On an empty list the Add command runs instead.
 RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options = {},
-                          RunObserver* observer = nullptr);
+                          RunObserver* observer = nullptr, int readers = kDefaultReaders);
 
 // The run's steps with a given way of looking at paths. Walks the list from the
 // top: each entry gets the missing status at the start of its turn, then

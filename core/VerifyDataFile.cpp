@@ -1,9 +1,21 @@
 #include "VerifyDataFile.h"
 
+#include "CheckedRename.h"
 #include "LengthCheckedSource.h"
 #include "PathUpToNul.h"
 
 namespace datacheck {
+
+namespace {
+
+// A file that another program keeps replacing is left alone after this many
+// judgements.
+constexpr int kJudgements = 3;
+
+FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& read,
+                  VerifyOptions options, int judgementsLeft);
+
+}  // namespace
 
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& pathText) {
     DataFileRead read;
@@ -27,9 +39,16 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
 
 FileReport FinishVerification(FileSystem& fs, const std::string& pathText, const DataFileRead& read,
                               VerifyOptions options) {
-    const std::string path = PathUpToNul(pathText);
+    return Finish(fs, PathUpToNul(pathText), read, options, kJudgements);
+}
+
+namespace {
+
+FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& read,
+                  VerifyOptions options, int judgementsLeft) {
     FileReport report;
     report.openError = read.openError;
+    report.identity = read.identity;
     if (!read.opened) {
         return report;
     }
@@ -51,22 +70,32 @@ FileReport FinishVerification(FileSystem& fs, const std::string& pathText, const
         report.rename = RenameOutcome::Skipped;
         return report;
     }
-    const RenameResult renamed = fs.RenameNoReplace(path, j.newName);
+    const CheckedRenameResult renamed =
+        CheckedRename(fs, path, j.newName, read.identity, options.journal);
     switch (renamed.kind) {
-        case RenameResult::Kind::Renamed:
+        case CheckedRenameResult::Kind::Renamed:
             report.rename = RenameOutcome::Renamed;
             break;
-        case RenameResult::Kind::TargetExists:
+        case CheckedRenameResult::Kind::Changed:
+            if (judgementsLeft > 1) {
+                return Finish(fs, path, ReadDataFile(fs, path), options, judgementsLeft - 1);
+            }
+            report.rename = RenameOutcome::Failed;
+            report.renameError = renamed.error;
+            break;
+        case CheckedRenameResult::Kind::TargetExists:
             report.rename = RenameOutcome::TargetExists;
             report.renameError = renamed.error;
             break;
-        case RenameResult::Kind::Failed:
+        case CheckedRenameResult::Kind::Failed:
             report.rename = RenameOutcome::Failed;
             report.renameError = renamed.error;
             break;
     }
     return report;
 }
+
+}  // namespace
 
 bool VerifyDataFile(const std::string& path) {
     return VerifyDataFile(NativeFileSystem(), path).passed;

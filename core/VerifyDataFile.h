@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "HeaderReader.h"
 #include "Judgement.h"
+#include "RenameJournal.h"
 
 namespace datacheck {
 
@@ -12,7 +13,7 @@ enum class RenameOutcome {
     NotNeeded,     // passed, or failed in a way that leaves the file untouched
     Renamed,       // the file now bears the new name
     TargetExists,  // a file with the new name exists; both stay as they are
-    Failed,        // the platform refused; the file keeps its name
+    Failed,        // the platform refused, or the file kept changing; it keeps its name
     Skipped,       // a dry run: the rename was only judged
 };
 
@@ -24,7 +25,8 @@ struct FileReport {
     bool readFailed = false;  // opened, but the header could not be read
     Judgement judgement;      // meaningful once opened and read
     RenameOutcome rename = RenameOutcome::NotNeeded;
-    std::string renameError;  // the platform's words when the rename failed
+    std::string renameError;               // the platform's words when the rename failed
+    std::optional<FileIdentity> identity;  // the file judged, where the platform tells
 };
 
 // What reading a file gives, before anything is judged: its length, identity
@@ -38,7 +40,8 @@ struct DataFileRead {
 };
 
 struct VerifyOptions {
-    bool rename = true;  // false: judge only, touch nothing
+    bool rename = true;                // false: judge only, touch nothing
+    RenameJournal* journal = nullptr;  // hears of every rename before it is made
 };
 
 // Judges the file at `path` (up to its first NUL) by its header and renames it
@@ -47,7 +50,9 @@ struct VerifyOptions {
 FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options = {});
 
 // The two halves of VerifyDataFile, for callers that read files ahead: one
-// open for the length and the header, then the judgement and the rename.
+// open for the length and the header, then the judgement and the rename. A
+// file is renamed only while its path still names the file that was read;
+// a file replaced meanwhile is read and judged again.
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& path);
 FileReport FinishVerification(FileSystem& fs, const std::string& path, const DataFileRead& read,
                               VerifyOptions options = {});

@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks
   hyperfine time
+  # the share with latency (bench/latency_fs.cpp)
+  libfuse3-dev fuse3
   # desktop program: Qt 6 Widgets (moc and rcc come with the dev tools), the
   # platform plugins (xcb for a display, offscreen for the tests) and a CJK
   # font so that Chinese text does not show as boxes; Qt's own texts (the file
@@ -29,6 +31,8 @@ packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64
   # the Windows installer (CPack's NSIS generator runs makensis)
   nsis
+  # real runs with refused system calls (the rename fallbacks)
+  strace
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
 )

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -16,8 +17,10 @@
 #include "Application.h"
 #include "FailureNote.h"
 #include "FileSystem.h"
+#include "RunProgress.h"
 #include "ScreenPlacement.h"
 #include "UiScale.h"
+#include "UserRunJournal.h"
 #include "about.h"
 
 TMain* Main = nullptr;
@@ -296,10 +299,16 @@ std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
 }
 
 void TMain::WMDropFiles(const QMimeData& Drop) {
+    if (running_) {
+        return;
+    }
     Items().AppendBytes(DroppedPaths(Drop));
 }
 
 void TMain::sbnDeleteClick(QObject*) {
+    if (running_) {
+        return;
+    }
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         return;
@@ -315,6 +324,9 @@ void TMain::sbnDeleteClick(QObject*) {
 }
 
 void TMain::SpeedButton1Click(QObject*) {
+    if (running_) {
+        return;
+    }
     Items().Clear();
 }
 
@@ -332,6 +344,9 @@ void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
 }
 
 void TMain::sbnAddClick(QObject*) {
+    if (running_) {
+        return;
+    }
     if (!OpenDialog1->Execute()) {
         return;
     }
@@ -353,9 +368,35 @@ private:
     TFileListModel& items_;
 };
 
+// One run, two listeners: the progress bar and the failure notes.
+class RunObservers final : public datacheck::RunObserver {
+public:
+    RunObservers(datacheck::RunObserver& first, datacheck::RunObserver& second)
+        : first_(first), second_(second) {}
+    void TurnBegins(int index, int count) override {
+        first_.TurnBegins(index, count);
+        second_.TurnBegins(index, count);
+    }
+    void Verified(int index, datacheck::FileReport report) override {
+        first_.Verified(index, report);
+        second_.Verified(index, std::move(report));
+    }
+    void Missing(int index, const std::string& reason) override {
+        first_.Missing(index, reason);
+        second_.Missing(index, reason);
+    }
+
+private:
+    datacheck::RunObserver& first_;
+    datacheck::RunObserver& second_;
+};
+
 }  // namespace
 
 void TMain::sbnStartClick(QObject*) {
+    if (running_) {
+        return;
+    }
     datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     if (Items().Count() == 0) {
         // Runs the Add command and examines nothing.
@@ -365,8 +406,31 @@ void TMain::sbnStartClick(QObject*) {
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     TFileListModel::Batch batch(Items());
+    running_ = true;
+    struct RunEnd {
+        TMain& window;
+        ~RunEnd() {
+            window.running_ = false;
+            if (window.closeWhenRunEnds_) {
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } runEnd{*this};
+    TRunProgress progress(*ListView1);
     FailureNotes notes(Items());
-    datacheck::RunVerification(FileList(), *host_, fs, {}, &notes);
+    RunObservers observers(progress, notes);
+    // Every rename goes to the user's journal first (datacheck-cli --undo).
+    datacheck::UserRunJournal journal(fs.FolderSeparator());
+    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        closeWhenRunEnds_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMain::sbnHelpClick(QObject*) {

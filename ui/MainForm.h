@@ -71,11 +71,16 @@ public:
 
     static QString InitialCaption();
 
+    // True while Start runs; the list cannot be edited meanwhile.
+    bool Running() const { return running_; }
+
 protected:
     // The message dispatch: drops go to WMDropFiles, everything else on to the
     // inherited dispatch unchanged.
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close asked for during a run closes the window when the run has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Host;
@@ -94,6 +99,8 @@ private:
     std::unique_ptr<ListViewFileList> fileList_;
     std::unique_ptr<Host> host_;
     datacheck::FileSystem* fs_ = nullptr;
+    bool running_ = false;
+    bool closeWhenRunEnds_ = false;
 };
 
 // The main window, created by the application at start-up.

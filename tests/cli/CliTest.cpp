@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,11 +30,12 @@ struct CliResult {
 // The verifier in-process, on real files in a temporary folder.
 class CliTest : public testing::Test {
 protected:
-    CliResult Run(std::vector<std::string> args, const std::string& input = {}) {
+    CliResult Run(std::vector<std::string> args, const std::string& input = {},
+                  const CliHost& host = {}) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunCli(args, in, out, err, NativeFileSystem());
+        const int status = RunCli(args, in, out, err, NativeFileSystem(), host);
         return {status, out.str(), err.str()};
     }
     std::string Good(const std::string& name = "XY~0234.05") {
@@ -201,6 +203,126 @@ TEST_F(CliTest, JsonStaysValidForPathsThatAreNotUtf8) {
     EXPECT_EQ(r.status, kSomeMissing);
     const auto json = nlohmann::json::parse(r.out);  // throws on invalid UTF-8
     EXPECT_EQ(json["files"][0]["status"], "missing");
+}
+
+TEST_F(CliTest, ManyReadersGiveTheSameReportAsOne) {
+    // Renames of this run change what later entries find: a wrongly named file
+    // listed again, its new name listed after it, a name already taken.
+    const auto folder = [](const TempDir& d) {
+        std::vector<std::string> args = {"--jobs"};
+        for (int k = 1; k <= 40; ++k) {
+            const std::string n = std::to_string(k);
+            const auto header = HeaderBytes({"XY", n, "0", "0", "9"});
+            d.WriteFile("XY~" + n + ".05", header, SizeFor(9, 0) + (k % 2));
+            d.WriteFile("XY~0" + n + ".05", header, SizeFor(9, 0));
+            if (k % 5 == 0) {
+                d.WriteFile("XY~0" + n + ".05WN_", "taken");
+            }
+            const std::string marked = "XY~0" + n + ".05" + (k % 2 ? "WN_WS_-1" : "WN_");
+            for (const std::string& name :
+                 {"XY~" + n + ".05", marked, "XY~" + n + ".05", "XY~0" + n + ".05", marked}) {
+                args.push_back(d.Str(name));
+            }
+        }
+        return args;
+    };
+    TempDir other;
+    auto oneArgs = folder(dir);
+    oneArgs.insert(oneArgs.begin() + 1, "1");
+    auto manyArgs = folder(other);
+    manyArgs.insert(manyArgs.begin() + 1, "16");
+    const CliResult one = Run(oneArgs);
+    const CliResult many = Run(manyArgs);
+    const auto relative = [](std::string text, const std::string& prefix) {
+        for (auto at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+            text.erase(at, prefix.size());
+        }
+        return text;
+    };
+    EXPECT_EQ(one.status, kSomeFailed);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(relative(many.out, other.Str("")), relative(one.out, dir.Str("")));
+    EXPECT_EQ(other.Snapshot(), dir.Snapshot());
+}
+
+TEST_F(CliTest, JobsMustBeAPositiveCount) {
+    for (const char* jobs : {"0", "-3", "many"}) {
+        const CliResult r = Run({"--jobs", jobs, Good()});
+        EXPECT_EQ(r.status, kUsageError) << jobs;
+        EXPECT_TRUE(r.out.empty()) << jobs;
+    }
+    EXPECT_EQ(Run({"--jobs", "1", Good()}).status, kAllPassed);
+}
+
+// The progress line: when it shows, and what it says.
+struct ProgressCase {
+    const char* name;
+    bool errIsTerminal;
+    std::vector<std::string> options;
+    std::chrono::milliseconds clockStep;  // the clock moves on this much at each reading
+    bool shows;
+};
+
+class CliProgress : public CliTest, public testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
+    const ProgressCase& c = GetParam();
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), 30, Good());
+    const CliResult plain = Run(args);
+
+    auto now = std::chrono::steady_clock::time_point{};
+    const CliHost host{.stop = nullptr,
+                       .journal = false,
+                       .defaultJournal = std::nullopt,
+                       .errIsTerminal = c.errIsTerminal,
+                       .clock = [&now, step = c.clockStep] { return now += step; }};
+    const CliResult r = Run(args, {}, host);
+
+    EXPECT_EQ(r.status, plain.status);
+    EXPECT_EQ(r.out, plain.out);
+    if (!c.shows) {
+        EXPECT_EQ(r.err, "");
+        return;
+    }
+    // 200 ms a turn: the first line after a second, then one a turn.
+    EXPECT_EQ(r.err.find("\r3/30"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\r4/30 files, 4/s, 0:07 left"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\r29/30 files, 5/s, 0:00 left"), std::string::npos) << r.err;
+    // Erased at the end: blanks over the line, the cursor back at its start.
+    std::string erase(29, ' ');
+    erase.front() = erase.back() = '\r';
+    EXPECT_TRUE(r.err.ends_with(erase)) << r.err;
+}
+
+using std::chrono::milliseconds;
+INSTANTIATE_TEST_SUITE_P(
+    CliTest, CliProgress,
+    testing::Values(ProgressCase{"TerminalLongRun", true, {}, milliseconds(200), true},
+                    ProgressCase{"TerminalDryRun", true, {"--dry-run"}, milliseconds(200), true},
+                    ProgressCase{"TerminalShortRun", true, {}, milliseconds(30), false},
+                    ProgressCase{"PipeOrFile", false, {}, milliseconds(200), false},
+                    ProgressCase{"Json", true, {"--json"}, milliseconds(200), false},
+                    ProgressCase{"Quiet", true, {"--quiet"}, milliseconds(200), false}),
+    [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+
+TEST(ProgressLineText, SaysDoneListedRateAndTimeLeft) {
+    const struct {
+        std::size_t done, listed;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, 10, 0.0, "0/10 files"},
+        {0, 10, 2.0, "0/10 files"},
+        {50, 100, 10.0, "50/100 files, 5/s, 0:10 left"},
+        {1200, 5000, 3.0, "1200/5000 files, 400/s, 0:10 left"},
+        {100, 100000, 1.0, "100/100000 files, 100/s, 16:39 left"},
+        {10, 100000, 1.0, "10/100000 files, 10/s, 2:46:39 left"},
+        {7, 7, 1.5, "7/7 files, 5/s, 0:00 left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressLine::Text(c.done, c.listed, c.seconds), c.text);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 failures=0
+# Runs that may rename write their journal here, not into the user's state
+# folder; the unprivileged runs below write it too.
+mkdir "$work/state"
+chmod 777 "$work/state"
+export XDG_STATE_HOME="$work/state"
 
 # expect NAME STATUS PATTERN: the last run's exit status and standard error.
 expect() {
@@ -53,7 +58,11 @@ expect "broken pipe" 4 "cannot write the output: Broken pipe"
 # unprivileged user.
 unprivileged=()
 if [[ $(id -u) -eq 0 ]]; then
-    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # with a journal of its own: the one above belongs to root
+    mkdir "$work/state-nobody"
+    chmod 777 "$work/state-nobody"
+    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups
+        env XDG_STATE_HOME="$work/state-nobody")
 fi
 
 # A folder without search permission: the file in it is missing, with the reason.

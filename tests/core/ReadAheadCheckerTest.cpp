@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -85,28 +87,72 @@ Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std:
     return outcome;
 }
 
-TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
+// A longer folder in which renames reach entries far below: each wrongly named
+// file is listed again further down, and its new name twice, once close by and
+// once beyond the readers' reach when the run starts.
+std::vector<std::string> MakeLongFolder(const TempDir& dir) {
+    constexpr int kFiles = 150;
+    const std::int64_t size = SizeFor(9, 0);  // small: the test reads every file back
+    std::vector<std::string> paths;
+    std::vector<std::string> later;
+    for (int k = 1; k <= kFiles; ++k) {
+        const std::string number = std::to_string(k);
+        const auto header = HeaderBytes({"XY", number, "0", "0", "9"});
+        const std::string good = "XY~0" + number + ".05";
+        const std::string wrong = "XY~" + number + ".05";
+        dir.WriteFile(good, header, size);
+        dir.WriteFile(wrong, header, k % 3 == 0 ? size + 1 : size);
+        const std::string renamed = dir.Str(good + (k % 3 == 0 ? "WN_WS_-1" : "WN_"));
+        paths.insert(paths.end(), {dir.Str(good), dir.Str(wrong), renamed, dir.Str(wrong)});
+        later.insert(later.end(), {renamed, dir.Str(wrong), dir.Str(good)});
+    }
+    for (int i = 0; i < 1500; ++i) {
+        paths.push_back(dir.Str("XY~01.05"));
+    }
+    paths.insert(paths.end(), later.begin(), later.end());
+    return paths;
+}
+
+struct ReadAheadCase {
+    const char* name;
+    std::vector<std::string> (*makeFolder)(const TempDir&);
+    int readers;
+    bool readAllFirst;  // wait until the readers have read as far as they may
+    int failedAtTurn;   // what reading at each turn finds, when known exactly
+    int maxReadAgain;   // read again at the turn, at most, when all was read first
+};
+
+#ifndef _WIN32
+constexpr int kFolderFailed = 7;  // the live link included
+#else
+constexpr int kFolderFailed = 6;
+#endif
+
+class ReadAheadOutcome : public testing::TestWithParam<ReadAheadCase> {};
+
+TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
+    const ReadAheadCase& c = GetParam();
     TempDir atTurn;
     DataFileChecker plain(NativeFileSystem());
-    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
-#ifndef _WIN32
-    constexpr int kFailed = 7;  // the live link included
-#else
-    constexpr int kFailed = 6;
-#endif
-    ASSERT_EQ(expected.failed, kFailed) << "the folder is not what this test means it to be";
+    const Outcome expected = RunOver(atTurn, plain, c.makeFolder(atTurn));
+    ASSERT_GT(expected.failed, 5) << "the folder is not what this test means it to be";
+    if (c.failedAtTurn >= 0) {
+        ASSERT_EQ(expected.failed, c.failedAtTurn);
+    }
 
     TempDir ahead;
-    const std::vector<std::string> paths = MakeFolder(ahead);
+    const std::vector<std::string> paths = c.makeFolder(ahead);
     CountingFileSystem fs;
-    ReadAheadChecker checker(fs, paths);
-    // Wait until the readers have read every entry; a reader that stops short
-    // (a window smaller than the list) fails the test instead of hanging it.
+    ReadAheadChecker checker(fs, paths, {}, c.readers);
+    ASSERT_EQ(checker.ReaderCount(), std::min<int>(c.readers, static_cast<int>(paths.size())));
+    // Wait until the readers have read as far as they may (the whole list, or
+    // a window's worth); a reader that stops short fails the test instead of
+    // hanging it.
+    const int reach = std::min<int>(static_cast<int>(paths.size()), 1024);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs.existenceTests < static_cast<int>(paths.size())) {
+    while (c.readAllFirst && fs.existenceTests < reach) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the readers stopped after " << fs.existenceTests << " of " << paths.size()
-            << " entries";
+            << "the readers stopped after " << fs.existenceTests << " of " << reach << " entries";
         std::this_thread::yield();
     }
     const Outcome actual = RunOver(ahead, checker, paths);
@@ -116,9 +162,59 @@ TEST(ReadAheadChecker, GivesTheSameOutcomeAsReadingAtEachTurn) {
     EXPECT_EQ(actual.missing, expected.missing);
     EXPECT_EQ(actual.caption, expected.caption);
     EXPECT_EQ(actual.files, expected.files);
-    // The entries that the renames touched were read again, the others were not.
-    EXPECT_GE(checker.ReadAgainCount(), 4);
-    EXPECT_LT(checker.ReadAgainCount(), 20);
+    if (c.readAllFirst) {
+        // The entries that the renames touched were read again, the others were not.
+        EXPECT_GE(checker.ReadAgainCount(), 4);
+        EXPECT_LT(checker.ReadAgainCount(), c.maxReadAgain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadAheadChecker, ReadAheadOutcome,
+    testing::Values(
+        ReadAheadCase{"TwoReadersAllReadFirst", MakeFolder, 2, true, kFolderFailed, 20},
+        ReadAheadCase{"OneReader", MakeFolder, 1, true, kFolderFailed, 20},
+        ReadAheadCase{"SixteenReadersAllReadFirst", MakeFolder, 16, true, kFolderFailed, 20},
+        ReadAheadCase{"SixtyFourReadersAlongsideTheRun", MakeFolder, 64, false, kFolderFailed, 0},
+        ReadAheadCase{"LongFolderSixteenReadersFirst", MakeLongFolder, 16, true, -1, 1000},
+        ReadAheadCase{"LongFolderSixteenReadersAlongside", MakeLongFolder, 16, false, -1, 0},
+        ReadAheadCase{"LongFolderThreeReadersAlongside", MakeLongFolder, 3, false, -1, 0}),
+    [](const testing::TestParamInfo<ReadAheadCase>& info) { return info.param.name; });
+
+// A file system that raises an error for one path, from whichever thread asks.
+class RaisingFileSystem final : public test::ForwardingFileSystem {
+public:
+    explicit RaisingFileSystem(std::string bad) : bad_(std::move(bad)) {}
+    bool IsRegularFile(const std::string& path) override {
+        if (path == bad_) {
+            throw std::runtime_error("refused");
+        }
+        return ForwardingFileSystem::IsRegularFile(path);
+    }
+
+private:
+    std::string bad_;
+};
+
+TEST(ReadAheadChecker, AnErrorWhileReadingAheadEndsTheRunAtThatEntrysTurn) {
+    TempDir dir;
+    const std::string wrong = dir.WriteFile("XY~234.05", HeaderBytes(), SizeFor(9, 100));
+    const std::string good =
+        dir.WriteFile("XY~0235.05", HeaderBytes({"XY", "235", "0", "100", "9"}), SizeFor(9, 100));
+    const std::vector<std::string> paths = {good, wrong, dir.Str("bad"), good, good};
+    RaisingFileSystem fs(dir.Str("bad"));
+    ReadAheadChecker checker(fs, paths, {}, 8);
+    test::MemoryFileList list(paths);
+    list.SetStatus(4, EntryStatus::Passed);
+    test::StandInHost host;
+    EXPECT_THROW(WalkFileList(list, host, checker), std::runtime_error);
+    EXPECT_EQ(list.Caption(0), wrong);
+    EXPECT_EQ(list.Status(0), EntryStatus::Failed);
+    EXPECT_EQ(list.Status(1), EntryStatus::Passed);
+    EXPECT_EQ(list.Status(2), EntryStatus::Missing);
+    EXPECT_EQ(list.Status(3), EntryStatus::None);
+    EXPECT_EQ(list.Status(4), EntryStatus::Passed);
+    EXPECT_EQ(host.caption, "");
 }
 
 TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
@@ -134,10 +230,11 @@ TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
     EXPECT_LT(fs.existenceTests.load(), 5000);
 }
 
-// A process limit refuses threads: the first reader, or only the second.
+// A process limit refuses threads: the first of four readers (none reads
+// ahead, each file is read at its turn), the second, or the last.
 class ReaderRefused : public testing::TestWithParam<int> {};
 
-TEST_P(ReaderRefused, ReadsEachFileAtItsTurnWithTheSameOutcome) {
+TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
     TempDir atTurn;
     DataFileChecker plain(NativeFileSystem());
     const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
@@ -153,19 +250,21 @@ TEST_P(ReaderRefused, ReadsEachFileAtItsTurnWithTheSameOutcome) {
         }
         return std::thread(std::move(read));
     };
-    ReadAheadChecker checker(fs, paths, {}, refuse);
-    EXPECT_TRUE(checker.ReadsAtTurn());
-    const int testedBefore = fs.existenceTests.load();  // no reader is left running
+    ReadAheadChecker checker(fs, paths, {}, 4, refuse);
+    EXPECT_EQ(checker.ReaderCount(), GetParam());
     const Outcome actual = RunOver(dir, checker, paths);
 
     EXPECT_EQ(actual.list, expected.list);
     EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.missing, expected.missing);
     EXPECT_EQ(actual.caption, expected.caption);
     EXPECT_EQ(actual.files, expected.files);
-    EXPECT_EQ(fs.existenceTests.load() - testedBefore, static_cast<int>(paths.size()));
+    // Each entry examined once, ahead or at its turn, and again only when a
+    // rename may have changed it: no entry is left to a reader that never came.
+    EXPECT_EQ(fs.existenceTests.load(), static_cast<int>(paths.size()) + checker.ReadAgainCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstOrSecond, ReaderRefused, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(FirstSecondOrLast, ReaderRefused, testing::Values(0, 1, 3));
 
 }  // namespace
 }  // namespace datacheck

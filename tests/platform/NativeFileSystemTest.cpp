@@ -221,6 +221,24 @@ TEST_F(NativeFileSystemTest, RenameOfMissingFileFailsWithReason) {
     EXPECT_FALSE(fs::exists(NativePath("XY~0234.05WN_")));
 }
 
+TEST_F(NativeFileSystemTest, IdentityFollowsTheFileNotTheName) {
+    WriteFile(NativePath("数据.05"), "first");
+    const auto opened = files_.OpenForReading(PathOf("数据.05"));
+    ASSERT_TRUE(opened.file) << opened.error;
+    const auto first = files_.IdentityAt(PathOf("数据.05"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, opened.file->Identity());
+    // Renamed, it is the same file; a new file under the old name is another.
+    ASSERT_EQ(files_.RenameNoReplace(PathOf("数据.05"), PathOf("moved")).kind,
+              RenameResult::Kind::Renamed);
+    EXPECT_EQ(files_.IdentityAt(PathOf("moved")), first);
+    WriteFile(NativePath("数据.05"), "second");
+    const auto second = files_.IdentityAt(PathOf("数据.05"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(files_.IdentityAt(PathOf("nothing")), std::nullopt);
+}
+
 struct DecodeCase {
     const char* label;
     std::string_view bytes;

@@ -8,8 +8,8 @@ namespace datacheck::test {
 // with the read faults of its path.
 class FaultyOpenFile final : public OpenFile {
 public:
-    FaultyOpenFile(FaultyFileSystem& fs, std::string content, Faults faults)
-        : fs_(fs), content_(std::move(content)), faults_(std::move(faults)) {
+    FaultyOpenFile(FaultyFileSystem& fs, std::string content, Faults faults, std::uint64_t identity)
+        : fs_(fs), content_(std::move(content)), faults_(std::move(faults)), identity_(identity) {
         ++fs_.openNow_;
     }
     ~FaultyOpenFile() override { --fs_.openNow_; }
@@ -17,6 +17,7 @@ public:
     FaultyOpenFile& operator=(const FaultyOpenFile&) = delete;
 
     std::int64_t Size() const override { return static_cast<std::int64_t>(content_.size()); }
+    std::optional<FileIdentity> Identity() const override { return FileIdentity{1, identity_}; }
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
         if (faults_.failingRead && reads_++ == *faults_.failingRead) {
@@ -37,12 +38,25 @@ private:
     FaultyFileSystem& fs_;
     std::string content_;
     Faults faults_;
+    std::uint64_t identity_;
     int reads_ = 0;
 };
 
 void FaultyFileSystem::AddFile(const std::string& path, std::string content, Faults faults) {
     files_[path] = std::move(content);
     faults_[path] = std::move(faults);
+    identities_[path] = nextIdentity_++;
+}
+
+void FaultyFileSystem::ReplaceFile(const std::string& path, std::string content) {
+    AddFile(path, std::move(content), faults_[path]);
+}
+
+std::optional<FileIdentity> FaultyFileSystem::IdentityAt(const std::string& path) {
+    if (!files_.contains(path)) {
+        return std::nullopt;
+    }
+    return FileIdentity{1, identities_[path]};
 }
 
 bool FaultyFileSystem::IsRegularFile(const std::string& path) {
@@ -62,10 +76,13 @@ OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
     if (faults.openRefused) {
         return {nullptr, *faults.openRefused};
     }
-    return {std::make_unique<FaultyOpenFile>(*this, file->second, faults), {}};
+    return {std::make_unique<FaultyOpenFile>(*this, file->second, faults, identities_[path]), {}};
 }
 
 RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (beforeRename) {
+        beforeRename(from);
+    }
     renameCalls_.emplace_back(from, to);
     if (openNow_ > 0) {
         ++renamesWhileOpen_;
@@ -83,6 +100,7 @@ RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const st
     files_[to] = std::move(file->second);
     files_.erase(file);
     faults_[to] = faults_[from];
+    identities_[to] = identities_[from];
     return {RenameResult::Kind::Renamed, {}};
 }
 

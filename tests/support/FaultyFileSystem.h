@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,10 +26,17 @@ struct Faults {
 class FaultyFileSystem final : public FileSystem {
 public:
     void AddFile(const std::string& path, std::string content, Faults faults = {});
+    // Another program puts a new file at `path`, as an atomic replacement does.
+    void ReplaceFile(const std::string& path, std::string content);
+    void RemoveFile(const std::string& path) { files_.erase(path); }
+    // Runs at the start of every rename, before anything is moved: another
+    // program acting between a test and the rename.
+    std::function<void(const std::string& from)> beforeRename;
 
     bool IsRegularFile(const std::string& path) override;
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     char FolderSeparator() const override { return '/'; }
 
     const std::map<std::string, std::string>& Files() const { return files_; }
@@ -43,6 +51,8 @@ private:
     friend class FaultyOpenFile;
     std::map<std::string, std::string> files_;
     std::map<std::string, Faults> faults_;
+    std::map<std::string, std::uint64_t> identities_;
+    std::uint64_t nextIdentity_ = 1;
     std::vector<std::pair<std::string, std::string>> renameCalls_;
     int renamesWhileOpen_ = 0;
     int openNow_ = 0;

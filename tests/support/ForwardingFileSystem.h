@@ -20,6 +20,9 @@ public:
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
         return inner_.RenameNoReplace(from, to);
     }
+    std::optional<FileIdentity> IdentityAt(const std::string& path) override {
+        return inner_.IdentityAt(path);
+    }
     char FolderSeparator() const override { return inner_.FolderSeparator(); }
 
 private:

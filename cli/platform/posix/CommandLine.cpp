@@ -36,6 +36,10 @@ void GuardStandardStreams() {
     }
 }
 
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+
 std::string TargetTakenWords() {
     return std::strerror(EEXIST);
 }

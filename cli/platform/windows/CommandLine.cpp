@@ -38,6 +38,10 @@ void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
 std::string TargetTakenWords() {
     return SystemMessage(ERROR_ALREADY_EXISTS);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "../ReadUntilFull.h"
 
@@ -48,6 +50,10 @@ private:
     FileIdentity identity_;
 };
 
+const char kNoSafeRename[] =
+    "the file system has neither a rename that refuses to replace nor hard links; a rename "
+    "there could replace a file created meanwhile";
+
 RenameResult Failure(int error) {
     if (error == EEXIST || error == ENOTEMPTY) {
         return {RenameResult::Kind::TargetExists, std::strerror(EEXIST)};
@@ -62,6 +68,31 @@ bool FlagUnsupported(int error) {
 bool LinkUnsupported(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV ||
            error == EMLINK;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// On a file system that ignores letter case, such names are one entry.
+bool DifferOnlyInLetterCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::string FolderPrefix(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string RandomHex() {
+    std::random_device seed;
+    const std::uint64_t value = (static_cast<std::uint64_t>(seed()) << 32) | seed();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
 }  // namespace
@@ -106,35 +137,129 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     return {std::make_unique<PosixOpenFile>(fd, st), {}};
 }
 
-RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return {RenameResult::Kind::Renamed, {}};
-    }
-    if (!FlagUnsupported(errno)) {
-        return Failure(errno);
-    }
-    // The file system refuses the flag. A hard link fails atomically on an
-    // existing name, so link and unlink still never replace anything.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0) {
-            return {RenameResult::Kind::Renamed, {}};
-        }
-        const int error = errno;
-        ::unlink(to.c_str());  // leave the file under its old name only
-        return Failure(error);
-    }
-    if (!LinkUnsupported(errno)) {
-        return Failure(errno);
-    }
-    // Neither works (some network file systems): test right before renaming.
+PosixCalls PosixCalls::System() {
+    return {
+        [](const char* from, const char* to) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+        },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* from, const char* to) { return ::link(from, to); },
+        [](const char* path) { return ::unlink(path); },
+        [](const char* path, struct stat* st) { return ::lstat(path, st); },
+    };
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityAt(const std::string& path) {
     struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        return Failure(EEXIST);
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
     }
-    if (::rename(from.c_str(), to.c_str()) == 0) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (calls_.renameNoReplace(from.c_str(), to.c_str()) == 0) {
         return {RenameResult::Kind::Renamed, {}};
     }
-    return Failure(errno);
+    int error = errno;
+    if (FlagUnsupported(error)) {
+        // The file system refuses the flag. A hard link fails atomically on an
+        // existing name; the old name is then removed only while it is the file.
+        if (calls_.link(from.c_str(), to.c_str()) == 0) {
+            return FinishLinkedRename(from, to);
+        }
+        error = errno;
+        if (LinkUnsupported(error)) {
+            // Testing for the target before a plain rename leaves a moment in
+            // which a new file there would be replaced.
+            return {RenameResult::Kind::Failed, kNoSafeRename};
+        }
+    }
+    if (error == EEXIST || error == ENOTEMPTY) {
+        // Both names may be the one file, left so by a rename that was stopped
+        // between linking and removing the old name: finish it.
+        struct stat a {};
+        struct stat b {};
+        if (from != to && !DifferOnlyInLetterCase(from, to) &&
+            calls_.lstat(from.c_str(), &a) == 0 && calls_.lstat(to.c_str(), &b) == 0 &&
+            S_ISREG(a.st_mode) && SameFile(a, b) && a.st_nlink >= 2) {
+            return FinishLinkedRename(from, to);
+        }
+    }
+    return Failure(error);
+}
+
+RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const std::string& to) {
+    struct stat linked {};
+    if (calls_.lstat(to.c_str(), &linked) != 0) {
+        return Failure(errno);
+    }
+    std::string error;
+    switch (RemoveName(from, linked, error)) {
+        case Removal::Removed:
+        case Removal::NotThere:
+            return {RenameResult::Kind::Renamed, {}};
+        case Removal::StillThere: {
+            // Leave the file under its old name only, as it was. The new name
+            // is the one just made, so removing it outright is the last resort.
+            std::string ignored;
+            struct stat st {};
+            if (RemoveName(to, linked, ignored) == Removal::StillThere &&
+                calls_.lstat(to.c_str(), &st) == 0 && SameFile(st, linked)) {
+                calls_.unlink(to.c_str());
+            }
+            return {RenameResult::Kind::Failed, error};
+        }
+        case Removal::MovedAside:
+            break;
+    }
+    return {RenameResult::Kind::Failed, error};
+}
+
+// Removes `name` while it names `file`, which has another name by now. The
+// name is first moved aside to a name of our own, so that a file another
+// program put there in the meantime is never the one removed.
+PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
+                                                     const struct stat& file, std::string& error) {
+    struct stat st {};
+    if (calls_.lstat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return Removal::NotThere;
+        }
+        error = std::strerror(errno);
+        return Removal::StillThere;
+    }
+    if (!SameFile(st, file)) {
+        return Removal::NotThere;  // another file stands there now: not ours
+    }
+    std::string aside;
+    do {
+        aside = FolderPrefix(name) + ".datacheck-" + RandomHex();
+    } while (calls_.lstat(aside.c_str(), &st) == 0);
+    if (calls_.rename(name.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return Removal::NotThere;
+        }
+        error = std::strerror(errno);
+        return Removal::StillThere;
+    }
+    if (calls_.lstat(aside.c_str(), &st) == 0 && SameFile(st, file)) {
+        if (calls_.unlink(aside.c_str()) == 0) {
+            return Removal::Removed;
+        }
+        error = std::strerror(errno);
+        calls_.link(aside.c_str(), name.c_str());
+        calls_.unlink(aside.c_str());
+        return Removal::StillThere;
+    }
+    // A new file arrived between the test and the move: it gets its name back.
+    if (calls_.link(aside.c_str(), name.c_str()) == 0) {
+        calls_.unlink(aside.c_str());
+        return Removal::NotThere;
+    }
+    error = "renamed, but a file put at the old name meanwhile had to be moved aside to " + aside;
+    return Removal::MovedAside;
 }
 
 FileSystem& NativeFileSystem() {

@@ -160,6 +160,30 @@ RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const s
     return {RenameResult::Kind::Failed, SystemMessage(code)};
 }
 
+std::optional<FileIdentity> WindowsFileSystem::IdentityAt(const std::string& path) {
+    const auto wide = WideFromUtf8(path);
+    if (!wide) {
+        return std::nullopt;
+    }
+    // No access right asked: the attributes come with any handle, and the
+    // file's owner is never in the way.
+    const HANDLE handle = CreateFileW(ExtendedLengthPath(*wide).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileIdentity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 FileSystem& NativeFileSystem() {
     static WindowsFileSystem fs;
     return fs;

@@ -12,6 +12,7 @@ public:
     Existence Examine(const std::string& path) override;
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace datacheck {
+
+// Somewhere whole lines are appended to, such as the journal's file.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    // Appends `line` and a line feed, handed to the system before it returns;
+    // false, with the reason in `error`, when that failed.
+    virtual bool AppendLine(std::string_view line, std::string& error) = 0;
+};
+
+}  // namespace datacheck

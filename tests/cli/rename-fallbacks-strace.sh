@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The command-line verifier on a file system that refuses RENAME_NOREPLACE
+# (and then hard links), made by failing those system calls with strace. Each
+# fallback renames the judged file only, or refuses with its reason.
+#
+#   tests/strace/rename-fallbacks.sh PATH/TO/datacheck-cli
+set -euo pipefail
+cli=$(realpath "$1")
+# LeakSanitizer cannot work under ptrace.
+export ASAN_OPTIONS=detect_leaks=0
+
+if ! strace -f -o /dev/null true 2>/dev/null; then
+  echo "SKIPPED: strace cannot trace here"
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A data file of format 11 with no records (2132 bytes) that belongs under
+# XY-<number>.05.
+make_file() {  # path number
+  local s
+  s=$(printf '%128s' '')
+  s="${s:0:10}XY${s:12}"
+  s="${s:0:42}$2${s:$((42 + ${#2}))}"
+  s="${s:0:82}0${s:83}"
+  s="${s:0:118}0${s:119}"
+  s="${s:0:122}11${s:124}"
+  printf '%s' "$s" >"$1"
+  truncate -s 2132 "$1"
+}
+
+# Runs the verifier with the given strace injections; its output goes to $out.
+run() {  # injections... -- args...
+  local inject=()
+  while [ "$1" != "--" ]; do
+    [ -z "$1" ] || inject+=(-e "inject=$1")
+    shift
+  done
+  shift
+  set +e
+  strace -f -qq -o /dev/null "${inject[@]}" "$cli" --journal "$work/journal" "$@" >"$work/out" 2>&1
+  status=$?
+  set -e
+}
+
+cd "$work"
+
+# Without the flag: a hard link and the old name removed.
+make_file xy-1001.05 1001
+run renameat2:error=EINVAL -- xy-1001.05
+[ "$status" -eq 1 ] || fail "link fallback: exit $status"
+[ -f XY-1001.05WN_ ] && [ ! -e xy-1001.05 ] || fail "link fallback did not rename: $(ls)"
+[ "$(find . -name '.datacheck-*' | wc -l)" -eq 0 ] || fail "link fallback left a name behind"
+# The undo goes the same way.
+run renameat2:error=EINVAL -- --undo
+[ "$status" -eq 0 ] && [ -f xy-1001.05 ] && [ ! -e XY-1001.05WN_ ] || fail "undo by link: $(cat out)"
+
+# Without the flag, the target taken: both stay.
+make_file xy-1002.05 1002
+echo "there first" >XY-1002.05WN_
+run renameat2:error=EINVAL -- xy-1002.05
+grep -q "not renamed to .*XY-1002.05WN_: File exists" out || fail "taken target: $(cat out)"
+[ "$(cat XY-1002.05WN_)" = "there first" ] && [ -f xy-1002.05 ] || fail "taken target changed"
+
+# Neither the flag nor hard links: no rename at all, with the reason.
+make_file xy-1003.05 1003
+run renameat2:error=EINVAL link:error=EPERM -- xy-1003.05
+grep -q "neither a rename that refuses to replace nor hard links" out || fail "no links: $(cat out)"
+[ -f xy-1003.05 ] && [ ! -e XY-1003.05WN_ ] || fail "no links: something moved"
+
+# A rename stopped between link and removal left two names: a later run
+# finishes it, with and without the flag.
+for inject in "renameat2:error=EINVAL" ""; do
+  make_file xy-1004.05 1004
+  ln xy-1004.05 XY-1004.05WN_
+  run "$inject" -- xy-1004.05
+  grep -q "renamed to .*XY-1004.05WN_" out || fail "two names ($inject): $(cat out)"
+  [ ! -e xy-1004.05 ] && [ -f XY-1004.05WN_ ] || fail "two names ($inject) stayed"
+  rm -f XY-1004.05WN_
+done
+
+[ "$failures" -eq 0 ] && echo "rename fallbacks: all cases passed"
+exit $((failures > 0))

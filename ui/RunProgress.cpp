@@ -1,0 +1,42 @@
+#include "RunProgress.h"
+
+#include <QCoreApplication>
+
+#include "UiScale.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kQuietStart{500};
+constexpr milliseconds kPaintInterval{50};
+constexpr int kBarHeight = 4;  // at 96 dpi
+
+}  // namespace
+
+TRunProgress::TRunProgress(QWidget& list)
+    : list_(list), start_(std::chrono::steady_clock::now()), nextPaint_(start_ + kQuietStart) {}
+
+TRunProgress::~TRunProgress() {
+    delete bar_;
+}
+
+void TRunProgress::TurnBegins(int index, int count) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextPaint_) {
+        return;
+    }
+    nextPaint_ = now + kPaintInterval;
+    if (!bar_) {
+        bar_ = new QProgressBar(&list_);
+        bar_->setObjectName(QStringLiteral("RunProgress"));
+        bar_->setTextVisible(false);
+        const int height = Scaled(kBarHeight);
+        bar_->setGeometry(0, list_.height() - height, list_.width(), height);
+        bar_->show();
+    }
+    bar_->setRange(0, count);
+    bar_->setValue(index);
+    // Paints, and takes the user's clicks and keys: the window refuses edits
+    // of the list while a run goes on, and a close waits for the run's end.
+    QCoreApplication::processEvents();
+}
