@@ -68,10 +68,11 @@ const Folder kFolders[] = {
 #ifndef _WIN32
      {"sub/XY~0235.05", "sub/./XY~0235.05", "sub//XY~0235.05", "sub/XY~0235.05WS_-1"}},
 #else
-     // Under Wine the real run still finds and opens the file under "sub\.\"
-     // after it was renamed, and only the rename says it is gone: no
-     // prediction can follow that, so "." is left to the POSIX run.
-     {"sub/XY~0235.05", "sub//XY~0235.05", "sub/XY~0235.05WS_-1"}},
+     // Under Wine the real run may still find and open the file under another
+     // spelling ("sub\.\", "sub\\") after it was renamed, and only the
+     // rename says it is gone; which it does varies from run to run, so no
+     // prediction can follow it. Other spellings are left to the POSIX run.
+     {"sub/XY~0235.05", "sub/XY~0235.05WS_-1"}},
 #endif
     {"many passing files after the renames",
      [](const TempDir& d) {
