@@ -13,17 +13,28 @@
 
 using uitest::Windows;
 
-class TestJournal : public QObject {
+namespace {
+
+// Where the user's state folder is named: the journal goes below it.
+#ifdef _WIN32
+constexpr char kStateVariable[] = "LOCALAPPDATA";
+#else
+constexpr char kStateVariable[] = "XDG_STATE_HOME";
+#endif
+
+}  // namespace
+
+class JournalTest : public QObject {
     Q_OBJECT
 private slots:
     void startWritesTheJournalAndCanBeUndone();
 };
 
-void TestJournal::startWritesTheJournalAndCanBeUndone() {
+void JournalTest::startWritesTheJournalAndCanBeUndone() {
     QTemporaryDir state;
     QTemporaryDir files;
     QVERIFY(state.isValid() && files.isValid());
-    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    qputenv(kStateVariable, QDir::toNativeSeparators(state.path()).toLocal8Bit());
     const QString wrong = files.filePath("XY-7.3");  // belongs under XY-07.3
     const QString passed = files.filePath("XY-08.3");
     QVERIFY(datafiles::Write(wrong, {}));
@@ -42,7 +53,8 @@ void TestJournal::startWritesTheJournalAndCanBeUndone() {
     QCOMPARE(records.size(), std::size_t{2});  // the run's start and its one rename
     QCOMPARE(records[1].oldName, std::string("XY-7.3"));
     QCOMPARE(records[1].newName, std::string("XY-07.3WN_"));
-    QCOMPARE(records[1].folder, QDir(files.path()).absolutePath().toStdString());
+    QCOMPARE(records[1].folder,
+             QDir::toNativeSeparators(QDir(files.path()).absolutePath()).toStdString());
 
     const auto run = datacheck::FindRun(records, "");
     QVERIFY(run);
@@ -50,8 +62,8 @@ void TestJournal::startWritesTheJournalAndCanBeUndone() {
     QCOMPARE(steps.size(), std::size_t{1});
     QVERIFY(steps[0].kind == datacheck::UndoStep::Kind::Restored);
     QVERIFY(QFileInfo::exists(wrong));
-    qunsetenv("XDG_STATE_HOME");
+    qunsetenv(kStateVariable);
 }
 
-DATACHECK_UI_TEST_MAIN(TestJournal)
+DATACHECK_UI_TEST_MAIN(JournalTest)
 #include "JournalTest.moc"
