@@ -15,60 +15,13 @@ set -uo pipefail
 
 program=${1:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
 make_data_header=${2:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() {
-  echo "FAILED: $*"
-  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
-      echo "screen at failure: $work/screen.png (kept)"
-    keep=1
-  fi
-  exit 1
-}
-
-for tool in Xvfb openbox xdotool xwininfo xprop xclip; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
-done
-[ -x "$program" ] || { echo "FAILED: no program at $program"; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-openbox.XXXXXX")
-keep=0
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-stop_program() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    app_pid=""
-  fi
-}
-cleanup() {
-  stop_program
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ "$keep" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/x-session.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop xclip
 
 width=1280
 height=1024
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$work/openbox.log")"
-  sleep 0.1
-done
+start_x_server "$width" "$height"
+start_window_manager
 echo "X server on $DISPLAY, $width x $height, window manager openbox"
 
 caption='检查并生成inpw.dat'

@@ -10,43 +10,9 @@ set -uo pipefail
 
 program=${1:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
 make_data_header=${2:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() {
-  echo "FAILED: $*"
-  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
-      echo "screen at failure: $work/screen.png (kept)"
-    keep=1
-  fi
-  exit 1
-}
-
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed, no X server can be started (tools/install-deps.sh installs it)"
-done
-[ -x "$program" ] || { echo "FAILED: no program at $program"; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-e2e.XXXXXX")
-keep=0
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ "$keep" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display: Xvfb picks the number and writes it to the file descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$(dirname "$0")/x-session.sh"
+require_tools Xvfb xdotool
+start_x_server 1024 768
 echo "X server on $DISPLAY"
 
 # A data file whose size is 68 bytes more than its header asks for: header

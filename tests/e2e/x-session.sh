@@ -1,0 +1,69 @@
+# Shared by the end-to-end scripts, sourced after they set `program`: a
+# temporary work folder, the failure and skip exits, a private Xvfb display and
+# (on request) a window manager, all taken down again on exit.
+#
+#   require_tools TOOL...          skip unless every tool is installed
+#   start_x_server WIDTH HEIGHT    a free display, exported as DISPLAY
+#   start_window_manager           openbox on that display
+#   fail MESSAGE / skip MESSAGE    exit 1 (screen kept) / exit 77
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+  echo "FAILED: $*"
+  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
+      echo "screen at failure: $work/screen.png (kept)"
+    keep=1
+  fi
+  exit 1
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
+  done
+  [ -x "$program" ] || { echo "FAILED: no program at $program"; exit 1; }
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-e2e.XXXXXX")
+keep=0
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+stop_program() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    app_pid=""
+  fi
+}
+cleanup() {
+  stop_program
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ "$keep" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display: Xvfb picks the number and writes it to the file descriptor.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+start_window_manager() {
+  openbox >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+    sleep 0.1
+  done
+}
