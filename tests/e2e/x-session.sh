@@ -15,6 +15,7 @@ fail() {
       echo "screen at failure: $work/screen.png (kept)"
     keep=1
   fi
+  [ -s "$work/program.log" ] && echo "program output: $(cat "$work/program.log")"
   exit 1
 }
 
@@ -37,8 +38,10 @@ stop_program() {
     app_pid=""
   fi
 }
+# A script that starts more (a Wine server, say) defines cleanup_more.
 cleanup() {
   stop_program
+  if declare -F cleanup_more >/dev/null; then cleanup_more; fi
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   [ "$keep" = 1 ] || rm -rf "$work"

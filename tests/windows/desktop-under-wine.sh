@@ -20,47 +20,18 @@ export WINEDEBUG=-all
 export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-for tool in xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/datacheck-wine-e2e.XXXXXX")
-keep=0
-xvfb_pid=""
-app_pid=""
+. "$(dirname "$0")/../e2e/x-session.sh"
+require_tools xdotool
 own_prefix=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+cleanup_more() {
   if [ -n "$own_prefix" ]; then
     "${wine%64}server" -k 2>/dev/null
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ "$keep" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  if command -v import >/dev/null; then
-    import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null &&
-      echo "screen at failure: $work/screen.png (kept)"
-  fi
-  echo "program output: $(cat "$work/program.log" 2>/dev/null)"
-  keep=1
-  exit 1
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  require_tools Xvfb
+  start_x_server 1024 768
 fi
 if [ -z "${WINEPREFIX:-}" ]; then
   own_prefix=$work/prefix
