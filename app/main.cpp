@@ -1,8 +1,8 @@
 // The desktop program's entry.
 #include <exception>
 
-#include "Application.h"
-#include "StartUp.h"
+#include "ui/Application.h"
+#include "ui/StartUp.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);  // command-line arguments are ignored

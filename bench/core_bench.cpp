@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "DataHeader.h"
-#include "HeaderReader.h"
-#include "Judgement.h"
+#include "core/rule/HeaderReader.h"
+#include "core/rule/Judgement.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "DataHeader.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Base64.h"
+#include "cli/Base64.h"
 
 namespace datacheck::cli {
 

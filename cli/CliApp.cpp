@@ -1,4 +1,4 @@
-#include "CliApp.h"
+#include "cli/CliApp.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,18 +10,18 @@
 #include <optional>
 #include <ostream>
 
-#include "CliFileList.h"
-#include "CommandLine.h"
-#include "DryRunFileSystem.h"
-#include "JournalFile.h"
-#include "JournalWriter.h"
-#include "JsonReport.h"
-#include "PathList.h"
-#include "PathUpToNul.h"
-#include "ShownPath.h"
-#include "TextReport.h"
-#include "UndoCommand.h"
-#include "VerificationRun.h"
+#include "cli/CliFileList.h"
+#include "cli/CommandLine.h"
+#include "cli/DryRunFileSystem.h"
+#include "cli/JsonReport.h"
+#include "cli/PathList.h"
+#include "cli/ShownPath.h"
+#include "cli/TextReport.h"
+#include "cli/UndoCommand.h"
+#include "core/journal/JournalFile.h"
+#include "core/journal/JournalWriter.h"
+#include "core/run/VerificationRun.h"
+#include "core/text/PathUpToNul.h"
 
 namespace datacheck::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FileSystem.h"
-#include "ProgressLine.h"
+#include "cli/ProgressLine.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck::cli {
 

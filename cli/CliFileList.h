@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FileList.h"
-#include "VerifyDataFile.h"
+#include "core/rule/VerifyDataFile.h"
+#include "core/run/FileList.h"
 
 namespace datacheck::cli {
 

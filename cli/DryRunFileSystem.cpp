@@ -1,10 +1,10 @@
-#include "DryRunFileSystem.h"
+#include "cli/DryRunFileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace datacheck::cli {
 

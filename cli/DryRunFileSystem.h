@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "FileSystem.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck::cli {
 

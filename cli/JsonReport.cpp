@@ -1,10 +1,10 @@
-#include "JsonReport.h"
+#include "cli/JsonReport.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Base64.h"
-#include "ReportText.h"
-#include "Utf8.h"
+#include "cli/Base64.h"
+#include "cli/ReportText.h"
+#include "cli/Utf8.h"
 
 namespace datacheck::cli {
 namespace {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "CliFileList.h"
-#include "VerificationRun.h"
+#include "cli/CliFileList.h"
+#include "core/run/VerificationRun.h"
 
 namespace datacheck::cli {
 

@@ -1,4 +1,4 @@
-#include "PathList.h"
+#include "cli/PathList.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Ascii.h"
-#include "TextToUtf8.h"
-#include "Utf8.h"
+#include "cli/Utf8.h"
+#include "core/text/Ascii.h"
+#include "core/text/TextToUtf8.h"
 
 namespace datacheck::cli {
 namespace {

@@ -1,6 +1,6 @@
-#include "ReportText.h"
+#include "cli/ReportText.h"
 
-#include "ShownPath.h"
+#include "cli/ShownPath.h"
 
 namespace datacheck::cli {
 namespace {

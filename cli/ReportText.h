@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "EntryStatus.h"
-#include "VerifyDataFile.h"
+#include "core/rule/VerifyDataFile.h"
+#include "core/run/EntryStatus.h"
 
 namespace datacheck::cli {
 

@@ -1,6 +1,6 @@
-#include "ShownPath.h"
+#include "cli/ShownPath.h"
 
-#include "Utf8.h"
+#include "cli/Utf8.h"
 
 namespace datacheck::cli {
 namespace {

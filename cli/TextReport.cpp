@@ -1,10 +1,10 @@
-#include "TextReport.h"
+#include "cli/TextReport.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "ReportText.h"
-#include "ShownPath.h"
+#include "cli/ReportText.h"
+#include "cli/ShownPath.h"
 
 namespace datacheck::cli {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "CliFileList.h"
+#include "cli/CliFileList.h"
 
 namespace datacheck::cli {
 

@@ -1,12 +1,12 @@
-#include "UndoCommand.h"
+#include "cli/UndoCommand.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "CliApp.h"
-#include "JournalFile.h"
-#include "JournalWriter.h"
-#include "UndoRun.h"
+#include "cli/CliApp.h"
+#include "core/journal/JournalFile.h"
+#include "core/journal/JournalWriter.h"
+#include "core/journal/UndoRun.h"
 
 namespace datacheck::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "FileSystem.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck::cli {
 

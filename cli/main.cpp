@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "CliApp.h"
-#include "CommandLine.h"
-#include "JournalFile.h"
-#include "StopSignals.h"
+#include "cli/CliApp.h"
+#include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
+#include "core/journal/JournalFile.h"
 
 int main(int argc, char** argv) {
     datacheck::cli::GuardStandardStreams();

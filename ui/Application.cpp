@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ui/Application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "ImageList.h"
+#include "ui/ImageList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FailureNote.h"
+#include "ui/FailureNote.h"
 
 #include <string>
 

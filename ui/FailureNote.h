@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "VerifyDataFile.h"
+#include "core/rule/VerifyDataFile.h"
 
 // What a failed entry's tooltip adds after the path: why the file failed and,
 // when marks were due, what became of its name ("名字不对，已改名为

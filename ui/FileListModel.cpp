@@ -1,20 +1,20 @@
-#include "FileListModel.h"
+#include "ui/FileListModel.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <utility>
 
-#include "ImageList.h"
+#include "ui/ImageList.h"
 
-TFileListModel::TFileListModel(const TImageList& images, QString header, QObject* parent)
+FileListModel::FileListModel(const TImageList& images, QString header, QObject* parent)
     : QAbstractListModel(parent), images_(images), header_(std::move(header)) {}
 
-int TFileListModel::rowCount(const QModelIndex& parent) const {
+int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
 }
 
-QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() != 0) {
         return {};
     }
@@ -33,45 +33,45 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         return header_;
     }
     return {};
 }
 
-Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QString TFileListModel::Caption(int row) const {
+QString FileListModel::Caption(int row) const {
     const std::string& path = entries_[static_cast<std::size_t>(row)].path;
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-void TFileListModel::SetCaption(int row, const QString& caption) {
+void FileListModel::SetCaption(int row, const QString& caption) {
     SetCaptionBytes(row, caption.toUtf8().toStdString());
 }
 
-void TFileListModel::SetCaptionBytes(int row, std::string caption) {
+void FileListModel::SetCaptionBytes(int row, std::string caption) {
     entries_[static_cast<std::size_t>(row)].path = std::move(caption);
     Changed(row);
 }
 
-void TFileListModel::SetNote(int row, QString note) {
+void FileListModel::SetNote(int row, QString note) {
     entries_[static_cast<std::size_t>(row)].note = std::move(note);
     Changed(row);
 }
 
-void TFileListModel::SetStateIndex(int row, int state) {
+void FileListModel::SetStateIndex(int row, int state) {
     entries_[static_cast<std::size_t>(row)].state = state;
     Changed(row);
 }
 
-void TFileListModel::Exchange(int a, int b) {
+void FileListModel::Exchange(int a, int b) {
     if (a == b) {
         return;
     }
@@ -80,7 +80,7 @@ void TFileListModel::Exchange(int a, int b) {
     Changed(b);
 }
 
-void TFileListModel::Append(const QStringList& paths) {
+void FileListModel::Append(const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
@@ -93,7 +93,7 @@ void TFileListModel::Append(const QStringList& paths) {
     endInsertRows();
 }
 
-void TFileListModel::AppendBytes(const std::vector<std::string>& paths) {
+void FileListModel::AppendBytes(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
@@ -112,7 +112,7 @@ void TFileListModel::AppendBytes(const std::vector<std::string>& paths) {
     endInsertRows();
 }
 
-void TFileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
+void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     // Contiguous runs go in one removal each, from the bottom up, so that the
     // rows still to be removed keep their numbers.
     std::size_t end = ascendingRows.size();
@@ -130,17 +130,17 @@ void TFileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     }
 }
 
-void TFileListModel::Clear() {
+void FileListModel::Clear() {
     beginResetModel();
     std::vector<Entry>().swap(entries_);
     endResetModel();
 }
 
-void TFileListModel::BeginChanges() {
+void FileListModel::BeginChanges() {
     ++batchDepth_;
 }
 
-void TFileListModel::EndChanges() {
+void FileListModel::EndChanges() {
     if (--batchDepth_ > 0) {
         return;
     }
@@ -154,7 +154,7 @@ void TFileListModel::EndChanges() {
     }
 }
 
-void TFileListModel::Changed(int row) {
+void FileListModel::Changed(int row) {
     if (batchDepth_ > 0) {
         dirtyFirst_ = dirtyFirst_ < 0 ? row : std::min(dirtyFirst_, row);
         dirtyLast_ = std::max(dirtyLast_, row);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FileList.h"
+#include "core/run/FileList.h"
 
 class TImageList;
 
@@ -17,10 +17,10 @@ class TImageList;
 // Linux a name need not be valid UTF-8 (GBK names copied from Windows), and no
 // QString holds such bytes. The screen shows them decoded as far as they go.
 // Writes during a batch of changes are told to the view once, at the batch's end.
-class TFileListModel final : public QAbstractListModel {
+class FileListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    TFileListModel(const TImageList& images, QString header, QObject* parent = nullptr);
+    FileListModel(const TImageList& images, QString header, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -62,13 +62,13 @@ public:
 
     class Batch {
     public:
-        explicit Batch(TFileListModel& model) : model_(model) { model_.BeginChanges(); }
+        explicit Batch(FileListModel& model) : model_(model) { model_.BeginChanges(); }
         ~Batch() { model_.EndChanges(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
-        TFileListModel& model_;
+        FileListModel& model_;
     };
 
 private:
@@ -92,7 +92,7 @@ private:
 // status other than failed drops the entry's note.
 class ListViewFileList final : public datacheck::FileList {
 public:
-    explicit ListViewFileList(TFileListModel& model) : model_(model) {}
+    explicit ListViewFileList(FileListModel& model) : model_(model) {}
 
     int Count() const override { return model_.Count(); }
     std::string Caption(int index) const override { return model_.CaptionBytes(index); }
@@ -111,5 +111,5 @@ public:
     void Exchange(int a, int b) override { model_.Exchange(a, b); }
 
 private:
-    TFileListModel& model_;
+    FileListModel& model_;
 };

@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "ui/MainForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "Application.h"
-#include "FailureNote.h"
-#include "FileSystem.h"
-#include "RunProgress.h"
-#include "ScreenPlacement.h"
-#include "UiScale.h"
-#include "UserRunJournal.h"
-#include "about.h"
+#include "core/journal/UserRunJournal.h"
+#include "core/platform/FileSystem.h"
+#include "ui/Application.h"
+#include "ui/FailureNote.h"
+#include "ui/RunProgress.h"
+#include "ui/ScreenPlacement.h"
+#include "ui/UiScale.h"
+#include "ui/about.h"
 
 TMain* Main = nullptr;
 
@@ -189,7 +189,7 @@ void TMain::BuildPopupMenu() {
 void TMain::BuildListView() {
     ListView1 = new TListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    items_ = new TFileListModel(*ImageList1, QStringLiteral("    文件名"), this);
+    items_ = new FileListModel(*ImageList1, QStringLiteral("    文件名"), this);
     ListView1->setModel(items_);
     fileList_ = std::make_unique<ListViewFileList>(*items_);
     ListView1->installEventFilter(this);  // ListView1KeyDown
@@ -359,13 +359,13 @@ namespace {
 // tooltip; the entry is still at the position the run reports.
 class FailureNotes final : public datacheck::RunObserver {
 public:
-    explicit FailureNotes(TFileListModel& items) : items_(items) {}
+    explicit FailureNotes(FileListModel& items) : items_(items) {}
     void Verified(int index, datacheck::FileReport report) override {
         items_.SetNote(index, report.passed ? QString() : FailureNote(report));
     }
 
 private:
-    TFileListModel& items_;
+    FileListModel& items_;
 };
 
 // One run, two listeners: the progress bar and the failure notes.
@@ -405,7 +405,7 @@ void TMain::sbnStartClick(QObject*) {
     }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
-    TFileListModel::Batch batch(Items());
+    FileListModel::Batch batch(Items());
     running_ = true;
     struct RunEnd {
         TMain& window;
@@ -416,7 +416,7 @@ void TMain::sbnStartClick(QObject*) {
             }
         }
     } runEnd{*this};
-    TRunProgress progress(*ListView1);
+    RunProgress progress(*ListView1);
     FailureNotes notes(Items());
     RunObservers observers(progress, notes);
     // Every rename goes to the user's journal first (datacheck-cli --undo).

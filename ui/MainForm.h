@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "FileListModel.h"
-#include "ImageList.h"
-#include "ListView.h"
-#include "OpenDialog.h"
-#include "SpeedButton.h"
-#include "VerificationRun.h"
+#include "core/run/VerificationRun.h"
+#include "ui/FileListModel.h"
+#include "ui/ImageList.h"
+#include "ui/ListView.h"
+#include "ui/OpenDialog.h"
+#include "ui/SpeedButton.h"
 
 // TMain: the main window with its toolbar, popup menu, file list and
 // open-file dialog. Commands are its handlers; none looks at its sender.
@@ -57,12 +57,15 @@ public:
     // Appends the local files and folders of a drop.
     virtual void WMDropFiles(const QMimeData& Drop);
 
+    // ---- The program's own API, beside the window's designed members above:
+    // what the application, the commands' helpers and the tests reach.
+public:
     // The local paths a drop carries, in the drop's order, native form, as the
     // names' exact bytes.
     static std::vector<std::string> DroppedPaths(const QMimeData& drop);
 
     // The file list bound to ListView1.
-    TFileListModel& Items() { return *items_; }
+    FileListModel& Items() { return *items_; }
     ListViewFileList& FileList() { return *fileList_; }
 
     // The test seam of the Start command: the file system the run works on.
@@ -95,7 +98,7 @@ private:
 
     std::unique_ptr<TImageList> imageList_;
     std::unique_ptr<TOpenDialog> openDialog_;
-    TFileListModel* items_ = nullptr;
+    FileListModel* items_ = nullptr;
     std::unique_ptr<ListViewFileList> fileList_;
     std::unique_ptr<Host> host_;
     datacheck::FileSystem* fs_ = nullptr;

@@ -1,4 +1,4 @@
-#include "OpenDialog.h"
+#include "ui/OpenDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
+FileDialogWidget::FileDialogWidget(QWidget* parent) : QFileDialog(parent) {
     // Qt's own dialog: the platform's native one cannot be told to take typed
     // names of files that do not exist while choosing several files.
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -85,26 +85,26 @@ TFileDialogWidget::TFileDialogWidget(QWidget* parent) : QFileDialog(parent) {
         nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     }
     if (nameEdit_ && openButton_) {
-        connect(nameEdit_, &QLineEdit::textChanged, this, &TFileDialogWidget::KeepOpenEnabled);
+        connect(nameEdit_, &QLineEdit::textChanged, this, &FileDialogWidget::KeepOpenEnabled);
         openButton_->installEventFilter(this);
     }
 }
 
-void TFileDialogWidget::KeepOpenEnabled() {
+void FileDialogWidget::KeepOpenEnabled() {
     if (nameEdit_ && openButton_ && !openButton_->isEnabled() &&
         !nameEdit_->text().trimmed().isEmpty()) {
         openButton_->setEnabled(true);
     }
 }
 
-bool TFileDialogWidget::eventFilter(QObject* watched, QEvent* event) {
+bool FileDialogWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == openButton_ && event->type() == QEvent::EnabledChange) {
         KeepOpenEnabled();
     }
     return QFileDialog::eventFilter(watched, event);
 }
 
-QStringList TFileDialogWidget::TypedFiles() const {
+QStringList FileDialogWidget::TypedFiles() const {
     const QString text = nameEdit_ ? nameEdit_->text().trimmed() : QString();
     if (text.isEmpty()) {
         return {};
@@ -128,7 +128,7 @@ QStringList TFileDialogWidget::TypedFiles() const {
     return files;
 }
 
-void TFileDialogWidget::accept() {
+void FileDialogWidget::accept() {
     // A typed pattern ("*.05") filters the folder's files instead of naming one.
     const QString typed = nameEdit_ ? nameEdit_->text().trimmed() : QString();
     if (!typed.contains(QLatin1Char('"')) &&
@@ -165,7 +165,7 @@ void TFileDialogWidget::accept() {
     QFileDialog::accept();
 }
 
-void TOpenDialog::Prepare(TFileDialogWidget& dialog) const {
+void TOpenDialog::Prepare(FileDialogWidget& dialog) const {
     if (fileName_.isEmpty()) {
         return;
     }
@@ -194,7 +194,7 @@ bool TOpenDialog::Execute() {
     if (answersOnly_) {
         return false;
     }
-    TFileDialogWidget dialog(owner_);
+    FileDialogWidget dialog(owner_);
     Prepare(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenFiles().isEmpty()) {
         return false;

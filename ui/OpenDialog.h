@@ -14,10 +14,10 @@
 // several files can be chosen), except that a typed name of a file that does
 // not exist is accepted too instead of refused, by Return and by the Open
 // button alike.
-class TFileDialogWidget final : public QFileDialog {
+class FileDialogWidget final : public QFileDialog {
     Q_OBJECT
 public:
-    explicit TFileDialogWidget(QWidget* parent);
+    explicit FileDialogWidget(QWidget* parent);
     // The chosen files, full paths, after the dialog was accepted.
     const QStringList& ChosenFiles() const { return chosen_; }
 
@@ -69,7 +69,7 @@ public:
     int Executions() const { return executions_; }
 
     // Prepares Qt's dialog the way Execute shows it (for tests and Execute).
-    void Prepare(TFileDialogWidget& dialog) const;
+    void Prepare(FileDialogWidget& dialog) const;
 
 private:
     void Confirmed(const QStringList& files);

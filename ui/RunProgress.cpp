@@ -1,8 +1,8 @@
-#include "RunProgress.h"
+#include "ui/RunProgress.h"
 
 #include <QCoreApplication>
 
-#include "UiScale.h"
+#include "ui/UiScale.h"
 
 namespace {
 
@@ -13,14 +13,14 @@ constexpr int kBarHeight = 4;  // at 96 dpi
 
 }  // namespace
 
-TRunProgress::TRunProgress(QWidget& list)
+RunProgress::RunProgress(QWidget& list)
     : list_(list), start_(std::chrono::steady_clock::now()), nextPaint_(start_ + kQuietStart) {}
 
-TRunProgress::~TRunProgress() {
+RunProgress::~RunProgress() {
     delete bar_;
 }
 
-void TRunProgress::TurnBegins(int index, int count) {
+void RunProgress::TurnBegins(int index, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPaint_) {
         return;

@@ -6,19 +6,19 @@
 
 #include <chrono>
 
-#include "RunObserver.h"
+#include "core/run/RunObserver.h"
 
 // Keeps the window answering during a long Start and shows how far the run is:
 // once the run has gone on for half a second, a slim bar along the foot of the
 // list tells the turns done out of the entries, and the window repaints a few
 // times a second. The commands that edit the list are refused meanwhile by the
 // window itself.
-class TRunProgress final : public datacheck::RunObserver {
+class RunProgress final : public datacheck::RunObserver {
 public:
-    explicit TRunProgress(QWidget& list);
-    ~TRunProgress() override;
-    TRunProgress(const TRunProgress&) = delete;
-    TRunProgress& operator=(const TRunProgress&) = delete;
+    explicit RunProgress(QWidget& list);
+    ~RunProgress() override;
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
 
     void Verified(int, datacheck::FileReport) override {}
     void TurnBegins(int index, int count) override;

@@ -1,7 +1,7 @@
-#include "StartUp.h"
+#include "ui/StartUp.h"
 
-#include "MainForm.h"
-#include "about.h"
+#include "ui/MainForm.h"
+#include "ui/about.h"
 
 QString ApplicationTitle() {
     return QStringLiteral("用于特定数据大小检查");

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Application.h"
+#include "ui/Application.h"
 
 // The application's title: the caption of its standard exception message.
 QString ApplicationTitle();

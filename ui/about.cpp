@@ -1,4 +1,4 @@
-#include "about.h"
+#include "ui/about.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "MainForm.h"
-#include "ScreenPlacement.h"
-#include "UiScale.h"
+#include "ui/MainForm.h"
+#include "ui/ScreenPlacement.h"
+#include "ui/UiScale.h"
 
 TAboutBox* AboutBox = nullptr;
 

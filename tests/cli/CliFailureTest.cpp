@@ -7,11 +7,11 @@
 #include <sstream>
 #include <streambuf>
 
-#include "CliApp.h"
-#include "DataHeader.h"
-#include "PathList.h"
-#include "support/ForwardingFileSystem.h"
-#include "support/TempDir.h"
+#include "cli/CliApp.h"
+#include "cli/PathList.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck::cli {
 namespace {

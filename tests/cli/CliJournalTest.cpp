@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "CliApp.h"
-#include "DataHeader.h"
-#include "JournalRecord.h"
-#include "support/FileBytes.h"
-#include "support/ForwardingFileSystem.h"
-#include "support/TempDir.h"
+#include "cli/CliApp.h"
+#include "core/journal/JournalRecord.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "CliApp.h"
+#include "cli/CliApp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "DataHeader.h"
-#include "support/ForwardingFileSystem.h"
-#include "support/TempDir.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck::cli {
 namespace {

@@ -6,9 +6,9 @@
 #include <regex>
 #include <sstream>
 
-#include "CliApp.h"
-#include "DataHeader.h"
-#include "support/TempDir.h"
+#include "cli/CliApp.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck::cli {
 namespace {

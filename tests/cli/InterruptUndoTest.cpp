@@ -17,9 +17,9 @@
 #include <sstream>
 #include <thread>
 
-#include "DataHeader.h"
-#include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

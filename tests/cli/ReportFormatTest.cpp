@@ -4,12 +4,12 @@
 #include <set>
 #include <sstream>
 
-#include "Base64.h"
-#include "CliApp.h"
-#include "DataHeader.h"
-#include "ShownPath.h"
-#include "Utf8.h"
-#include "support/TempDir.h"
+#include "cli/Base64.h"
+#include "cli/CliApp.h"
+#include "cli/ShownPath.h"
+#include "cli/Utf8.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck::cli {
 namespace {

@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "DataHeader.h"
-#include "VerificationRun.h"
-#include "VerifyDataFile.h"
-#include "support/FaultyFileSystem.h"
-#include "support/FileBytes.h"
-#include "support/MemoryFileList.h"
-#include "support/StandInHost.h"
+#include "core/rule/VerifyDataFile.h"
+#include "core/run/VerificationRun.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/MemoryFileList.h"
+#include "tests/support/StandInHost.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

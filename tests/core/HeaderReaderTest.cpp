@@ -1,12 +1,12 @@
-#include "HeaderReader.h"
+#include "core/rule/HeaderReader.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
-#include "DataHeader.h"
-#include "support/FileBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

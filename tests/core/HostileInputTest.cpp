@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <limits>
 
-#include "DataHeader.h"
-#include "HeaderReader.h"
-#include "Judgement.h"
-#include "VerifyDataFile.h"
-#include "support/FileBytes.h"
-#include "support/PatternByteSource.h"
-#include "support/RecordingByteSource.h"
-#include "support/TempDir.h"
+#include "core/rule/HeaderReader.h"
+#include "core/rule/Judgement.h"
+#include "core/rule/VerifyDataFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PatternByteSource.h"
+#include "tests/support/RecordingByteSource.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "JournalRecord.h"
-#include "JournalWriter.h"
-#include "UndoRun.h"
-#include "support/FaultyFileSystem.h"
+#include "core/journal/JournalRecord.h"
+#include "core/journal/JournalWriter.h"
+#include "core/journal/UndoRun.h"
+#include "tests/support/FaultyFileSystem.h"
 
 namespace datacheck {
 namespace {

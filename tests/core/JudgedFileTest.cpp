@@ -7,12 +7,12 @@
 #include <functional>
 #include <map>
 
-#include "DataHeader.h"
-#include "JournalRecord.h"
-#include "JournalWriter.h"
-#include "VerifyDataFile.h"
-#include "support/FaultyFileSystem.h"
-#include "support/FileBytes.h"
+#include "core/journal/JournalRecord.h"
+#include "core/journal/JournalWriter.h"
+#include "core/rule/VerifyDataFile.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/FileBytes.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

@@ -1,9 +1,9 @@
-#include "Judgement.h"
+#include "core/rule/Judgement.h"
 
 #include <gtest/gtest.h>
 
-#include "DataHeader.h"
-#include "ExpectedName.h"
+#include "core/rule/ExpectedName.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

@@ -1,4 +1,4 @@
-#include "ReadAheadChecker.h"
+#include "core/run/ReadAheadChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <system_error>
 #include <thread>
 
-#include "DataHeader.h"
-#include "VerificationRun.h"
-#include "support/ForwardingFileSystem.h"
-#include "support/MemoryFileList.h"
-#include "support/StandInHost.h"
-#include "support/TempDir.h"
+#include "core/run/VerificationRun.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/MemoryFileList.h"
+#include "tests/support/StandInHost.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

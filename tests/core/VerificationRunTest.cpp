@@ -1,4 +1,4 @@
-#include "VerificationRun.h"
+#include "core/run/VerificationRun.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "support/MemoryFileList.h"
-#include "support/StandInHost.h"
+#include "tests/support/MemoryFileList.h"
+#include "tests/support/StandInHost.h"
 
 namespace datacheck {
 namespace {

@@ -1,9 +1,9 @@
-#include "VerifyDataFile.h"
+#include "core/rule/VerifyDataFile.h"
 
 #include <gtest/gtest.h>
 
-#include "DataHeader.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "HeaderReader.h"
-#include "PlainHeaderModel.h"
-#include "support/RecordingByteSource.h"
+#include "core/rule/HeaderReader.h"
+#include "tests/fuzz/PlainHeaderModel.h"
+#include "tests/support/RecordingByteSource.h"
 
 namespace {
 

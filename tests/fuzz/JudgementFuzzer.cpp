@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Judgement.h"
+#include "core/rule/Judgement.h"
 
 namespace {
 

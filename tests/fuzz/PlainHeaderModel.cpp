@@ -1,4 +1,4 @@
-#include "PlainHeaderModel.h"
+#include "tests/fuzz/PlainHeaderModel.h"
 
 #include <cstdint>
 #include <string>

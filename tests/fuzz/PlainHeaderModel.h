@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "HeaderFields.h"
+#include "core/rule/HeaderFields.h"
 
 namespace datacheck::fuzz {
 

@@ -13,11 +13,11 @@
 #include <windows.h>
 #endif
 
-#include "Cp936.h"
-#include "FileSystem.h"
-#include "TextToUtf8.h"
-#include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "core/platform/FileSystem.h"
+#include "core/text/Cp936.h"
+#include "core/text/TextToUtf8.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace datacheck {
 namespace {

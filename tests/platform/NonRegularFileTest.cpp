@@ -15,13 +15,13 @@
 #include <functional>
 #include <set>
 
-#include "DataHeader.h"
-#include "VerificationRun.h"
-#include "support/FileBytes.h"
-#include "support/ForwardingFileSystem.h"
-#include "support/MemoryFileList.h"
-#include "support/StandInHost.h"
-#include "support/TempDir.h"
+#include "core/run/VerificationRun.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/MemoryFileList.h"
+#include "tests/support/StandInHost.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datacheck {
 namespace {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "FileSystem.h"
-#include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "core/platform/FileSystem.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace datacheck {
 namespace {

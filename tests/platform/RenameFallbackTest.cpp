@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "core/platform/posix/PosixFileSystem.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace datacheck {
 namespace {

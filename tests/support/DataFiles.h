@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "DataHeader.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace datafiles {
 

@@ -1,4 +1,4 @@
-#include "support/FaultyFileSystem.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <algorithm>
 

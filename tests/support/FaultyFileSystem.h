@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileSystem.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck::test {
 

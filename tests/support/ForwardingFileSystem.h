@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileSystem.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck::test {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileList.h"
+#include "core/run/FileList.h"
 
 namespace datacheck::test {
 

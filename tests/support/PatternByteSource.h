@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ByteSource.h"
+#include "core/rule/ByteSource.h"
 
 namespace datacheck::test {
 

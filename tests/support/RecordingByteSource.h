@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ByteSource.h"
+#include "core/rule/ByteSource.h"
 
 namespace datacheck::test {
 

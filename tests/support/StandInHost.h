@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "RunHost.h"
+#include "core/run/RunHost.h"
 
 namespace datacheck::test {
 

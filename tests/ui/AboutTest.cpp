@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "UiTest.h"
+#include "tests/ui/UiTest.h"
 
 using uitest::Show;
 using uitest::Windows;

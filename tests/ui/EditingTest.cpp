@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "UiTest.h"
-#include "support/DataFiles.h"
+#include "tests/support/DataFiles.h"
+#include "tests/ui/UiTest.h"
 
 using uitest::Captions;
 using uitest::kCaption;

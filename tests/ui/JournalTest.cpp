@@ -4,12 +4,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileSystem.h"
-#include "JournalFile.h"
-#include "JournalRecord.h"
-#include "UiTest.h"
-#include "UndoRun.h"
-#include "support/DataFiles.h"
+#include "core/journal/JournalFile.h"
+#include "core/journal/JournalRecord.h"
+#include "core/journal/UndoRun.h"
+#include "core/platform/FileSystem.h"
+#include "tests/support/DataFiles.h"
+#include "tests/ui/UiTest.h"
 
 using uitest::Windows;
 

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <thread>
 
-#include "UiTest.h"
-#include "support/DataFiles.h"
-#include "support/ForwardingFileSystem.h"
+#include "tests/support/DataFiles.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/ui/UiTest.h"
 
 using uitest::Captions;
 using uitest::kCaption;

@@ -20,10 +20,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "ScreenPlacement.h"
-#include "UiTest.h"
-#include "support/DataFiles.h"
-#include "support/ForwardingFileSystem.h"
+#include "tests/support/DataFiles.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/ui/UiTest.h"
+#include "ui/ScreenPlacement.h"
 
 using uitest::Captions;
 using uitest::kCaption;
@@ -408,7 +408,7 @@ void MainFormTest::addCommand() {
 
 // Several files at once, no read-only option, resizable, no filter.
 void MainFormTest::fileDialogSettings() {
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
     QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
     QVERIFY(dialog.isSizeGripEnabled());
@@ -436,7 +436,7 @@ void MainFormTest::fileDialogTakesTypedNames() {
     QTemporaryDir temp;
     const QDir dir(temp.path());
     QVERIFY(datafiles::Write(dir.filePath("a.dat"), {}));
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     dialog.setDirectory(dir.path());
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
@@ -465,7 +465,7 @@ void MainFormTest::fileDialogProposesFirstReturnedPath() {
     TOpenDialog open(nullptr);
     open.QueueAnswer(QStringList{dir.filePath("a.dat"), dir.filePath("b.dat")});
     QVERIFY(open.Execute());
-    TFileDialogWidget next(nullptr);
+    FileDialogWidget next(nullptr);
     open.Prepare(next);
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
@@ -480,7 +480,7 @@ void MainFormTest::fileDialogProposesPathInMissingFolderWhole() {
     const QString nowhere = dir.filePath("no-such-folder/new.dat");
     open.QueueAnswer(QStringList{nowhere});
     QVERIFY(open.Execute());
-    TFileDialogWidget third(nullptr);
+    FileDialogWidget third(nullptr);
     open.Prepare(third);
     auto* thirdEdit = third.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(thirdEdit);
@@ -501,7 +501,7 @@ void MainFormTest::fileDialogOpenButton_data() {
 // Qt's own texts come in the program's language, as the scripts install Qt's
 // translations.
 void MainFormTest::fileDialogSpeaksChinese() {
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     auto* nameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     QVERIFY(box && box->button(QDialogButtonBox::Open) && nameLabel);
@@ -516,7 +516,7 @@ void MainFormTest::fileDialogOpenButton() {
     QTemporaryDir temp;
     const QDir dir(temp.path());
     QVERIFY(datafiles::Write(dir.filePath("a.dat"), {}));
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     dialog.setDirectory(dir.path());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -1020,7 +1020,7 @@ void MainFormTest::fileDialogTakesLargeChoices() {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     auto* model = dialog.findChild<QFileSystemModel*>();
     QVERIFY(model);
     dialog.setDirectory(dir.path());
@@ -1055,7 +1055,7 @@ void MainFormTest::fileDialogDetailsInChinese() {
     QFile text(dir.filePath(QStringLiteral("说明.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("twelve bytes") == 12);
     text.close();
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     dialog.setDirectory(dir.path());
     dialog.resize(500, 400);
     dialog.show();

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "Application.h"
-#include "MainForm.h"
-#include "StartUp.h"
-#include "about.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
+#include "ui/StartUp.h"
+#include "ui/about.h"
 
 namespace uitest {
 

@@ -21,8 +21,8 @@
 
 #include <cstring>
 
-#include "support/DataFiles.h"
-#include "ui/UiTest.h"
+#include "tests/support/DataFiles.h"
+#include "tests/ui/UiTest.h"
 
 using uitest::Captions;
 using uitest::Windows;
@@ -115,7 +115,7 @@ void DesktopTest::platformPluginAndStylesAreLinkedIn() {
 
 void DesktopTest::qtTextsAreCompiledIn() {
     QVERIFY(QFile::exists(QStringLiteral(":/i18n/qtbase_zh_CN.qm")));
-    TFileDialogWidget dialog(nullptr);
+    FileDialogWidget dialog(nullptr);
     auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(box && box->button(QDialogButtonBox::Open));
     QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));

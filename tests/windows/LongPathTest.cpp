@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "FileSystem.h"
-#include "platform/windows/LongPath.h"
-#include "support/TempDir.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/windows/LongPath.h"
+#include "tests/support/TempDir.h"
 
 namespace datacheck {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileSystem.h"
-#include "Judgement.h"
-#include "support/TempDir.h"
+#include "core/platform/FileSystem.h"
+#include "core/rule/Judgement.h"
+#include "tests/support/TempDir.h"
 
 namespace datacheck {
 namespace {

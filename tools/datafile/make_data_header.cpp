@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "DataHeader.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 
 #include <cstdio>
 
-#include "Application.h"
-#include "ImageList.h"
-#include "MainForm.h"
-#include "StartUp.h"
-#include "UiScale.h"
-#include "about.h"
-#include "support/DataFiles.h"
+#include "tests/support/DataFiles.h"
+#include "ui/Application.h"
+#include "ui/ImageList.h"
+#include "ui/MainForm.h"
+#include "ui/StartUp.h"
+#include "ui/UiScale.h"
+#include "ui/about.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command line on POSIX systems: arguments and file names are bytes, and
 // nothing needs switching.
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <signal.h>
 
-#include "../../StopSignals.h"
+#include "cli/StopSignals.h"
 
 namespace datacheck::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The command line on Windows: UTF-16 arguments, binary standard input, a
 // console switched to UTF-8.
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <windows.h>
 // after windows.h, which it builds on
@@ -11,8 +11,8 @@
 
 #include <cstdio>
 
-#include "platform/windows/SystemMessage.h"
-#include "platform/windows/WideText.h"
+#include "core/platform/windows/SystemMessage.h"
+#include "core/platform/windows/WideText.h"
 
 namespace datacheck::cli {
 

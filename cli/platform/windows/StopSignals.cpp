@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "../../StopSignals.h"
+#include "cli/StopSignals.h"
 
 namespace datacheck::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../../JournalFile.h"
+#include "core/journal/JournalFile.h"
 
 namespace datacheck {
 namespace {

@@ -1,4 +1,4 @@
-#include "PosixFileSystem.h"
+#include "core/platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-#include "../ReadUntilFull.h"
+#include "core/platform/ReadUntilFull.h"
 
 namespace datacheck {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../FileSystem.h"
-#include "PosixCalls.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/posix/PosixCalls.h"
 
 namespace datacheck {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../../Cp936.h"
-#include "../../TextToUtf8.h"
+#include "core/text/Cp936.h"
+#include "core/text/TextToUtf8.h"
 
 namespace datacheck {
 namespace {

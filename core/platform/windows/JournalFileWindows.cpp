@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "../../JournalFile.h"
-#include "LongPath.h"
-#include "WideText.h"
+#include "core/journal/JournalFile.h"
+#include "core/platform/windows/LongPath.h"
+#include "core/platform/windows/WideText.h"
 
 namespace datacheck {
 namespace {

@@ -1,10 +1,10 @@
-#include "SystemMessage.h"
+#include "core/platform/windows/SystemMessage.h"
 
 #include <windows.h>
 
 #include <string_view>
 
-#include "WideText.h"
+#include "core/platform/windows/WideText.h"
 
 namespace datacheck {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "../../Cp936.h"
-#include "../../TextToUtf8.h"
-#include "WideText.h"
+#include "core/platform/windows/WideText.h"
+#include "core/text/Cp936.h"
+#include "core/text/TextToUtf8.h"
 
 namespace datacheck {
 

@@ -1,4 +1,4 @@
-#include "WideText.h"
+#include "core/platform/windows/WideText.h"
 
 #include <windows.h>
 

@@ -1,14 +1,14 @@
-#include "WindowsFileSystem.h"
+#include "core/platform/windows/WindowsFileSystem.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "../ReadUntilFull.h"
-#include "LongPath.h"
-#include "SystemMessage.h"
-#include "WideText.h"
+#include "core/platform/ReadUntilFull.h"
+#include "core/platform/windows/LongPath.h"
+#include "core/platform/windows/SystemMessage.h"
+#include "core/platform/windows/WideText.h"
 
 namespace datacheck {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../FileSystem.h"
+#include "core/platform/FileSystem.h"
 
 namespace datacheck {
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform/FileSystem.h"
+
+namespace datacheck {
+
+// One line of the rename journal. A run begins with a Start line, so that the
+// last run is known even when it renamed nothing. A rename is written down
+// before it is made (Intent: where and which file); an Outcome line follows
+// only when it was not made after all. An intent without one was made, or the
+// run stopped before making it: the file's identity at the new name tells.
+struct JournalRecord {
+    enum class Kind { Start, Intent, Outcome };
+    Kind kind = Kind::Intent;
+    std::string time;     // UTC, "2026-12-15T16:05:39.123Z"
+    std::string run;      // the run's id
+    std::uint64_t n = 0;  // the rename's number within its run
+    std::string folder;   // absolute; the rename never leaves it
+    std::string oldName;  // file names within the folder
+    std::string newName;
+    std::optional<FileIdentity> identity;
+    std::string undoes;    // Start, Intent: the run an undo puts back, if this run is one
+    bool renamed = false;  // Outcome only
+
+    bool operator==(const JournalRecord&) const = default;
+};
+
+// One line of JSON, without the line feed. Texts that are not valid UTF-8
+// (file names are bytes on Linux) go in hex under the key with "_hex" added,
+// so every path comes back byte for byte.
+std::string EncodeJournalRecord(const JournalRecord& record);
+
+// Nothing for a line that is not a record (a line cut off by a crash, say).
+std::optional<JournalRecord> DecodeJournalRecord(const std::string& line);
+
+// Every record of a journal's text, in order; lines that are no record are skipped.
+std::vector<JournalRecord> DecodeJournal(const std::string& text);
+
+// "2026-12-15T16:05:39.123Z"
+std::string JournalTime(std::chrono::system_clock::time_point time);
+
+// A new run's id: its start time and a random part, so that ids sort by time
+// and a time's beginning names the runs started then.
+std::string NewRunId(std::chrono::system_clock::time_point start);
+
+}  // namespace datacheck

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/platform/FileSystem.h"
+
+namespace datacheck {
+
+// Where renames are written down before they are made, so that a run can be
+// undone. A journal that cannot be written stops the rename it was asked about.
+class RenameJournal {
+public:
+    virtual ~RenameJournal() = default;
+    // Before renaming the file `identity` from `from` to `to`; false, with the
+    // reason in `error`, when it could not be written down.
+    virtual bool BeforeRename(const std::string& from, const std::string& to,
+                              const std::optional<FileIdentity>& identity, std::string& error) = 0;
+    // Whether the rename announced last was made.
+    virtual void AfterRename(bool renamed) = 0;
+};
+
+}  // namespace datacheck

@@ -1,0 +1,18 @@
+#include "core/rule/LengthCheckedSource.h"
+
+namespace datacheck {
+
+std::optional<std::size_t> LengthCheckedSource::ReadAt(std::uint64_t offset,
+                                                       std::span<char> buffer) {
+    const auto got = file_.ReadAt(offset, buffer);
+    if (!got || *got == buffer.size()) {
+        return got;
+    }
+    const auto length = static_cast<std::uint64_t>(file_.Size());
+    if (offset + *got < length) {
+        return std::nullopt;
+    }
+    return got;
+}
+
+}  // namespace datacheck

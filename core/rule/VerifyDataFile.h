@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "core/journal/RenameJournal.h"
+#include "core/platform/FileSystem.h"
+#include "core/rule/HeaderReader.h"
+#include "core/rule/Judgement.h"
+
+namespace datacheck {
+
+enum class RenameOutcome {
+    NotNeeded,     // passed, or failed in a way that leaves the file untouched
+    Renamed,       // the file now bears the new name
+    TargetExists,  // a file with the new name exists; both stay as they are
+    Failed,        // the platform refused, or the file kept changing; it keeps its name
+    Skipped,       // a dry run: the rename was only judged
+};
+
+// What became of one file.
+struct FileReport {
+    bool passed = false;
+    bool opened = false;      // the length is known
+    std::string openError;    // why it could not be opened
+    bool readFailed = false;  // opened, but the header could not be read
+    Judgement judgement;      // meaningful once opened and read
+    RenameOutcome rename = RenameOutcome::NotNeeded;
+    std::string renameError;               // the platform's words when the rename failed
+    std::optional<FileIdentity> identity;  // the file judged, where the platform tells
+};
+
+// What reading a file gives, before anything is judged: its length, identity
+// and header. The file is closed again when this is at hand.
+struct DataFileRead {
+    bool opened = false;
+    std::string openError;
+    std::int64_t size = 0;
+    std::optional<FileIdentity> identity;
+    HeaderRead header;
+};
+
+struct VerifyOptions {
+    bool rename = true;                // false: judge only, touch nothing
+    RenameJournal* journal = nullptr;  // hears of every rename before it is made
+};
+
+// Judges the file at `path` (up to its first NUL) by its header and renames it
+// when its name or size is wrong. A file that cannot be opened or read, or that
+// ends before the length it had when opened, fails and is left as it is.
+FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions options = {});
+
+// The two halves of VerifyDataFile, for callers that read files ahead: one
+// open for the length and the header, then the judgement and the rename. A
+// file is renamed only while its path still names the file that was read;
+// a file replaced meanwhile is read and judged again.
+DataFileRead ReadDataFile(FileSystem& fs, const std::string& path);
+FileReport FinishVerification(FileSystem& fs, const std::string& path, const DataFileRead& read,
+                              VerifyOptions options = {});
+
+// The rule on the native file system: true when the file passed.
+bool VerifyDataFile(const std::string& path);
+
+}  // namespace datacheck

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "core/run/EntryStatus.h"
+
+namespace datacheck {
+
+// The ordered entries a verification run walks: a caption (the file's path,
+// UTF-8) and a status per position. The window binds it to its list view.
+class FileList {
+public:
+    virtual ~FileList() = default;
+
+    virtual int Count() const = 0;
+    virtual std::string Caption(int index) const = 0;
+    virtual void SetCaption(int index, const std::string& caption) = 0;
+    virtual EntryStatus Status(int index) const = 0;
+    virtual void SetStatus(int index, EntryStatus status) = 0;
+
+    // Swaps caption and status between two positions. Whatever else belongs to
+    // a position (selection, focus) stays where it is.
+    virtual void Exchange(int a, int b);
+};
+
+}  // namespace datacheck

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/run/FileChecker.h"
+#include "core/run/FileList.h"
+#include "core/run/PathBlock.h"
+#include "core/run/ReaderCount.h"
+
+namespace datacheck {
+
+// A checker for long batches: reader threads run the existence test and read
+// the length and header of the files the run will come to next, so that the
+// run's own thread only judges and renames. On a share or a cold disk a file
+// costs waiting, not work, so there are many readers, each with one request in
+// flight; they take the coming entries in order and hand them back in order.
+//
+// The run examines the entries in the order in which the list held them at its
+// start (an exchange only moves entries the run has passed), so the paths are
+// read ahead in that order. What a rename of this run may have changed is read
+// again at the file's turn: a file read before a rename of the same file, and a
+// path found missing before any rename.
+//
+// When the system refuses reader threads (a process limit), the readers that
+// did start read ahead alone; with none at all, every file is read at its own
+// turn, as a checker without readers would.
+class ReadAheadChecker final : public FileChecker {
+public:
+    // Starts one reader thread; throws std::system_error when it cannot.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    // The paths are those of the list's entries, as the list holds them now.
+    ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options = {},
+                     int readers = kDefaultReaders, const ThreadStarter& startThread = {});
+    ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
+                     VerifyOptions options = {}, int readers = kDefaultReaders,
+                     const ThreadStarter& startThread = {});
+    ~ReadAheadChecker() override;
+    ReadAheadChecker(const ReadAheadChecker&) = delete;
+    ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
+
+    bool Exists(const std::string& path) override;
+    FileReport Verify(const std::string& path) override;
+    std::string WhyMissing() const override { return whyMissing_; }
+
+    // How many files had to be read again at their turn (for tests and benchmarks).
+    int ReadAgainCount() const { return readAgain_; }
+    // How many reader threads run; fewer than asked when the system refused some.
+    int ReaderCount() const { return static_cast<int>(readers_.size()); }
+
+private:
+    struct Ahead {
+        bool exists = false;
+        std::string whyMissing;
+        DataFileRead read;
+        std::uint64_t renamesBefore = 0;  // renames finished before this was read
+    };
+    struct Slot {
+        bool filled = false;
+        bool readFailed = false;  // reading raised an error: read again at the turn
+        Ahead ahead;
+    };
+
+    ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers,
+                     const ThreadStarter& startThread);
+    void ReadAhead();
+    std::optional<Ahead> TakeNext(std::size_t index);
+    bool MayBeChanged(const Ahead& ahead) const;
+
+    FileSystem& fs_;
+    PathBlock paths_;
+    const VerifyOptions options_;
+    std::atomic<std::uint64_t> renamesDone_{0};
+
+    // Shared by the readers and the run's thread, under mutex_. Entry k lives in
+    // slots_[k % slots_.size()] from its reading until the run takes it.
+    std::mutex mutex_;
+    std::condition_variable filled_;  // the run waits for entries
+    std::condition_variable room_;    // readers wait for free slots
+    std::vector<Slot> slots_;
+    std::size_t chunk_ = 1;                  // entries a reader takes at a time
+    std::size_t claimed_ = 0;                // entries handed to readers
+    std::size_t taken_ = 0;                  // entries the run has taken
+    std::size_t waitFrom_ = 0, waitTo_ = 0;  // the entries the run waits for
+    std::size_t waitMissing_ = 0;            // how many of them are not read yet
+    bool runWaiting_ = false;
+    int readersWaiting_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> readers_;
+
+    // The run's thread only.
+    std::size_t next_ = 0;
+    bool inStep_ = true;  // false once the run asked for a path out of order
+    std::optional<Ahead> current_;
+    std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
+    std::string whyMissing_;
+    int readAgain_ = 0;
+};
+
+}  // namespace datacheck

@@ -1,0 +1,74 @@
+#include "core/run/VerificationRun.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/run/ReadAheadChecker.h"
+#include "core/text/PathUpToNul.h"
+
+namespace datacheck {
+
+std::string CaptionSummary(int failedCount) {
+    return "   " + std::to_string(failedCount) + "个文件有问题!";
+}
+
+RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options,
+                          RunObserver* observer, int readers) {
+    if (list.Count() == 0) {
+        host.AddCommand();
+        return RunResult{.ranAddCommand = true};
+    }
+    // The paths are taken from the very list the run walks, so the reading
+    // ahead and the run's turns meet in the same order.
+    ReadAheadChecker checker(fs, list, options, readers);
+    return WalkFileList(list, host, checker, observer);
+}
+
+RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunObserver* observer) {
+    RunResult result;
+    if (list.Count() == 0) {
+        host.AddCommand();
+        result.ranAddCommand = true;
+        return result;
+    }
+    int failed = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (host.StopRequested()) {
+            result.stopped = true;
+            result.notReached = list.Count() - i;
+            break;
+        }
+        if (observer) {
+            observer->TurnBegins(i, list.Count());
+        }
+        list.SetStatus(i, EntryStatus::Missing);
+        const std::string path = PathUpToNul(list.Caption(i));
+        if (!checker.Exists(path)) {
+            list.SetStatus(i, EntryStatus::Missing);
+            ++result.missing;
+            if (observer) {
+                observer->Missing(i, checker.WhyMissing());
+            }
+            continue;
+        }
+        FileReport report = checker.Verify(path);
+        const bool passed = report.passed;
+        if (observer) {
+            observer->Verified(i, std::move(report));
+        }
+        if (passed) {
+            list.SetStatus(i, EntryStatus::Passed);
+            continue;
+        }
+        list.SetStatus(i, EntryStatus::Failed);
+        list.Exchange(failed, i);
+        ++failed;
+    }
+    result.failed = failed;
+    if (failed > 0) {
+        host.SetWindowCaption(host.WindowCaption() + CaptionSummary(failed));
+    }
+    return result;
+}
+
+}  // namespace datacheck

@@ -1,0 +1,14 @@
+#include "core/text/Cp936.h"
+
+#include "core/text/Ascii.h"
+
+namespace datacheck {
+
+std::optional<std::string> DecodeCp936(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return std::string(bytes);  // the common case needs no converter
+    }
+    return ConvertCp936ToUtf8(bytes);
+}
+
+}  // namespace datacheck
