@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "cli/CliApp.h"
+#include "cli/RunJournal.h"
 #include "core/journal/JournalFile.h"
-#include "core/journal/JournalWriter.h"
 #include "core/journal/UndoRun.h"
 
 namespace datacheck::cli {
@@ -48,21 +48,11 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
             << "in the rename journal " << journalPath << '\n';
         return kUsageError;
     }
-    const auto sink = OpenJournalFile(journalPath, error);
-    if (!sink) {
-        err << "datacheck-cli: cannot write the rename journal " << journalPath << ": " << error
-            << '\n';
+    const auto journal = OpenRunJournal(journalPath, fs.FolderSeparator(), &*run, err);
+    if (!journal) {
         return kUsageError;
     }
-    JournalWriter journal(*sink, NewRunId(std::chrono::system_clock::now()), CurrentFolder(),
-                          fs.FolderSeparator());
-    journal.SetUndoes(*run);
-    if (!journal.Begin(error)) {
-        err << "datacheck-cli: cannot write the rename journal " << journalPath << ": " << error
-            << '\n';
-        return kUsageError;
-    }
-    const auto steps = UndoRun(fs, records, *run, &journal);
+    const auto steps = UndoRun(fs, records, *run, journal->writer.get());
     if (steps.empty()) {
         err << "datacheck-cli: run " << *run << " renamed nothing\n";
     }
@@ -71,7 +61,7 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
     constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
     if (json) {
         out << "{\"undone_run\": " << nlohmann::json(*run).dump(-1, ' ', false, kReplace)
-            << ", \"run\": " << nlohmann::json(journal.Run()).dump() << ", \"files\": [";
+            << ", \"run\": " << nlohmann::json(journal->writer->Run()).dump() << ", \"files\": [";
     }
     bool first = true;
     for (const UndoStep& step : steps) {

@@ -1,0 +1,76 @@
+#include "cli/CliOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "cli/CliApp.h"
+
+namespace datacheck::cli {
+
+std::string WriteError(int code) {
+    return code != 0 ? std::strerror(code) : "write error";
+}
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& out,
+                                          std::ostream& err, int& exitStatus) {
+    CliOptions options;
+    CLI::App app{
+        "Verifies data files by their headers and renames those whose name or size "
+        "is wrong (marks WN_ and WS_<difference>).",
+        "datacheck-cli"};
+    app.add_flag("--dry-run", options.dryRun,
+                 "Rename nothing; report what a real run would do, the names its renames "
+                 "would take and free included");
+    app.add_flag("--json", options.json, "Write one JSON object instead of text");
+    app.add_flag("--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_option("--jobs", options.jobs,
+                   "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--list", options.listFiles,
+                   "Read further paths from FILE, one per line, relative to the current "
+                   "folder (\"-\" is standard input); give --list once per file")
+        ->type_name("FILE")
+        // One file per --list: the paths after it are data files, not more lists.
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+    app.add_option("paths", options.paths, "Data files to verify")->type_name("PATH");
+    app.set_version_flag("--version", "datacheck-cli " DATACHECK_VERSION);
+    app.add_option("--journal", options.journalFile,
+                   "Write every rename to FILE (and undo from it) instead of the user's journal")
+        ->type_name("FILE");
+    app.add_option("--undo", options.undoRun,
+                   "Rename the files of the last run back (or of the last run whose id or start "
+                   "time begins with RUN)")
+        ->type_name("[RUN]")
+        ->expected(0, 1);
+    app.footer(
+        "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
+        "error (nothing verified), 4 the report could not be written, 130 or 143 stopped by "
+        "SIGINT or SIGTERM (the report covers what was done). --undo: 0 every file put back, "
+        "1 some could not be.");
+
+    errno = 0;
+    try {
+        // CLI11 takes a vector of arguments last first: it pops them off the back.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        if (code == 0 && !out.flush()) {
+            err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
+            exitStatus = kOutputFailed;
+        } else {
+            exitStatus = code == 0 ? kAllPassed : kUsageError;
+        }
+        return std::nullopt;
+    }
+    options.undo = app.count("--undo") > 0;
+    return options;
+}
+
+}  // namespace datacheck::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/run/ReaderCount.h"
+
+namespace datacheck::cli {
+
+// What the command line asks for, as parsed; nothing is checked against the
+// file system yet.
+struct CliOptions {
+    bool dryRun = false;
+    bool json = false;
+    bool quiet = false;
+    int jobs = kDefaultReaders;
+    // Files of further paths, one per line ("-" is standard input).
+    std::vector<std::string> listFiles;
+    std::vector<std::string> paths;
+    // --journal FILE; empty: the user's journal.
+    std::string journalFile;
+    // --undo [RUN]: `undo` is set, `undoRun` holds RUN or nothing.
+    bool undo = false;
+    std::string undoRun;
+};
+
+// Parses `args` (without the program name). Nothing when the program has
+// nothing further to do: --help and --version have written to `out`, a usage
+// error to `err`, and `exitStatus` says how the program ends.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& out,
+                                          std::ostream& err, int& exitStatus);
+
+// Where the report could not go: the stream's error, or the system's words
+// for the last failed call when the stream was the program's own output.
+std::string WriteError(int code);
+
+}  // namespace datacheck::cli
