@@ -4,12 +4,15 @@
 // start-up sequence, and fresh windows per test with the dialog and the
 // exception message behind their seams, so that no test can block.
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "tests/support/DataFiles.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/StartUp.h"
@@ -72,6 +75,47 @@ inline QString States(TMain& main) {
     }
     return states.join(' ');
 }
+
+// A folder of files named by labels: P<n> passes, F<n> fails (one byte too
+// many), M<n> is missing, D<n> is a folder.
+class Folder {
+public:
+    // A label may name a subfolder first: "sub/F2".
+    QString Path(const QString& label) {
+        const qsizetype slash = label.lastIndexOf('/');
+        const QString folder = label.left(slash + 1);
+        const QString name = label.mid(slash + 1);
+        const QChar kind = name.front();
+        const int n = name.mid(1).toInt();
+        const datafiles::Header header{kind == 'P' ? "PA" : "FA", 1000 + n, 3, 1, 11};
+        // In the list's form: with "\\" on Windows.
+        const QString path = QDir::toNativeSeparators(dir_.filePath(
+            folder + (kind == 'P' || kind == 'F' ? datafiles::ExpectedName(header) : name)));
+        if (!made_.contains(label)) {
+            made_ << label;
+            QDir(dir_.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder);
+            if (kind == 'P') {
+                datafiles::Write(path, header);
+            } else if (kind == 'F') {
+                datafiles::Write(path, header, 1);
+            } else if (kind == 'D') {
+                QDir(dir_.path()).mkdir(label);
+            }
+        }
+        return path;
+    }
+    QStringList Paths(const QString& labels) {
+        QStringList paths;
+        for (const QString& label : labels.split(' ', Qt::SkipEmptyParts)) {
+            paths << Path(label);
+        }
+        return paths;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QStringList made_;
+};
 
 // Shows the main window and waits until the platform has exposed it; false
 // when it never was. Call it as QVERIFY(Show(main)), so that the test stops.
