@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/rule/Judgement.h"
+#include "tools/datafile/DataHeader.h"
 
 namespace {
 
@@ -112,18 +113,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Judgement j = datacheck::JudgeDataFile(fields, path, *length, separator);
 
-    const bool knownFormat =
-        fields.formatCode && (*fields.formatCode == 9 || *fields.formatCode == 11);
+    // The formats as the test side's header writer knows them, not the core's
+    // table: a code the core takes and the writer lacks is a finding.
+    const dataheader::Format* format =
+        fields.formatCode ? dataheader::FindFormat(*fields.formatCode) : nullptr;
+    const bool knownFormat = format != nullptr;
     const bool judgeable = knownFormat && fields.numbersComplete();
     Check(!fields.formatCode || knownFormat || j.finding == Finding::UnknownFormat,
           "an unknown format code is not reported as such", j, path);
-    Check(j.finding != Finding::Marked || judgeable, "marks without format 9/11 and a whole header",
-          j, path);
+    Check(j.finding != Finding::Marked || judgeable,
+          "marks without a known format and a whole header", j, path);
     Check(j.finding != Finding::Passed || judgeable,
-          "passed without format 9/11 and a whole header", j, path);
+          "passed without a known format and a whole header", j, path);
     Check(j.finding == Finding::Marked || j.newName.empty(), "a new name without marks", j, path);
     Check(j.expectedSize.has_value() == judgeable, "expected size present without a whole header",
           j, path);
+    if (judgeable) {
+        Check(*j.expectedSize == *fields.recordCount * format->recordLength + format->fixedLength,
+              "the expected size is not the format's", j, path);
+    }
 
     if (!j.expectedName.empty()) {
         CheckSameFolder(j.expectedName, path, separator, j);

@@ -24,7 +24,8 @@ inline qint64 ExpectedSize(const Header& h) {
     return dataheader::SizeFor(h.formatCode, h.recordCount);
 }
 
-// The name part the header asks for ("XY-07.3").
+// The name part the header asks for ("XY-07.3"); a format code the table
+// lacks throws, as it has no separator.
 inline QString ExpectedName(const Header& h) {
     const QString number = h.nameNumber >= 1000
                                ? QString::number(h.nameNumber)
@@ -32,15 +33,19 @@ inline QString ExpectedName(const Header& h) {
     const QString extension =
         h.extensionNumber == 0 ? QStringLiteral("05") : QString::number(h.extensionNumber);
     return QString::fromLatin1(h.nameCode) +
-           (h.formatCode == 9 ? QStringLiteral("~") : QStringLiteral("-")) + number +
+           QChar::fromLatin1(dataheader::FormatOf(h.formatCode).separator) + number +
            QStringLiteral(".") + extension;
 }
 
+// The length of a file whose format code is unknown to the verifier: it
+// has no expected size.
+constexpr qint64 kUnknownFormatLength = 2132;
+
 // Writes a file with the header and the expected size plus `sizeDelta` bytes
-// (2132 plus `sizeDelta` for a format code other than 9 and 11).
+// (kUnknownFormatLength plus `sizeDelta` for a format code the table lacks).
 inline bool Write(const QString& path, const Header& h, qint64 sizeDelta = 0) {
     const qint64 size =
-        (h.formatCode == 9 || h.formatCode == 11 ? ExpectedSize(h) : 2132) + sizeDelta;
+        (dataheader::FindFormat(h.formatCode) ? ExpectedSize(h) : kUnknownFormatLength) + sizeDelta;
     std::string bytes = dataheader::HeaderBytes(
         {h.nameCode.toStdString(), std::to_string(h.nameNumber), std::to_string(h.extensionNumber),
          std::to_string(h.recordCount), std::to_string(h.formatCode)});

@@ -5,6 +5,7 @@
 // and the scripts (through make-data-header). It knows nothing of the
 // verifier's own code, so that the tests do not check that code with itself.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace dataheader {
@@ -46,9 +47,42 @@ inline std::string HeaderBytes(const HeaderText& h = {}) {
     return bytes;
 }
 
+// The formats the files come in, by format code: the separator of the name
+// and the two constants of the length, a record's and the fixed part's.
+struct Format {
+    int code;
+    char separator;
+    std::int64_t recordLength;
+    std::int64_t fixedLength;
+};
+inline constexpr Format kFormats[] = {
+    {9, '~', 11760, 3900},
+    {11, '-', 7740, 2132},
+};
+
+// The format of the code, or nothing for a code no writer uses.
+inline const Format* FindFormat(int code) {
+    for (const Format& format : kFormats) {
+        if (format.code == code) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
+
+// The format of the code. A code the table lacks throws: a test that asks for
+// a format nobody described must stop, not be given another format's sizes.
+inline const Format& FormatOf(int code) {
+    if (const Format* format = FindFormat(code)) {
+        return *format;
+    }
+    throw std::invalid_argument("no data format with the code " + std::to_string(code));
+}
+
 // The length a file of the format must have: RecordCount records and a fixed part.
 inline std::int64_t SizeFor(int formatCode, std::int64_t recordCount) {
-    return formatCode == 9 ? recordCount * 11760 + 3900 : recordCount * 7740 + 2132;
+    const Format& format = FormatOf(formatCode);
+    return recordCount * format.recordLength + format.fixedLength;
 }
 
 }  // namespace dataheader

@@ -45,6 +45,11 @@ std::optional<std::int64_t> Size(const std::string& text, const dataheader::Head
     if (!records || !format) {
         return std::nullopt;
     }
+    if (*format < INT32_MIN || *format > INT32_MAX ||
+        !dataheader::FindFormat(static_cast<int>(*format))) {
+        std::cerr << "make-data-header: no expected length for format code " << *format << '\n';
+        return std::nullopt;
+    }
     const std::int64_t size = dataheader::SizeFor(static_cast<int>(*format), *records);
     const std::string rest = text.substr(expected.size());
     if (rest.empty()) {
