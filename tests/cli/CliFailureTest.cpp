@@ -9,6 +9,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/PathList.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -69,18 +70,8 @@ protected:
     }
 };
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunWith(const std::vector<std::string>& args, std::istream& in) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(args, in, out, err, NativeFileSystem());
-    return {status, out.str(), err.str()};
-}
+using test::CliOutcome;
+using test::RunCliInProcess;
 
 TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
     TempDir dir;
@@ -116,7 +107,7 @@ TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
         {"cut UTF-16", {wrong, "--list", "-"}, oddUtf16, "UTF-16"},
     };
     for (const auto& c : cases) {
-        const Outcome r = RunWith(c.args, c.in);
+        const CliOutcome r = RunCliInProcess(c.args, {.in = &c.in});
         EXPECT_EQ(r.status, kUsageError) << c.name;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
@@ -126,7 +117,7 @@ TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
 
 TEST(ListFailure, ALineAsLongAsTheLongestPathIsAnEntry) {
     std::istringstream in("\xEF\xBB\xBF" + std::string(LongestPath(), 'a') + "\r\n\r\n");
-    const Outcome r = RunWith({"--json", "--list", "-"}, in);
+    const CliOutcome r = RunCliInProcess({"--json", "--list", "-"}, {.in = &in});
     EXPECT_EQ(r.status, kSomeMissing) << r.err;
     EXPECT_NE(r.out.find(std::string(LongestPath(), 'a') + "\""), std::string::npos);
 }
@@ -170,10 +161,9 @@ TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
     for (const auto& c : cases) {
         FailingOutput full;
         std::ostream out(&full);
-        std::ostringstream err;
-        std::istringstream in;
-        EXPECT_EQ(RunCli(c.args, in, out, err, NativeFileSystem()), kOutputFailed) << c.name;
-        EXPECT_NE(err.str().find("cannot write"), std::string::npos) << c.name << err.str();
+        const CliOutcome r = RunCliInProcess(c.args, {.out = &out});
+        EXPECT_EQ(r.status, kOutputFailed) << c.name;
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << c.name << r.err;
         if (c.renames) {
             // The run took place: the failure is only the report's.
             EXPECT_EQ(dir.Snapshot().count("XY~0234.05WN_"), 1U);
@@ -208,17 +198,15 @@ TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
         if (json) {
             args.insert(args.begin(), "--json");
         }
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(RunCli(args, in, out, err, fs), kSomeMissing) << err.str();
+        const CliOutcome r = RunCliInProcess(args, {.fs = &fs});
+        ASSERT_EQ(r.status, kSomeMissing) << r.err;
         if (!json) {
-            EXPECT_EQ(out.str(), "missing  " + locked + ": Permission denied\nmissing  " + broken +
-                                     ": Input/output error\nmissing  " + folder +
-                                     ": a folder\nmissing  " + nothing + "\n");
+            EXPECT_EQ(r.out, "missing  " + locked + ": Permission denied\nmissing  " + broken +
+                                 ": Input/output error\nmissing  " + folder +
+                                 ": a folder\nmissing  " + nothing + "\n");
             continue;
         }
-        const auto files = nlohmann::json::parse(out.str())["files"];
+        const auto files = nlohmann::json::parse(r.out)["files"];
         ASSERT_EQ(files.size(), 4U);
         EXPECT_EQ(files[0]["reason"], "Permission denied");
         EXPECT_EQ(files[1]["reason"], "Input/output error");

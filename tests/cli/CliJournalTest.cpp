@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "cli/CliApp.h"
 #include "core/journal/JournalRecord.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -19,6 +19,8 @@ namespace {
 using dataheader::HeaderBytes;
 using dataheader::HeaderText;
 using dataheader::SizeFor;
+using test::CliOutcome;
+using test::RunCliInProcess;
 using test::TempDir;
 
 // A name the journal must keep exactly: bytes that are not UTF-8 where names
@@ -28,12 +30,6 @@ const std::string kOddName = "XY~\xe6\x95\xb0\xe6\x8d\xae.05";
 #else
 const std::string kOddName = "XY~\xff\xfe.05";
 #endif
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 // Asks to stop, as a signal would, when the run makes its first rename.
 class StoppingFileSystem final : public test::ForwardingFileSystem {
@@ -52,14 +48,6 @@ private:
 
 class CliJournalTest : public testing::Test {
 protected:
-    CliResult Run(std::vector<std::string> args, const CliHost& host = {},
-                  FileSystem& fs = NativeFileSystem()) {
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCli(args, in, out, err, fs, host);
-        return {status, out.str(), err.str()};
-    }
     // Files with a wrong name, a wrong size and both, one named in bytes that
     // are not UTF-8, one that passes.
     std::vector<std::string> MakeFiles() {
@@ -92,13 +80,13 @@ protected:
 TEST_F(CliJournalTest, UndoPutsBackNamesAndContentsAndCanItselfBeUndone) {
     const auto files = MakeFiles();
     const auto before = dir.Snapshot();
-    const CliResult run = Run(With({"--journal", Journal()}, files));
+    const CliOutcome run = RunCliInProcess(With({"--journal", Journal()}, files));
     ASSERT_EQ(run.status, kSomeFailed) << run.err;
     const auto renamed = dir.Snapshot();
     ASSERT_EQ(renamed.size(), before.size());
     ASSERT_NE(renamed, before);
 
-    const CliResult undo = Run({"--undo", "--journal", Journal()});
+    const CliOutcome undo = RunCliInProcess({"--undo", "--journal", Journal()});
     EXPECT_EQ(undo.status, kAllPassed) << undo.err;
     EXPECT_EQ(dir.Snapshot(), before);
     // One line per file put back, the run's last rename first.
@@ -109,7 +97,7 @@ TEST_F(CliJournalTest, UndoPutsBackNamesAndContentsAndCanItselfBeUndone) {
     EXPECT_EQ(std::count(undo.out.begin(), undo.out.end(), '\n'), 4);
 
     // The undo is a run of the journal too: undoing it renames again.
-    const CliResult redo = Run({"--undo", "--journal", Journal()});
+    const CliOutcome redo = RunCliInProcess({"--undo", "--journal", Journal()});
     EXPECT_EQ(redo.status, kAllPassed) << redo.err;
     EXPECT_EQ(dir.Snapshot(), renamed);
 }
@@ -117,12 +105,12 @@ TEST_F(CliJournalTest, UndoPutsBackNamesAndContentsAndCanItselfBeUndone) {
 TEST_F(CliJournalTest, UndoTakesARunByTheBeginningOfItsId) {
     const auto files = MakeFiles();
     const auto before = dir.Snapshot();
-    ASSERT_EQ(Run({"--journal", Journal(), files[0]}).status, kSomeFailed);
-    ASSERT_EQ(Run({"--journal", Journal(), files[1]}).status, kSomeFailed);
+    ASSERT_EQ(RunCliInProcess({"--journal", Journal(), files[0]}).status, kSomeFailed);
+    ASSERT_EQ(RunCliInProcess({"--journal", Journal(), files[1]}).status, kSomeFailed);
     const std::string firstRun = Records().front().run;
 
-    const CliResult undo =
-        Run({"--undo", firstRun.substr(0, firstRun.size() - 3), "--journal", Journal(), "--json"});
+    const CliOutcome undo = RunCliInProcess(
+        {"--undo", firstRun.substr(0, firstRun.size() - 3), "--journal", Journal(), "--json"});
 
     EXPECT_EQ(undo.status, kAllPassed) << undo.err;
     auto expected = before;
@@ -138,14 +126,14 @@ TEST_F(CliJournalTest, UndoTakesARunByTheBeginningOfItsId) {
 
 TEST_F(CliJournalTest, UndoLeavesFilesThatAreNoLongerTheOnesRenamed) {
     const auto files = MakeFiles();
-    ASSERT_EQ(Run(With({"--journal", Journal()}, files)).status, kSomeFailed);
+    ASSERT_EQ(RunCliInProcess(With({"--journal", Journal()}, files)).status, kSomeFailed);
     // A new version under one new name; a new file under another old name.
     test::WriteFile(dir.Str("replacement.tmp"), "a new version");
     std::filesystem::rename(dir.path() / "replacement.tmp", dir.path() / "XY~0234.05WN_");
     test::WriteFile(files[1], "took the old name");
     const auto before = dir.Snapshot();
 
-    const CliResult undo = Run({"--undo", "--journal", Journal()});
+    const CliOutcome undo = RunCliInProcess({"--undo", "--journal", Journal()});
 
     EXPECT_EQ(undo.status, kSomeFailed);
     EXPECT_NE(undo.out.find("kept      " + dir.Str("XY~0234.05WN_") + ": not renamed back to " +
@@ -195,13 +183,13 @@ TEST_F(CliJournalTest, NoJournalNoRenames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliResult r = Run(c.args, c.host);
+        const CliOutcome r = RunCliInProcess(c.args, {.host = c.host});
         EXPECT_EQ(r.status, kUsageError);
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
         EXPECT_EQ(dir.Snapshot(), before);
     }
     test::WriteFile(Journal(), "");
-    const CliResult none = Run({"--undo", "--journal", Journal()});
+    const CliOutcome none = RunCliInProcess({"--undo", "--journal", Journal()});
     EXPECT_EQ(none.status, kUsageError);
     EXPECT_NE(none.err.find("no run in the rename journal"), std::string::npos) << none.err;
 }
@@ -209,12 +197,12 @@ TEST_F(CliJournalTest, NoJournalNoRenames) {
 TEST_F(CliJournalTest, TheUsersJournalIsUsedWhenNoneIsNamed) {
     const auto files = MakeFiles();
     const CliHost host{nullptr, true, Journal()};
-    ASSERT_EQ(Run({files[0]}, host).status, kSomeFailed);
+    ASSERT_EQ(RunCliInProcess({files[0]}, {.host = host}).status, kSomeFailed);
     ASSERT_EQ(Records().size(), 2u);  // the run's start and the rename
-    EXPECT_EQ(Run({"--undo"}, host).status, kAllPassed);
+    EXPECT_EQ(RunCliInProcess({"--undo"}, {.host = host}).status, kAllPassed);
     EXPECT_TRUE(std::filesystem::exists(files[0]));
     // A dry run renames nothing and writes nothing.
-    EXPECT_EQ(Run({"--dry-run", files[0]}, host).status, kSomeFailed);
+    EXPECT_EQ(RunCliInProcess({"--dry-run", files[0]}, {.host = host}).status, kSomeFailed);
     EXPECT_EQ(Records().size(), 4u);
 }
 
@@ -234,9 +222,9 @@ TEST_F(CliJournalTest, AStoppedRunReportsWhatItDidAndWhatItDidNotReach) {
         const auto before = dir.Snapshot();
         std::atomic<int> stop{c.fromTheStart ? c.signal : 0};
         StoppingFileSystem fs(stop, c.signal);
-        const CliResult r =
-            Run(With({"--json", "--journal", Journal()}, files),
-                {.stop = &stop, .journal = false, .defaultJournal = std::nullopt}, fs);
+        const CliOutcome r = RunCliInProcess(
+            With({"--json", "--journal", Journal()}, files),
+            {.fs = &fs, .host = {.stop = &stop, .journal = false, .defaultJournal = std::nullopt}});
 
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         const auto json = nlohmann::json::parse(r.out);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "tests/support/CliRunner.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -18,26 +18,14 @@ namespace {
 
 using dataheader::HeaderBytes;
 using dataheader::SizeFor;
+using test::CliOutcome;
+using test::RunCliInProcess;
 using test::TempDir;
 using namespace std::string_literals;
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 // The verifier in-process, on real files in a temporary folder.
 class CliTest : public testing::Test {
 protected:
-    CliResult Run(std::vector<std::string> args, const std::string& input = {},
-                  const CliHost& host = {}) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCli(args, in, out, err, NativeFileSystem(), host);
-        return {status, out.str(), err.str()};
-    }
     std::string Good(const std::string& name = "XY~0234.05") {
         return dir.WriteFile(name, HeaderBytes(), SizeFor(9, 100));
     }
@@ -50,7 +38,7 @@ TEST_F(CliTest, TextListsEntriesInFinalOrderWithTheSummary) {
     const std::string good = Good();
     const std::string missing = Missing();
     const std::string wrong = WrongName();
-    const CliResult r = Run({good, missing, wrong});
+    const CliOutcome r = RunCliInProcess({good, missing, wrong});
     EXPECT_EQ(r.status, kSomeFailed);
     EXPECT_EQ(r.out, "failed   " + wrong + ": wrong name; renamed to " + dir.Str("XY~0234.05WN_") +
                          "\nmissing  " + missing + "\npassed   " + good + "\n   1个文件有问题!\n");
@@ -71,14 +59,14 @@ TEST_F(CliTest, ExitStatusTellsFailedFromMissing) {
         {"unreadable list", {"--list", dir.Str("no-such-list")}, kUsageError},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Run(c.args).status, c.status) << c.name;
+        EXPECT_EQ(RunCliInProcess(c.args).status, c.status) << c.name;
     }
 }
 
 TEST_F(CliTest, UsageErrorsVerifyNothing) {
     WrongName();
     const auto before = dir.Snapshot();
-    const CliResult r = Run({dir.Str("XY~234.05"), "--list", dir.Str("no-such-list")});
+    const CliOutcome r = RunCliInProcess({dir.Str("XY~234.05"), "--list", dir.Str("no-such-list")});
     EXPECT_EQ(r.status, kUsageError);
     EXPECT_NE(r.err.find("no-such-list"), std::string::npos);
     EXPECT_TRUE(r.out.empty());
@@ -86,7 +74,7 @@ TEST_F(CliTest, UsageErrorsVerifyNothing) {
 }
 
 TEST_F(CliTest, HelpIsNoError) {
-    const CliResult r = Run({"--help"});
+    const CliOutcome r = RunCliInProcess({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--dry-run"), std::string::npos);
 }
@@ -96,8 +84,9 @@ TEST_F(CliTest, ListFilesAndStandardInputFollowTheArguments) {
     const std::string b = Missing();
     const std::string c = dir.Str("also-missing");
     dir.WriteFile("list.txt", b + "\r\n\r\n" + c + "\n");
-    const CliResult r = Run({"--json", a, "--list", dir.Str("list.txt"), "--list", "-"},
-                            "\n" + a + std::string("\0tail", 5) + "\n");
+    const CliOutcome r =
+        RunCliInProcess({"--json", a, "--list", dir.Str("list.txt"), "--list", "-"},
+                        {.input = "\n" + a + std::string("\0tail", 5) + "\n"});
     ASSERT_EQ(r.status, kSomeMissing) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     std::vector<std::string> paths;
@@ -125,13 +114,13 @@ TEST_F(CliTest, ListsInOtherEncodingsNameTheSameFiles) {
     const std::string good = Good("观测/XY~0234.05");
     dir.WriteFile("utf8-mark.txt", "\xEF\xBB\xBF" + good + "\r\n");
     dir.WriteFile("utf16.txt", Utf16List({good, good}));
-    const CliResult r = Run({"--dry-run", "--json", "--list", dir.Str("utf8-mark.txt"), "--list",
-                             dir.Str("utf16.txt")});
+    const CliOutcome r = RunCliInProcess({"--dry-run", "--json", "--list", dir.Str("utf8-mark.txt"),
+                                          "--list", dir.Str("utf16.txt")});
     ASSERT_EQ(r.status, kAllPassed) << r.out << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out)["files"].size(), 3U);
 
     dir.WriteFile("broken.txt", Utf16List({good}) + "\x00\xD8"s);  // an unpaired surrogate
-    const CliResult broken = Run({"--list", dir.Str("broken.txt")});
+    const CliOutcome broken = RunCliInProcess({"--list", dir.Str("broken.txt")});
     EXPECT_EQ(broken.status, kUsageError);
     EXPECT_NE(broken.err.find("UTF-16"), std::string::npos);
     EXPECT_EQ(broken.out, "");
@@ -142,7 +131,7 @@ TEST_F(CliTest, JsonDescribesEveryFile) {
     const std::string wrong = WrongName();
     const std::string unknown = dir.WriteFile("odd", HeaderBytes({"XY", "1", "0", "0", "10"}), 200);
     const std::string missing = Missing();
-    const CliResult r = Run({"--json", good, wrong, unknown, missing});
+    const CliOutcome r = RunCliInProcess({"--json", good, wrong, unknown, missing});
     ASSERT_EQ(r.status, kSomeFailed);
     const auto json = nlohmann::json::parse(r.out);
 
@@ -179,7 +168,8 @@ TEST_F(CliTest, DryRunTouchesNothing) {
     WrongName();
     dir.WriteFile("XY~0235.05", HeaderBytes({"XY", "235", "0", "100", "9"}), 200);
     const auto before = dir.Snapshot();
-    const CliResult r = Run({"--dry-run", "--json", dir.Str("XY~234.05"), dir.Str("XY~0235.05")});
+    const CliOutcome r =
+        RunCliInProcess({"--dry-run", "--json", dir.Str("XY~234.05"), dir.Str("XY~0235.05")});
     EXPECT_EQ(r.status, kSomeFailed);
     EXPECT_EQ(dir.Snapshot(), before);
     const auto json = nlohmann::json::parse(r.out);
@@ -192,14 +182,14 @@ TEST_F(CliTest, ExistingTargetIsNeverReplaced) {
     const std::string wrong = WrongName();
     dir.WriteFile("XY~0234.05WN_", "precious");
     const auto before = dir.Snapshot();
-    const CliResult r = Run({wrong});
+    const CliOutcome r = RunCliInProcess({wrong});
     EXPECT_EQ(r.status, kSomeFailed);
     EXPECT_EQ(dir.Snapshot(), before);
     EXPECT_NE(r.out.find("not renamed to " + dir.Str("XY~0234.05WN_")), std::string::npos);
 }
 
 TEST_F(CliTest, JsonStaysValidForPathsThatAreNotUtf8) {
-    const CliResult r = Run({"--json", dir.Str("bad\xFF\xFEname")});
+    const CliOutcome r = RunCliInProcess({"--json", dir.Str("bad\xFF\xFEname")});
     EXPECT_EQ(r.status, kSomeMissing);
     const auto json = nlohmann::json::parse(r.out);  // throws on invalid UTF-8
     EXPECT_EQ(json["files"][0]["status"], "missing");
@@ -231,8 +221,8 @@ TEST_F(CliTest, ManyReadersGiveTheSameReportAsOne) {
     oneArgs.insert(oneArgs.begin() + 1, "1");
     auto manyArgs = folder(other);
     manyArgs.insert(manyArgs.begin() + 1, "16");
-    const CliResult one = Run(oneArgs);
-    const CliResult many = Run(manyArgs);
+    const CliOutcome one = RunCliInProcess(oneArgs);
+    const CliOutcome many = RunCliInProcess(manyArgs);
     const auto relative = [](std::string text, const std::string& prefix) {
         for (auto at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
             text.erase(at, prefix.size());
@@ -247,11 +237,11 @@ TEST_F(CliTest, ManyReadersGiveTheSameReportAsOne) {
 
 TEST_F(CliTest, JobsMustBeAPositiveCount) {
     for (const char* jobs : {"0", "-3", "many"}) {
-        const CliResult r = Run({"--jobs", jobs, Good()});
+        const CliOutcome r = RunCliInProcess({"--jobs", jobs, Good()});
         EXPECT_EQ(r.status, kUsageError) << jobs;
         EXPECT_TRUE(r.out.empty()) << jobs;
     }
-    EXPECT_EQ(Run({"--jobs", "1", Good()}).status, kAllPassed);
+    EXPECT_EQ(RunCliInProcess({"--jobs", "1", Good()}).status, kAllPassed);
 }
 
 // The progress line: when it shows, and what it says.
@@ -269,7 +259,7 @@ TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
     const ProgressCase& c = GetParam();
     std::vector<std::string> args = c.options;
     args.insert(args.end(), 30, Good());
-    const CliResult plain = Run(args);
+    const CliOutcome plain = RunCliInProcess(args);
 
     auto now = std::chrono::steady_clock::time_point{};
     const CliHost host{.stop = nullptr,
@@ -277,7 +267,7 @@ TEST_P(CliProgress, ShowsOnATerminalForLongRunsOnly) {
                        .defaultJournal = std::nullopt,
                        .errIsTerminal = c.errIsTerminal,
                        .clock = [&now, step = c.clockStep] { return now += step; }};
-    const CliResult r = Run(args, {}, host);
+    const CliOutcome r = RunCliInProcess(args, {.host = host});
 
     EXPECT_EQ(r.status, plain.status);
     EXPECT_EQ(r.out, plain.out);
@@ -347,16 +337,13 @@ public:
 
 TEST(CliPaths, SlashesBecomeThePlatformsSeparator) {
     BackslashFileSystem fs;
-    std::istringstream in("D:/obs/b.05\r\n");
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        RunCli({"--json", "--list", "-", "E:/XY-07.3", R"(D:\obs/a.05)"}, in, out, err, fs);
-    EXPECT_EQ(status, kSomeMissing) << err.str();
+    const CliOutcome r = RunCliInProcess({"--json", "--list", "-", "E:/XY-07.3", R"(D:\obs/a.05)"},
+                                         {.input = "D:/obs/b.05\r\n", .fs = &fs});
+    EXPECT_EQ(r.status, kSomeMissing) << r.err;
     std::sort(fs.checked.begin(), fs.checked.end());
     EXPECT_EQ(fs.checked,
               (std::vector<std::string>{R"(D:\obs\a.05)", R"(D:\obs\b.05)", R"(E:\XY-07.3)"}));
-    EXPECT_EQ(nlohmann::json::parse(out.str())["files"][0]["path"], R"(E:\XY-07.3)");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["files"][0]["path"], R"(E:\XY-07.3)");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 
 #include "cli/CliApp.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -108,16 +108,13 @@ Report RunOn(const Folder& folder, bool dryRun, bool json) {
     for (const auto& name : folder.listed) {
         args.push_back(dir.Str(name));
     }
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(args, in, out, err, NativeFileSystem());
+    const test::CliOutcome run = test::RunCliInProcess(args);
     if (dryRun) {
         EXPECT_EQ(dir.Snapshot(), before) << "a dry run changed the folder";
     }
     // Paths relative to the folder, so that two folders compare: as written
     // in text, and as JSON escapes them ("\\" on Windows).
-    std::string report = out.str();
+    std::string report = run.out;
     const std::string text = dir.Str("");
     const std::string quoted = nlohmann::json(text).dump();
     for (const std::string& prefix : {text, quoted.substr(1, quoted.size() - 2)}) {
@@ -125,7 +122,7 @@ Report RunOn(const Folder& folder, bool dryRun, bool json) {
             report.erase(at, prefix.size());
         }
     }
-    return {status, report};
+    return {run.status, report};
 }
 
 TEST_P(DryRunTest, PredictsTheRealRunExactly) {

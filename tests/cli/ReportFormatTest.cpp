@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "cli/Base64.h"
 #include "cli/CliApp.h"
 #include "cli/ShownPath.h"
 #include "cli/Utf8.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -96,19 +96,8 @@ TEST(Utf8Test, TellsWellFormedFromBroken) {
     EXPECT_FALSE(IsValidUtf8("\xE6\x95"));
 }
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunArgs(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(args, in, out, err, NativeFileSystem());
-    return {status, out.str(), err.str()};
-}
+using test::CliOutcome;
+using test::RunCliInProcess;
 
 #ifndef _WIN32  // names that are not UTF-8, or hold control characters, are POSIX's
 TEST(ReportOutput, TextKeepsEveryEntryOnItsOwnLine) {
@@ -117,7 +106,7 @@ TEST(ReportOutput, TextKeepsEveryEntryOnItsOwnLine) {
     const std::string wrong =
         dir.WriteFile("x\ny/XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const std::string fake = dir.Str("gone\npassed   /etc/passwd");
-    const CliRun r = RunArgs({wrong, fake});
+    const CliOutcome r = RunCliInProcess({wrong, fake});
     ASSERT_EQ(r.status, kSomeFailed) << r.err;
     const std::string folder = ShownPath(dir.Str("x\ny"));
     EXPECT_EQ(r.out, "failed   " + ShownPath(wrong) + ": wrong name; renamed to " +
@@ -132,7 +121,7 @@ TEST(ReportOutput, JsonKeepsTheExactBytesOfNamesThatAreNotUtf8) {
         dir.WriteFile("bad\xFF/XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const std::string second = dir.Str("bad\xFE");
     const std::string plain = dir.Str("plain");
-    const CliRun r = RunArgs({"--json", first, second, plain});
+    const CliOutcome r = RunCliInProcess({"--json", first, second, plain});
     ASSERT_EQ(r.status, kSomeFailed) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     const auto& files = json["files"];
@@ -149,11 +138,11 @@ TEST(ReportOutput, JsonKeepsTheExactBytesOfNamesThatAreNotUtf8) {
 #endif
 
 TEST(ReportOutput, VersionAndHelp) {
-    const CliRun version = RunArgs({"--version"});
+    const CliOutcome version = RunCliInProcess({"--version"});
     EXPECT_EQ(version.status, kAllPassed);
     EXPECT_EQ(version.out, "datacheck-cli " DATACHECK_VERSION "\n");
 
-    const CliRun help = RunArgs({"--help"});
+    const CliOutcome help = RunCliInProcess({"--help"});
     EXPECT_EQ(help.status, kAllPassed);
     // One list file per --list: a name after it is a data file.
     EXPECT_NE(help.out.find("--list FILE "), std::string::npos) << help.out;
