@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when clang-format-14 would change any of the project's own C++ files
-# (the ones git tracks, plus new ones it does not ignore). Fix with
+# (the ones git tracks, plus new ones it does not ignore), or when shellcheck
+# warns about one of its shell scripts (every *.sh, run.sh, test.sh, .ci/run).
+# Fix with
 #   clang-format-14 -i FILE...
+# and by what shellcheck says; its notes of style (severity info) do not count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
@@ -14,3 +17,12 @@ if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
   exit 1
 fi
 echo "check-format: ${#files[@]} files formatted"
+
+# From the repository's root, so that the scripts' "shellcheck source=" notes
+# name the files they source.
+mapfile -t scripts < <(git ls-files --cached --others --exclude-standard -- '*.sh' run.sh test.sh .ci/run)
+if ! shellcheck --external-sources --severity=warning "${scripts[@]}"; then
+  echo "check-format: shellcheck warns about the scripts above" >&2
+  exit 1
+fi
+echo "check-format: ${#scripts[@]} scripts pass shellcheck"

@@ -7,8 +7,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # the format check of ./test.sh
-  clang-format-14
+  # the format check of ./test.sh: C++ and shell scripts
+  clang-format-14 shellcheck
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # benchmarks

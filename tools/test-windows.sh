@@ -50,18 +50,11 @@ for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command 
 done
 [ -n "$wine" ] || skip "no Wine launcher found (package wine64)"
 
-export WINEDEBUG=-all
-# Wine reads Unix file names and arguments in this locale: UTF-8, so that
-# folders with Chinese names reach the programs as they are.
-export LC_ALL=C.UTF-8
-# Wine would mirror Start-menu entries into the Linux desktop's menus, in the
-# home folder.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d"
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)/prefix
-run_dir=$(dirname "$WINEPREFIX")
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+# The environment Wine runs in, and the one prefix of the whole run.
+# shellcheck source=tests/windows/wine-prefix.sh
+. tests/windows/wine-prefix.sh
+run_dir=$(mktemp -d)
+export WINEPREFIX=$run_dir/prefix
 xvfb_pid=""
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
@@ -95,14 +88,8 @@ else
   unset DISPLAY
 fi
 
-mkdir -p "$WINEPREFIX"
-# One server for the whole run, started before anything else uses the prefix:
-# otherwise every test program pays the server's start-up.
-"$wineserver" -p30 || skip "the Wine server does not start"
 echo "test-windows: creating a Wine prefix in $WINEPREFIX"
-if ! timeout 300 "$wine" wineboot -i >/dev/null 2>"$run_dir/wineboot.log"; then
-  skip "Wine cannot start here: $(tail -3 "$run_dir/wineboot.log" | tr '\n' ' ')"
-fi
+make_wine_prefix "$WINEPREFIX" || skip "Wine cannot start here: $wine_error"
 if [ -z "$display" ]; then
   # No display here, and no need for one: the null driver draws nowhere.
   "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null

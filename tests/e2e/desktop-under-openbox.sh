@@ -15,7 +15,10 @@ set -uo pipefail
 
 program=${1:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
 make_data_header=${2:?usage: desktop-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+# shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/x-session.sh"
+# shellcheck source=tests/e2e/wait-for-window.sh
+. "$(dirname "$0")/wait-for-window.sh"
 require_tools Xvfb openbox xdotool xwininfo xprop xclip
 
 width=1280
@@ -30,8 +33,8 @@ caption='检查并生成inpw.dat'
 start_program() {
   env "$@" "$program" >"$work/program.log" 2>&1 &
   app_pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^$caption" | head -n 1)
-  [ -n "$wid" ] || fail "the main window did not appear; log: $(cat "$work/program.log")"
+  wid=$(wait_for_window 20 --onlyvisible --name "^$caption") ||
+    fail "the main window did not appear; log: $(cat "$work/program.log")"
   sleep 0.5
 }
 
@@ -52,8 +55,9 @@ on_screen() {
   local left top right bottom
   read -r left top right bottom < <(frame_of "$1")
   echo "$2: frame $left,$top to $right,$bottom"
-  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$width" ] && [ "$bottom" -le "$height" ] ||
+  if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$right" -gt "$width" ] || [ "$bottom" -gt "$height" ]; then
     fail "$2 lies partly off the $width x $height screen: $left,$top to $right,$bottom"
+  fi
 }
 
 # The visible help window's client area position "X,Y", or nothing.
@@ -64,15 +68,15 @@ help_position() {
   xwininfo -id "$help" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x "," y}'
 }
 
+help_shown() { [ -n "$(help_position)" ]; }
+help_hidden() { [ -z "$(help_position)" ]; }
+
 # Clicks the Help button (client coordinates at the given scale) and waits
 # until the help window is shown ($2 = shown) or hidden ($2 = hidden).
 click_help() {
   local scale=$1 want=$2
   xdotool mousemove --window "$wid" $((392 * scale)) $((13 * scale)) click 1
-  for _ in $(seq 50); do
-    if [ "$want" = shown ]; then [ -n "$(help_position)" ] && break; else [ -z "$(help_position)" ] && break; fi
-    sleep 0.1
-  done
+  wait_until 5 "help_$want"
   sleep 0.3  # the manager's own moves after mapping
 }
 
@@ -125,16 +129,11 @@ files=2000
 for i in $(seq -w 1 "$files"); do
   cp "$work/template" "$data/observation-station-$i-recorded.XY-0007.03"
 done
-[ "$(ls "$data" | wc -l)" = "$files" ] || fail "could not prepare $files files in $data"
+[ "$(find "$data" -type f | wc -l)" = "$files" ] || fail "could not prepare $files files in $data"
 
 xdotool mousemove --window "$wid" 24 13 click 1  # 增加 (Add)
-dialog=""
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -v "^$wid\$" | head -n 1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "the Add button did not open the file dialog"
+dialog=$(wait_for_window 10 --except "$wid" --onlyvisible --pid "$app_pid") ||
+  fail "the Add button did not open the file dialog"
 on_screen "$dialog" "file dialog"
 sleep 0.5
 printf '%s' "$data" | xclip -selection clipboard
@@ -151,21 +150,12 @@ sleep 0.3
 xdotool key ctrl+a
 sleep 1
 xdotool key Return  # 打开 (Open)
-for _ in $(seq 300); do
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" &&
+wait_for_window_gone 30 "$dialog" --onlyvisible --pid "$app_pid" ||
   fail "the file dialog did not close after Return"
 xdotool mousemove --window "$wid" 152 13 click 1  # 开始 (Start)
 expected="$caption   ${files}个文件有问题!"
-title=""
-for _ in $(seq 300); do
-  title=$(xdotool getwindowname "$wid")
-  [ "$title" != "$caption" ] && break
-  sleep 0.1
-done
-[ "$title" = "$expected" ] || fail "window title is \"$title\", expected \"$expected\""
+title=$(wait_for_title 30 "$wid" "$expected") ||
+  fail "window title is \"$title\", expected \"$expected\""
 echo "entries added from a $files-file choice and verified: caption \"$title\""
 stop_program
 

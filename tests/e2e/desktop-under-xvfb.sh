@@ -10,7 +10,10 @@ set -uo pipefail
 
 program=${1:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
 make_data_header=${2:?usage: desktop-under-xvfb.sh PROGRAM MAKE_DATA_HEADER}
+# shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/x-session.sh"
+# shellcheck source=tests/e2e/wait-for-window.sh
+. "$(dirname "$0")/wait-for-window.sh"
 require_tools Xvfb xdotool
 start_x_server 1024 768
 echo "X server on $DISPLAY"
@@ -27,8 +30,8 @@ file="$data/XY-07.3"
 "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
 caption='检查并生成inpw.dat'
-wid=$(timeout 20 xdotool search --sync --name "^$caption\$" | head -n 1)
-[ -n "$wid" ] || fail "the main window \"$caption\" did not appear; log: $(cat "$work/program.log")"
+wid=$(wait_for_window 20 --name "^$caption\$") ||
+  fail "the main window \"$caption\" did not appear; log: $(cat "$work/program.log")"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 
 # No window manager runs: give the window the focus directly, then type.
@@ -37,24 +40,15 @@ sleep 0.5
 xdotool key Tab     # from the edit box to the list
 sleep 0.3
 xdotool key Return  # Start on the empty list: the file dialog opens
-dialog=""
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -v "^$wid\$" | head -n 1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "Enter in the empty list did not open the file dialog"
+dialog=$(wait_for_window 10 --except "$wid" --onlyvisible --pid "$app_pid") ||
+  fail "Enter in the empty list did not open the file dialog"
 echo "file dialog $dialog: $(xdotool getwindowname "$dialog")"
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 xdotool type --delay 20 "$file"
 sleep 0.3
 xdotool key Return  # confirm the typed name
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" &&
+wait_for_window_gone 5 "$dialog" --onlyvisible --pid "$app_pid" ||
   fail "the file dialog did not close after Return"
 
 # Back in the main window, the focus is in the list again: Enter runs Start.
@@ -62,13 +56,8 @@ xdotool windowfocus --sync "$wid"
 sleep 0.3
 xdotool key Return
 expected="$caption   1个文件有问题!"
-title=""
-for _ in $(seq 100); do
-  title=$(xdotool getwindowname "$wid")
-  [ "$title" = "$expected" ] && break
-  sleep 0.1
-done
-[ "$title" = "$expected" ] || fail "window title is \"$title\", expected \"$expected\""
+title=$(wait_for_title 10 "$wid" "$expected") ||
+  fail "window title is \"$title\", expected \"$expected\""
 echo "window title: $title"
 
 [ -e "$file" ] && fail "$file was not renamed"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts, sourced after they set `program`: a
 # temporary work folder, the failure and skip exits, a private Xvfb display and
 # (on request) a window manager, all taken down again on exit.
@@ -6,6 +7,8 @@
 #   start_x_server WIDTH HEIGHT    a free display, exported as DISPLAY
 #   start_window_manager           openbox on that display
 #   fail MESSAGE / skip MESSAGE    exit 1 (screen kept) / exit 77
+
+: "${program:?set program before sourcing x-session.sh}"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() {
@@ -58,7 +61,8 @@ start_x_server() {
     sleep 0.1
   done
   [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
 }
 
 start_window_manager() {

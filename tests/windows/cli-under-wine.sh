@@ -9,30 +9,26 @@
 set -euo pipefail
 wine=$1
 cli=$2
-export WINEDEBUG=-all
-export LC_ALL=C.UTF-8  # Wine reads Unix file names and arguments in this locale
+# shellcheck source=tests/windows/wine-prefix.sh
+. "$(dirname "$0")/wine-prefix.sh"
 
 tmp=$(mktemp -d)
 drive=""
 cleanup() {
-  [ -n "$drive" ] && rm -f "$WINEPREFIX/dosdevices/$drive"
-  rm -rf "$tmp"
-  if [ -n "${own_prefix:-}" ]; then
-    WINEPREFIX=$own_prefix "${wine%64}server" -k 2>/dev/null || true
-    rm -rf "$own_prefix"
+  if [ -n "$drive" ]; then
+    rm -f "$WINEPREFIX/dosdevices/$drive"
   fi
+  drop_wine_prefix
+  rm -rf "$tmp"
 }
 trap cleanup EXIT
-if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$tmp/prefix
-  export WINEPREFIX=$own_prefix
-  "$wine" wineboot -i >/dev/null 2>&1
-fi
+use_wine_prefix "$tmp/prefix"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The data files are written by the host's make-data-header.
+# shellcheck source=tests/windows/data-header-maker.sh
 source "$(dirname "$0")/data-header-maker.sh" "$tmp"
 
 # data_file PATH LENGTH NAMECODE NAMENUMBER EXTENSION RECORDS FORMAT
@@ -40,9 +36,6 @@ source "$(dirname "$0")/data-header-maker.sh" "$tmp"
 data_file() {
   "$maker" --size "$2" "$1" "$3" "$4" "$5" "$6" "$7"
 }
-
-# Unix path to the Windows path Wine shows for it on drive Z:.
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
 make_fixture() {  # FOLDER ROOT
   local f=$1 r=$2

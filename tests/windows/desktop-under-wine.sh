@@ -16,31 +16,25 @@
 set -uo pipefail
 wine=$1
 program=$(realpath "$2")
-export WINEDEBUG=-all
-export LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
+# shellcheck source=tests/windows/wine-prefix.sh
+. "$(dirname "$0")/wine-prefix.sh"
+# shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/../e2e/x-session.sh"
+# shellcheck source=tests/e2e/wait-for-window.sh
+. "$(dirname "$0")/../e2e/wait-for-window.sh"
 require_tools xdotool
-own_prefix=""
-cleanup_more() {
-  if [ -n "$own_prefix" ]; then
-    "${wine%64}server" -k 2>/dev/null
-  fi
-}
+cleanup_more() { drop_wine_prefix; }
 
 if [ -z "${DISPLAY:-}" ]; then
   require_tools Xvfb
   start_x_server 1024 768
 fi
-if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$work/prefix
-  export WINEPREFIX=$own_prefix
-  "$wine" wineboot -i >/dev/null 2>&1
-fi
+use_wine_prefix "$work/prefix"
 echo "X server on $DISPLAY, Wine prefix $WINEPREFIX"
 
 # The data files are written by the host's make-data-header.
+# shellcheck source=tests/windows/data-header-maker.sh
 source "$(dirname "$0")/data-header-maker.sh" "$work"
 folder="$work/观测 数据"
 mkdir -p "$folder"
@@ -53,32 +47,19 @@ printf 'keep' >"$folder/XY~0777.05WN_"                                          
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
 app_pid=$!
 caption='检查并生成inpw.dat'
-# Searched again and again rather than with --sync: Wine's short-lived windows
-# can vanish in the middle of one search, which then stops with an X error.
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.2
-done
-[ -n "$wid" ] || fail "the main window \"$caption\" did not appear"
+wid=$(wait_for_window 60 --name "^$caption\$") ||
+  fail "the main window \"$caption\" did not appear"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 
 # No window manager runs: give the window the focus directly, then type.
-visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
-before=$(visible)
+before=$(xdotool search --onlyvisible --name '.' 2>/dev/null)  # the dialog is the new one
 xdotool windowfocus --sync "$wid"
 sleep 1
 xdotool key Tab     # from the edit box to the list
 sleep 0.5
 xdotool key Return  # Start on the empty list: the file dialog opens
-dialog=""
-for _ in $(seq 150); do
-  dialog=$(comm -13 <(echo "$before") <(visible) | head -n 1)
-  [ -n "$dialog" ] && break
-  sleep 0.2
-done
-[ -n "$dialog" ] || fail "Enter in the empty list did not open the file dialog"
+dialog=$(wait_for_window 30 --except "$before" --onlyvisible --name '.') ||
+  fail "Enter in the empty list did not open the file dialog"
 echo "file dialog $dialog: $(xdotool getwindowname "$dialog")"
 xdotool windowfocus --sync "$dialog"
 sleep 1
@@ -86,24 +67,16 @@ sleep 1
 xdotool type --delay 40 '"XY-07.3" "XY~777.05" "XY~0235.05" "gone.05"'
 sleep 0.5
 xdotool key Return  # confirm the typed names
-for _ in $(seq 100); do
-  visible | grep -q "^$dialog\$" || break
-  sleep 0.2
-done
-visible | grep -q "^$dialog\$" && fail "the file dialog did not close after Return"
+wait_for_window_gone 20 "$dialog" --onlyvisible --name '.' ||
+  fail "the file dialog did not close after Return"
 
 # Back in the main window, the focus is in the list again: Enter runs Start.
 xdotool windowfocus --sync "$wid"
 sleep 0.5
 xdotool key Return
 expected="$caption   2个文件有问题!"
-title=""
-for _ in $(seq 150); do
-  title=$(xdotool getwindowname "$wid")
-  [ "$title" = "$expected" ] && break
-  sleep 0.2
-done
-[ "$title" = "$expected" ] || fail "window title is \"$title\", expected \"$expected\""
+title=$(wait_for_title 30 "$wid" "$expected") ||
+  fail "window title is \"$title\", expected \"$expected\""
 echo "window title: $title"
 
 names=$(cd "$folder" && LC_ALL=C ls -A | paste -sd'|')

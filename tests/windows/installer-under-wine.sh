@@ -13,30 +13,19 @@ wine=$1
 installer=$2
 shift 2
 programs=(datacheck-cli.exe "$@")
-export WINEDEBUG=-all
-export LC_ALL=C.UTF-8
-# Wine would mirror the Start-menu entries into the Linux desktop's menus (in
-# the home folder, outside the prefix).
-export WINEDLLOVERRIDES="winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# shellcheck source=tests/windows/wine-prefix.sh
+. "$(dirname "$0")/wine-prefix.sh"
 
 tmp=$(mktemp -d)
 cleanup() {
+  drop_wine_prefix
   rm -rf "$tmp"
-  if [ -n "${own_prefix:-}" ]; then
-    WINEPREFIX=$own_prefix "${wine%64}server" -k 2>/dev/null || true
-    rm -rf "$own_prefix"
-  fi
 }
 trap cleanup EXIT
-if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$(mktemp -d)/prefix
-  export WINEPREFIX=$own_prefix
-  "$wine" wineboot -i >/dev/null 2>&1
-fi
+use_wine_prefix "$tmp/prefix"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
 # What the prefix holds outside its temporary folders, and its registry, as
 # text to compare before and after.
@@ -81,6 +70,7 @@ grep -qi 'Uninstall\\datacheck' "$tmp/installed.reg" ||
 # 100 records / format 9 wants 1,179,900 bytes named XY~0234.05.
 data=$tmp/data
 mkdir -p "$data"
+# shellcheck source=tests/windows/data-header-maker.sh
 source "$(dirname "$0")/data-header-maker.sh" "$tmp"
 "$maker" --size expected "$data/XY~234.05" XY 234 0 100 9
 status=0
