@@ -24,13 +24,51 @@ fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# The source comes from the same suite as the Linux packages.
-sources=/etc/apt/sources.list.d/datacheck-deb-src.sources
+# The source comes from where the Linux packages come from: the machine's own
+# apt sources, their "deb" entries copied as "deb-src", so that a mirror or a
+# proxy the machine uses serves the source too.
+deb822_source_entries() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # One stanza per paragraph; comments dropped, disabled stanzas skipped.
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      {
+        out = ""; binary = 0; enabled = 1
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^#/) continue
+          if (tolower(line) ~ /^types:/) {
+            if (line ~ /[:[:space:]]deb([[:space:]]|$)/) binary = 1
+            line = "Types: deb-src"
+          } else if (tolower(line) ~ /^enabled:[[:space:]]*no/) {
+            enabled = 0
+          }
+          out = out line "\n"
+        }
+        if (binary && enabled) printf "%s\n", out
+      }' "$file"
+  done
+}
+one_line_source_entries() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
+  done
+}
 if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
-  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  echo "build-qt-windows: adding a deb-src entry for $suite"
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$suite" | $sudo tee "$sources" >/dev/null
+  echo "build-qt-windows: adding deb-src entries beside the machine's deb entries"
+  deb822=$(deb822_source_entries)
+  one_line=$(one_line_source_entries)
+  if [ -z "$deb822" ] && [ -z "$one_line" ]; then
+    echo "build-qt-windows: the apt sources hold no deb entry to copy; add a deb-src entry for qt6-base" >&2
+    exit 1
+  fi
+  [ -z "$deb822" ] ||
+    printf '%s\n' "$deb822" | $sudo tee /etc/apt/sources.list.d/datacheck-deb-src.sources >/dev/null
+  [ -z "$one_line" ] ||
+    printf '%s\n' "$one_line" | $sudo tee /etc/apt/sources.list.d/datacheck-deb-src.list >/dev/null
   $sudo apt-get update -qq
 fi
 
@@ -41,7 +79,7 @@ if ! ls -d qt6-base-*/ >/dev/null 2>&1; then
   apt-get source --download-only qt6-base
   dpkg-source --no-check -x qt6-base_*.dsc
 fi
-src=$(ls -d "$work"/qt6-base-*/ | head -1)
+src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | sort | head -1)
 
 cat >"$work/toolchain.cmake" <<'EOF'
 set(CMAKE_SYSTEM_NAME Windows)

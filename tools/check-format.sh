@@ -20,7 +20,7 @@ echo "check-format: ${#files[@]} files formatted"
 
 # From the repository's root, so that the scripts' "shellcheck source=" notes
 # name the files they source.
-mapfile -t scripts < <(git ls-files --cached --others --exclude-standard -- '*.sh' run.sh test.sh .ci/run)
+mapfile -t scripts < <(git ls-files --cached --others --exclude-standard -- '*.sh' run.sh test.sh .ci/run completion/datacheck-cli)
 if ! shellcheck --external-sources --severity=warning "${scripts[@]}"; then
   echo "check-format: shellcheck warns about the scripts above" >&2
   exit 1

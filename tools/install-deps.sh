@@ -11,8 +11,8 @@ packages=(
   clang-format-14 shellcheck
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  # benchmarks
-  hyperfine time
+  # benchmarks (peak memory by /usr/bin/time)
+  time
   # the share with latency (bench/latency_fs.cpp)
   libfuse3-dev fuse3
   # desktop program: Qt 6 Widgets (moc and rcc come with the dev tools), the
@@ -33,8 +33,9 @@ packages=(
   nsis
   # real runs with refused system calls (the rename fallbacks)
   strace
-  # the Linux package (dpkg-shlibdeps)
-  dpkg-dev
+  # the Linux package (dpkg-shlibdeps), its manual pages built by pandoc, and
+  # its test: lintian, the pages rendered by groff and man
+  dpkg-dev pandoc lintian groff-base man-db bash-completion
 )
 
 missing=()
