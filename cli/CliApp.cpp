@@ -144,7 +144,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             err << "datacheck-cli: --undo needs a journal (see --journal)\n";
             return kUsageError;
         }
-        return UndoCommand(*journalPath, options->undoRun, options->json, out, err, fs);
+        return UndoCommand(*journalPath, options->undoRun, options->json, out, err, fs,
+                           cliHost.stop);
     }
 
     CliFileList list;

@@ -18,6 +18,7 @@ enum ExitStatus : int {
     kUsageError = 2,
     kSomeMissing = 3,   // none failed, but some are missing
     kOutputFailed = 4,  // the report could not be written (the run itself took place)
+    kOutOfMemory = 5,   // memory ran out: ended like a stop, what was done reported
     // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
     // (Ctrl+C), 143 for SIGTERM.
     kStoppedBase = 128,
