@@ -79,8 +79,9 @@ TEST_F(RunStopTest, AStopAfterTheLastFileShowsInTheJson) {
     std::atomic<int> stop{0};
     // SIGINT comes while the last file is renamed: every file was checked.
     StoppingFileSystem stopping(stop, 3);
-    const CliResult run =
-        Run(With({"--json", "--journal", Journal()}, files), {.stop = &stop}, stopping);
+    CliHost host;
+    host.stop = &stop;
+    const CliResult run = Run(With({"--json", "--journal", Journal()}, files), host, stopping);
     EXPECT_EQ(run.status, 130);
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report.value("stopped", false), true) << run.out;

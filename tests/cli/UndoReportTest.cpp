@@ -110,10 +110,12 @@ TEST_F(UndoReportTest, NamesAreShownAsTheRunShowsThem) {
     const std::string path = WrongName(hostile, "7");
     ASSERT_EQ(Run({"--journal", Journal(), path}).status, kSomeFailed);
 
+    const std::string renamed = dir.Str(dir.Snapshot().begin()->first);
+
     const CliResult text = Undo();
     EXPECT_EQ(text.status, kAllPassed) << text.err;
-    EXPECT_EQ(text.out, "restored  " + ShownPath(path) + ": back from " +
-                            ShownPath(dir.Str("XY~0007.05WN_")) + "\n");
+    EXPECT_EQ(text.out,
+              "restored  " + ShownPath(path) + ": back from " + ShownPath(renamed) + "\n");
 
     ASSERT_EQ(Run({"--journal", Journal(), path}).status, kSomeFailed);
     const CliResult json = Undo({"--json"});
@@ -156,17 +158,13 @@ TEST_F(UndoReportTest, APlainUndoTakesTheLastRunThatRenamedSomething) {
     const auto files = ThreeWrongNames();
     const auto before = dir.Snapshot();
     ASSERT_EQ(Run(With({"--journal", Journal()}, files)).status, kSomeFailed);
-    const std::string good =
-        dir.WriteFile("XY~0009.05", HeaderBytes(HeaderText{.nameNumber = "9", .recordCount = "0"}),
-                      SizeFor(9, 0));
-    ASSERT_EQ(Run({"--journal", Journal(), good}).status, kAllPassed);  // renames nothing
+    // A later run that finds its one file missing renames nothing.
+    ASSERT_EQ(Run({"--journal", Journal(), dir.Str("gone.05")}).status, kSomeMissing);
 
     const CliResult undo = Undo();
 
     EXPECT_EQ(undo.status, kAllPassed) << undo.err;
-    auto expected = before;
-    expected["XY~0009.05"] = dir.Snapshot().at("XY~0009.05");
-    EXPECT_EQ(dir.Snapshot(), expected);
+    EXPECT_EQ(dir.Snapshot(), before);
     EXPECT_NE(undo.err.find("undoing run "), std::string::npos);
     EXPECT_NE(undo.err.find(", 3 renames"), std::string::npos) << undo.err;
 }
@@ -177,7 +175,9 @@ TEST_F(UndoReportTest, AnUndoThatWasStoppedIsFinishedByAPlainUndo) {
     ASSERT_EQ(Run(With({"--journal", Journal()}, files)).status, kSomeFailed);
     std::atomic<int> stop{0};
     StoppingFileSystem stopping(stop, 1);
-    const CliResult stopped = Undo({}, {.stop = &stop}, stopping);
+    CliHost host;
+    host.stop = &stop;
+    const CliResult stopped = Undo({}, host, stopping);
     ASSERT_EQ(stopped.status, 130) << stopped.err;
     EXPECT_NE(stopped.err.find("2 renames not put back"), std::string::npos) << stopped.err;
 

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/journal/JournalRecord.h"
 #include "core/journal/UndoRun.h"
@@ -63,7 +65,10 @@ TEST(UndoOnDisk, ANewFileThatGotTheRenamedFilesInodeIsNotMovedBack) {
     bool reused = false;
     for (int attempt = 0; attempt < 200 && !reused; ++attempt) {
         ASSERT_EQ(::unlink(renamed.c_str()), 0);
-        test::WriteFile(renamed, "a stranger's file!");
+        // Later, as a user would: the clock that stamps a file's birth moves
+        // in ticks of a few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test::WriteFile(renamed, "a stranger's file!");  // of the same size
         const auto now = fs.IdentityAt(renamed);
         reused = now && now->device == identity->device && now->file == identity->file;
     }

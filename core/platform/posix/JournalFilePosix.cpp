@@ -173,7 +173,9 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
     // tries are plenty.
     for (int attempt = 0; attempt < 4; ++attempt) {
         bool missing = false;
-        const int fd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, missing, error);
+        // Read as well: its first line tells its age, its last byte whether
+        // the last write was cut short.
+        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error);
         if (fd < 0) {
             return nullptr;
         }
