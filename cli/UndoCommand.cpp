@@ -112,13 +112,16 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
             return kUsageError;
         case UndoResult::Kind::NoRun:
             if (selector.empty()) {
-                err << "datacheck-cli: no run in the rename journal " << journalShown
-                    << " renamed anything\n";
+                err << "datacheck-cli: no run in the rename journal " << journalShown << '\n';
             } else {
                 err << "datacheck-cli: no run starting with " << ShownPath(selector)
                     << " in the rename journal " << journalShown << '\n';
             }
             return kUsageError;
+        case UndoResult::Kind::NothingRenamed:
+            err << "datacheck-cli: no run in the rename journal " << journalShown
+                << " renamed anything; nothing to undo\n";
+            return kAllPassed;
         case UndoResult::Kind::CannotWrite:
             err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
                 << result.error << "; nothing was renamed\n";

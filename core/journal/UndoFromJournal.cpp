@@ -83,7 +83,10 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
             return result;
         }
         if (!tail.run) {
-            result.kind = UndoResult::Kind::NoRun;
+            // Without a selector every record was read, and none renamed.
+            result.kind = selector.empty() && !tail.records.empty()
+                              ? UndoResult::Kind::NothingRenamed
+                              : UndoResult::Kind::NoRun;
             return result;
         }
         result.run = Describe(tail);

@@ -24,10 +24,11 @@ struct UndoCandidate {
 // What an undo did.
 struct UndoResult {
     enum class Kind {
-        Undone,       // the steps say what became of each rename
-        CannotRead,   // the journal could not be read (`error`)
-        NoRun,        // no run is meant: none renamed anything, or none matches
-        CannotWrite,  // the undo's own renames could not be written down (`error`): none made
+        Undone,          // the steps say what became of each rename
+        CannotRead,      // the journal could not be read (`error`)
+        NoRun,           // the journal holds no run, or none that the selector matches
+        NothingRenamed,  // runs are written down, but none renamed anything
+        CannotWrite,     // the undo's own renames could not be written down (`error`): none made
     };
     Kind kind = Kind::NoRun;
     std::string error;

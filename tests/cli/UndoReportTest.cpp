@@ -169,6 +169,13 @@ TEST_F(UndoReportTest, APlainUndoTakesTheLastRunThatRenamedSomething) {
     EXPECT_NE(undo.err.find(", 3 renames"), std::string::npos) << undo.err;
 }
 
+TEST_F(UndoReportTest, NothingToUndoWhenNoRunRenamedAnything) {
+    ASSERT_EQ(Run({"--journal", Journal(), dir.Str("gone.05")}).status, kSomeMissing);
+    const CliResult undo = Undo();
+    EXPECT_EQ(undo.status, kAllPassed);
+    EXPECT_NE(undo.err.find("renamed anything; nothing to undo"), std::string::npos) << undo.err;
+}
+
 TEST_F(UndoReportTest, AnUndoThatWasStoppedIsFinishedByAPlainUndo) {
     const auto files = ThreeWrongNames();
     const auto before = dir.Snapshot();
