@@ -131,8 +131,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!options) {
         return exitStatus;
     }
+    // A dry run writes no journal, so it needs no folder for one.
     std::optional<std::string> journalPath;
-    if (!ResolveJournalPath(options->journalFile, cliHost, err, journalPath)) {
+    if ((options->undo || !options->dryRun) &&
+        !ResolveJournalPath(options->journalFile, cliHost, err, journalPath)) {
         return kUsageError;
     }
     if (options->undo) {
@@ -144,7 +146,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             err << "datacheck-cli: --undo needs a journal (see --journal)\n";
             return kUsageError;
         }
-        return UndoCommand(*journalPath, options->undoRun, options->json, out, err, fs);
+        return UndoCommand(*journalPath, options->undoRun, options->json, out, err, fs,
+                           cliHost.stop);
     }
 
     CliFileList list;
@@ -186,8 +189,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     // The files are renamed by now: a report that did not arrive must not pass
     // for success.
     errno = 0;
+    const int signal = host.StopSignal();
     if (options->json) {
-        WriteJsonReport(list, result, summary, options->dryRun, out);
+        // A signal after the last file stopped nothing, but the program still
+        // ends as stopped: the report says so too.
+        RunResult reported = result;
+        reported.stopped = reported.stopped || signal != 0;
+        WriteJsonReport(list, reported, summary, options->dryRun, out);
     } else {
         WriteTextReport(list, summary, out);
     }
@@ -195,7 +203,6 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
         return kOutputFailed;
     }
-    const int signal = host.StopSignal();
     if (signal != 0) {
         err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
             << " entries not checked\n";

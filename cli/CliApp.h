@@ -18,8 +18,9 @@ enum ExitStatus : int {
     kUsageError = 2,
     kSomeMissing = 3,   // none failed, but some are missing
     kOutputFailed = 4,  // the report could not be written (the run itself took place)
-    // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
-    // (Ctrl+C), 143 for SIGTERM.
+    kOutOfMemory = 5,   // memory ran out: ended like a stop, what was done reported
+    // A run stopped by a signal ends with 128 + its number: 129 for SIGHUP (the
+    // terminal closed), 130 for SIGINT (Ctrl+C), 143 for SIGTERM.
     kStoppedBase = 128,
 };
 

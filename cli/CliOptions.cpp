@@ -50,9 +50,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         ->expected(0, 1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
-        "error (nothing verified), 4 the report could not be written, 130 or 143 stopped by "
-        "SIGINT or SIGTERM (the report covers what was done). --undo: 0 every file put back, "
-        "1 some could not be.");
+        "error (nothing verified), 4 the report could not be written, 5 out of memory (the "
+        "report covers what was done), 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM "
+        "(the report covers what was done). --undo: 0 every file put back, 1 some could not "
+        "be or the journal has lines it cannot read.");
 
     errno = 0;
     try {

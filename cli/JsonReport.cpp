@@ -12,10 +12,7 @@ namespace {
 constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
 
 void AddPath(nlohmann::ordered_json& file, const std::string& key, const std::string& path) {
-    file[key] = path;
-    if (!IsValidUtf8(path)) {
-        file[key + "_bytes"] = Base64(path);
-    }
+    AddJsonPath(file, key, path);
 }
 
 nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
@@ -58,6 +55,17 @@ nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
 }
 
 }  // namespace
+
+void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const std::string& path) {
+    object[key] = path;
+    if (!IsValidUtf8(path)) {
+        object[key + "_bytes"] = Base64(path);
+    }
+}
+
+std::string JsonText(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, kReplace);
+}
 
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out) {

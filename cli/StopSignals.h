@@ -4,13 +4,13 @@
 
 namespace datacheck::cli {
 
-// Ctrl+C and SIGTERM (on Windows: Ctrl+C, Ctrl+Break and closing the console)
+// Ctrl+C, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and closing the console)
 // ask the run to stop after the current file rather than end the program: the
 // renames made so far are then reported. A second Ctrl+C ends it at once.
 void InstallStopHandlers();
 
-// 0, or the number of the signal that asked to stop (SIGINT 2, SIGTERM 15;
-// closing the console counts as SIGTERM).
+// 0, or the number of the signal that asked to stop (SIGHUP 1, SIGINT 2,
+// SIGTERM 15; closing the console counts as SIGTERM).
 const std::atomic<int>& StopSignal();
 
 // Tells a handler that holds the closing console open that the report is out.

@@ -1,12 +1,13 @@
 #include "cli/UndoCommand.h"
 
-#include <nlohmann/json.hpp>
+#include <cerrno>
 #include <ostream>
 
 #include "cli/CliApp.h"
-#include "cli/RunJournal.h"
-#include "core/journal/JournalFile.h"
-#include "core/journal/UndoRun.h"
+#include "cli/CliOptions.h"
+#include "cli/JsonReport.h"
+#include "cli/ShownPath.h"
+#include "core/journal/UndoFromJournal.h"
 
 namespace datacheck::cli {
 namespace {
@@ -15,6 +16,8 @@ const char* StepWord(UndoStep::Kind kind) {
     switch (kind) {
         case UndoStep::Kind::Restored:
             return "restored";
+        case UndoStep::Kind::AlreadyUndone:
+            return "undone";
         case UndoStep::Kind::NotRenamed:
             return "unchanged";
         case UndoStep::Kind::Changed:
@@ -25,75 +28,164 @@ const char* StepWord(UndoStep::Kind kind) {
     return "kept";
 }
 
-bool Undone(const UndoStep& step) {
-    return step.kind == UndoStep::Kind::Restored || step.kind == UndoStep::Kind::NotRenamed;
+void WriteTextStep(const UndoStep& step, std::ostream& out) {
+    const std::string word = StepWord(step.kind);
+    out << word << std::string(10 - word.size(), ' ');
+    switch (step.kind) {
+        case UndoStep::Kind::Restored:
+            out << ShownPath(step.to) << ": back from " << ShownPath(step.from);
+            break;
+        case UndoStep::Kind::AlreadyUndone:
+            out << ShownPath(step.to) << ": put back already by undo " << ShownPath(step.undoneBy);
+            break;
+        case UndoStep::Kind::NotRenamed:
+            out << ShownPath(step.to) << ": the run stopped before renaming it";
+            break;
+        default:
+            out << ShownPath(step.from) << ": not renamed back to " << ShownPath(step.to) << ": "
+                << step.error;
+            break;
+    }
+    out << '\n';
+}
+
+nlohmann::ordered_json JsonStep(const UndoStep& step) {
+    nlohmann::ordered_json file;
+    AddJsonPath(file, "path", step.to);
+    AddJsonPath(file, "renamed_to", step.from);
+    file["status"] = StepWord(step.kind);
+    if (!step.undoneBy.empty()) {
+        file["undone_by"] = step.undoneBy;
+    }
+    if (!step.error.empty()) {
+        file["reason"] = step.error;
+    }
+    return file;
+}
+
+void WriteJson(const UndoResult& result, std::ostream& out) {
+    nlohmann::ordered_json head;
+    head["undone_run"] = result.run.run;
+    head["started"] = result.run.started;
+    head["renames"] = result.run.renames;
+    head["run"] = result.undoRun;
+    std::string text = JsonText(head);
+    text.pop_back();  // the object goes on with the files
+    out << text << ", \"files\": [";
+    bool first = true;
+    for (const UndoStep& step : result.steps) {
+        out << (first ? "\n  " : ",\n  ") << JsonText(JsonStep(step));
+        first = false;
+    }
+    out << (first ? "" : "\n") << "]";
+    if (result.unreadableLines > 0) {
+        out << ", \"unreadable_lines\": " << result.unreadableLines;
+    }
+    if (result.stopped || result.outOfMemory) {
+        out << ", \"stopped\": true, \"not_undone\": "
+            << result.run.renames -
+                   std::min<std::uint64_t>(result.steps.size(), result.run.renames);
+    }
+    if (result.outOfMemory) {
+        out << ", \"out_of_memory\": true";
+    }
+    out << "}\n";
 }
 
 }  // namespace
 
 int UndoCommand(const std::string& journalPath, const std::string& selector, bool json,
-                std::ostream& out, std::ostream& err, FileSystem& fs) {
-    std::string error;
-    const auto text = ReadJournalFile(journalPath, error);
-    if (!text) {
-        err << "datacheck-cli: cannot read the rename journal " << journalPath << ": " << error
-            << '\n';
-        return kUsageError;
+                std::ostream& out, std::ostream& err, FileSystem& fs,
+                const std::atomic<int>* stop) {
+    const auto stopRequested = [stop] { return stop && stop->load() != 0; };
+    const UndoResult result = UndoFromJournal(fs, journalPath, selector, stopRequested);
+    const std::string journalShown = ShownPath(journalPath);
+    if (result.outOfMemory && result.run.run.empty()) {
+        err << "datacheck-cli: out of memory while reading the rename journal " << journalShown
+            << "; nothing was renamed\n";
+        return kOutOfMemory;
     }
-    const auto records = DecodeJournal(*text);
-    const auto run = FindRun(records, selector);
-    if (!run) {
-        err << "datacheck-cli: no run "
-            << (selector.empty() ? "" : "starting with " + selector + " ")
-            << "in the rename journal " << journalPath << '\n';
-        return kUsageError;
+    switch (result.kind) {
+        case UndoResult::Kind::CannotRead:
+            err << "datacheck-cli: cannot read the rename journal " << journalShown << ": "
+                << result.error << '\n';
+            return kUsageError;
+        case UndoResult::Kind::NoRun:
+            if (selector.empty()) {
+                err << "datacheck-cli: no run in the rename journal " << journalShown << '\n';
+            } else {
+                err << "datacheck-cli: no run starting with " << ShownPath(selector)
+                    << " in the rename journal " << journalShown << '\n';
+            }
+            return kUsageError;
+        case UndoResult::Kind::NothingRenamed:
+            err << "datacheck-cli: no run in the rename journal " << journalShown
+                << " renamed anything; nothing to undo\n";
+            return kAllPassed;
+        case UndoResult::Kind::CannotWrite:
+            err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
+                << result.error << "; nothing was renamed\n";
+            return kUsageError;
+        case UndoResult::Kind::Undone:
+            break;
     }
-    const auto journal = OpenRunJournal(journalPath, fs.FolderSeparator(), &*run, err);
-    if (!journal) {
-        return kUsageError;
+    err << "datacheck-cli: undoing run " << ShownPath(result.run.run);
+    if (!result.run.started.empty()) {
+        err << ", started " << result.run.started;
     }
-    const auto steps = UndoRun(fs, records, *run, journal->writer.get());
-    if (steps.empty()) {
-        err << "datacheck-cli: run " << *run << " renamed nothing\n";
+    err << ", " << result.run.renames << (result.run.renames == 1 ? " rename" : " renames");
+    if (!result.run.undoes.empty()) {
+        err << " (it undid run " << ShownPath(result.run.undoes) << ")";
+    }
+    err << '\n';
+    if (result.run.renames == 0) {
+        err << "datacheck-cli: run " << ShownPath(result.run.run) << " renamed nothing\n";
     }
 
-    bool allUndone = true;
-    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+    errno = 0;
     if (json) {
-        out << "{\"undone_run\": " << nlohmann::json(*run).dump(-1, ' ', false, kReplace)
-            << ", \"run\": " << nlohmann::json(journal->writer->Run()).dump() << ", \"files\": [";
-    }
-    bool first = true;
-    for (const UndoStep& step : steps) {
-        allUndone = allUndone && Undone(step);
-        if (json) {
-            nlohmann::ordered_json file;
-            file["path"] = step.to;
-            file["renamed_to"] = step.from;
-            file["status"] = StepWord(step.kind);
-            if (!step.error.empty()) {
-                file["reason"] = step.error;
-            }
-            out << (first ? "\n  " : ",\n  ") << file.dump(-1, ' ', false, kReplace);
-            first = false;
-            continue;
+        WriteJson(result, out);
+    } else {
+        for (const UndoStep& step : result.steps) {
+            WriteTextStep(step, out);
         }
-        const std::string word = StepWord(step.kind);
-        out << word << std::string(10 - word.size(), ' ');
-        if (step.kind == UndoStep::Kind::Restored) {
-            out << step.to << ": back from " << step.from;
-        } else if (step.kind == UndoStep::Kind::NotRenamed) {
-            out << step.to << ": the run stopped before renaming it";
-        } else {
-            out << step.from << ": not renamed back to " << step.to << ": " << step.error;
-        }
-        out << '\n';
     }
-    if (json) {
-        out << (first ? "" : "\n") << "]}\n";
+    if (!out.flush()) {
+        err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
+        return kOutputFailed;
     }
-    out.flush();
-    return allUndone ? kAllPassed : kSomeFailed;
+
+    bool allPutBack = true;
+    bool allAlreadyUndone = !result.steps.empty();
+    for (const UndoStep& step : result.steps) {
+        allPutBack = allPutBack && PutBack(step);
+        allAlreadyUndone = allAlreadyUndone && step.kind == UndoStep::Kind::AlreadyUndone;
+    }
+    if (allAlreadyUndone && !result.stopped && !result.outOfMemory) {
+        err << "datacheck-cli: run " << ShownPath(result.run.run) << " was already undone by undo "
+            << ShownPath(result.steps.front().undoneBy) << '\n';
+    }
+    if (result.unreadableLines > 0) {
+        err << "datacheck-cli: " << result.unreadableLines
+            << (result.unreadableLines == 1 ? " line" : " lines")
+            << " of the rename journal after the run's start cannot be read; renames written "
+               "there are not undone\n";
+        allPutBack = false;
+    }
+    const std::uint64_t notDone =
+        result.run.renames - std::min<std::uint64_t>(result.steps.size(), result.run.renames);
+    if (result.outOfMemory) {
+        err << "datacheck-cli: out of memory; " << notDone
+            << " renames not put back (the journal is intact: --undo again finishes)\n";
+        return kOutOfMemory;
+    }
+    if (result.stopped) {
+        const int signal = stop ? stop->load() : 0;
+        err << "datacheck-cli: stopped by signal " << signal << "; " << notDone
+            << " renames not put back (--undo again finishes)\n";
+        return kStoppedBase + signal;
+    }
+    return allPutBack ? kAllPassed : kSomeFailed;
 }
 
 }  // namespace datacheck::cli

@@ -1,17 +1,43 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/journal/JournalBounds.h"
 #include "core/journal/LineSink.h"
 
 namespace datacheck {
 
 // The rename journal's file, on the platform's file system. Lines are only
 // ever appended, each in one write, so that several programs may share it.
-// Its folder is created when missing.
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error);
+// Its folder is created when missing. Only a regular file is a journal: a
+// FIFO, device or folder at `path` is refused at once. A journal beyond its
+// bounds is first moved aside to its rotated file. A line written after one
+// that was cut short (a full disk, a killed program) starts on a line of its
+// own.
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
+                                          const JournalBounds& bounds = {});
+
+// A journal opened for reading at any offset, so that an undo reads it from
+// its end and only as far back as it needs.
+class JournalSource {
+public:
+    virtual ~JournalSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads `count` bytes at `offset` (all of them, within the size); false,
+    // with the reason in `error`, when that failed.
+    virtual bool ReadAt(std::uint64_t offset, char* data, std::size_t count,
+                        std::string& error) = 0;
+};
+
+// Nothing when the journal cannot be opened for reading: `error` says why, and
+// `missing` whether there is simply no file at `path`. Refuses anything but a
+// regular file, without waiting on it.
+std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
+                                                 std::string& error);
 
 // The journal's whole text; nothing, with the reason in `error`, when it
 // cannot be read.

@@ -98,6 +98,15 @@ Json RecordJson(const JournalRecord& r, bool checked) {
     if (r.identity) {
         json["device"] = r.identity->device;
         json["file"] = r.identity->file;
+        if (r.identity->fileHigh != 0) {
+            json["file_high"] = r.identity->fileHigh;
+        }
+        if (r.identity->size >= 0) {
+            json["size"] = r.identity->size;
+        }
+        if (r.identity->birth != 0) {
+            json["birth"] = r.identity->birth;
+        }
     }
     if (!r.undoes.empty()) {
         PutText(json, "undoes", r.undoes, checked);
@@ -164,19 +173,54 @@ std::optional<JournalRecord> DecodeJournalRecord(const std::string& line) {
     const auto file = json.find("file");
     if (device != json.end() && file != json.end() && device->is_number_unsigned() &&
         file->is_number_unsigned()) {
-        r.identity = FileIdentity{device->get<std::uint64_t>(), file->get<std::uint64_t>()};
+        FileIdentity identity{device->get<std::uint64_t>(), file->get<std::uint64_t>()};
+        if (const auto high = json.find("file_high");
+            high != json.end() && high->is_number_unsigned()) {
+            identity.fileHigh = high->get<std::uint64_t>();
+        }
+        if (const auto size = json.find("size"); size != json.end() && size->is_number_integer()) {
+            identity.size = size->get<std::int64_t>();
+        }
+        if (const auto birth = json.find("birth");
+            birth != json.end() && birth->is_number_integer()) {
+            identity.birth = birth->get<std::int64_t>();
+        }
+        r.identity = identity;
     }
     r.undoes = GetText(json, "undoes").value_or(std::string());
     return r;
 }
 
-std::vector<JournalRecord> DecodeJournal(const std::string& text) {
+std::optional<JournalRecord> DecodeJournalLine(std::string_view line) {
+    if (auto record = DecodeJournalRecord(std::string(line))) {
+        return record;
+    }
+    // A write cut short (a full disk, a killed program) leaves a line without
+    // its end, and the next line is then glued to it: a record may begin
+    // further on. Every record begins with its time.
+    static constexpr std::string_view kRecordStart = "{\"time\":";
+    for (auto at = line.find(kRecordStart, 1); at != std::string_view::npos;
+         at = line.find(kRecordStart, at + 1)) {
+        if (auto record = DecodeJournalRecord(std::string(line.substr(at)))) {
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+std::vector<JournalRecord> DecodeJournal(const std::string& text, std::size_t* unreadable) {
     std::vector<JournalRecord> records;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (auto record = DecodeJournalRecord(line)) {
+        if (auto record = DecodeJournalLine(line)) {
             records.push_back(std::move(*record));
+        } else if (unreadable && !IsBlankLine(line)) {
+            ++*unreadable;
         }
     }
     return records;

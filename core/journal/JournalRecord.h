@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/FileSystem.h"
@@ -39,8 +40,18 @@ std::string EncodeJournalRecord(const JournalRecord& record);
 // Nothing for a line that is not a record (a line cut off by a crash, say).
 std::optional<JournalRecord> DecodeJournalRecord(const std::string& line);
 
-// Every record of a journal's text, in order; lines that are no record are skipped.
-std::vector<JournalRecord> DecodeJournal(const std::string& text);
+// The record of one line of a journal, also where a line cut short by a failed
+// write has the next line glued to it. Nothing for a line that holds none.
+std::optional<JournalRecord> DecodeJournalLine(std::string_view line);
+
+// Whether a line holds nothing at all (a line left empty on purpose: a write
+// after a failed one starts on a line of its own).
+bool IsBlankLine(std::string_view line);
+
+// Every record of a journal's text, in order; lines that hold none are
+// skipped, and counted in `unreadable` when given (blank lines are not).
+std::vector<JournalRecord> DecodeJournal(const std::string& text,
+                                         std::size_t* unreadable = nullptr);
 
 // "2026-12-15T16:05:39.123Z"
 std::string JournalTime(std::chrono::system_clock::time_point time);

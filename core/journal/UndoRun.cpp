@@ -1,10 +1,54 @@
 #include "core/journal/UndoRun.h"
 
 #include <map>
+#include <tuple>
 
 #include "core/rule/CheckedRename.h"
 
 namespace datacheck {
+namespace {
+
+using NamePair = std::tuple<std::string, std::string, std::string>;  // folder, from, to
+
+// The renames back that undos of `run` made (and did not find refused),
+// by folder and names, with the undo that made each.
+std::map<NamePair, std::string> RenamesBack(const std::vector<JournalRecord>& records,
+                                            const std::string& run) {
+    std::map<std::pair<std::string, std::uint64_t>, const JournalRecord*> intents;
+    for (const JournalRecord& record : records) {
+        if (record.kind == JournalRecord::Kind::Intent && record.undoes == run) {
+            intents[{record.run, record.n}] = &record;
+        } else if (record.kind == JournalRecord::Kind::Outcome && !record.renamed) {
+            intents.erase({record.run, record.n});
+        }
+    }
+    std::map<NamePair, std::string> back;
+    for (const auto& [key, record] : intents) {
+        back[{record->folder, record->oldName, record->newName}] = record->run;
+    }
+    return back;
+}
+
+UndoStep::Kind FromCheckedRename(CheckedRenameResult::Kind kind) {
+    switch (kind) {
+        case CheckedRenameResult::Kind::Renamed:
+            return UndoStep::Kind::Restored;
+        case CheckedRenameResult::Kind::Changed:
+            return UndoStep::Kind::Changed;
+        case CheckedRenameResult::Kind::TargetExists:
+            return UndoStep::Kind::TargetExists;
+        case CheckedRenameResult::Kind::Failed:
+            break;
+    }
+    return UndoStep::Kind::Failed;
+}
+
+}  // namespace
+
+bool PutBack(const UndoStep& step) {
+    return step.kind == UndoStep::Kind::Restored || step.kind == UndoStep::Kind::AlreadyUndone ||
+           step.kind == UndoStep::Kind::NotRenamed;
+}
 
 std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
                                    const std::string& selector) {
@@ -16,8 +60,9 @@ std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
     return std::nullopt;
 }
 
-std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& records,
-                              const std::string& run, RenameJournal* journal) {
+void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, const std::string& run,
+                  RenameJournal* journal, std::vector<UndoStep>& steps,
+                  const std::function<bool()>& stopRequested) {
     std::map<std::uint64_t, bool> outcomes;
     std::vector<const JournalRecord*> intents;
     for (const JournalRecord& record : records) {
@@ -30,48 +75,65 @@ std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& 
             intents.push_back(&record);
         }
     }
+    const auto back = RenamesBack(records, run);
     const char separator = fs.FolderSeparator();
-    std::vector<UndoStep> steps;
     for (auto it = intents.rbegin(); it != intents.rend(); ++it) {
         const JournalRecord& r = **it;
         const auto outcome = outcomes.find(r.n);
         if (outcome != outcomes.end() && !outcome->second) {
             continue;  // refused at the time: nothing to put back
         }
+        if (stopRequested && stopRequested()) {
+            return;
+        }
         UndoStep step;
         step.from = r.folder + separator + r.newName;
         step.to = r.folder + separator + r.oldName;
-        const auto now = fs.IdentityAt(step.from);
+        const IdentityLookup now = fs.LookUpIdentity(step.from);
         if (!r.identity) {
             step.kind = UndoStep::Kind::Failed;
             step.error = "the journal does not say which file was renamed";
-        } else if (!now && fs.IdentityAt(step.to) == r.identity) {
-            // The run stopped between writing the rename down and making it.
-            step.kind = UndoStep::Kind::NotRenamed;
-        } else if (now != r.identity) {
-            step.kind = UndoStep::Kind::Changed;
-            step.error = now ? "another file bears the new name now" : "no file bears the new name";
-        } else {
-            const CheckedRenameResult back =
-                CheckedRename(fs, step.from, step.to, r.identity, journal);
-            step.error = back.error;
-            switch (back.kind) {
-                case CheckedRenameResult::Kind::Renamed:
-                    step.kind = UndoStep::Kind::Restored;
-                    break;
-                case CheckedRenameResult::Kind::Changed:
-                    step.kind = UndoStep::Kind::Changed;
-                    break;
-                case CheckedRenameResult::Kind::TargetExists:
-                    step.kind = UndoStep::Kind::TargetExists;
-                    break;
-                case CheckedRenameResult::Kind::Failed:
-                    step.kind = UndoStep::Kind::Failed;
-                    break;
+        } else if (!now.error.empty()) {
+            step.kind = UndoStep::Kind::Failed;
+            step.error = "the new name cannot be examined: " + now.error;
+        } else if (!now.identity) {
+            const IdentityLookup old = fs.LookUpIdentity(step.to);
+            const auto undo = back.find({r.folder, r.newName, r.oldName});
+            if (old.identity == r.identity && undo != back.end()) {
+                step.kind = UndoStep::Kind::AlreadyUndone;
+                step.undoneBy = undo->second;
+            } else if (old.identity == r.identity) {
+                // The run stopped between writing the rename down and making it.
+                step.kind = UndoStep::Kind::NotRenamed;
+            } else {
+                step.kind = UndoStep::Kind::Changed;
+                step.error = "no file bears the new name";
             }
+        } else if (now.identity != r.identity) {
+            step.kind = UndoStep::Kind::Changed;
+            step.error = "another file bears the new name now";
+        } else if (fs.LookUpIdentity(step.to).identity == r.identity) {
+            // Both names are the file: a rename (of the run, or of an undo of
+            // it) stopped between linking the new name and removing the old.
+            // The journal holds this pair, so the second name is ours to remove.
+            const RenameResult finished = fs.FinishStoppedRename(step.from, step.to);
+            step.kind = finished.kind == RenameResult::Kind::Renamed ? UndoStep::Kind::Restored
+                                                                     : UndoStep::Kind::Failed;
+            step.error = finished.error;
+        } else {
+            const CheckedRenameResult renamed =
+                CheckedRename(fs, step.from, step.to, r.identity, journal);
+            step.kind = FromCheckedRename(renamed.kind);
+            step.error = renamed.error;
         }
         steps.push_back(std::move(step));
     }
+}
+
+std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& records,
+                              const std::string& run, RenameJournal* journal) {
+    std::vector<UndoStep> steps;
+    UndoRunSteps(fs, records, run, journal, steps);
     return steps;
 }
 

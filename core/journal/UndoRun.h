@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,17 +14,22 @@ namespace datacheck {
 // What became of one rename of the run being undone.
 struct UndoStep {
     enum class Kind {
-        Restored,      // the file bears its old name again
-        NotRenamed,    // the run stopped before making this rename
-        Changed,       // the new name holds another file now, or none
-        TargetExists,  // a file with the old name exists; both stay as they are
+        Restored,       // the file bears its old name again
+        AlreadyUndone,  // an earlier undo (`undoneBy`) gave the file its old name back
+        NotRenamed,     // the run stopped before making this rename
+        Changed,        // the new name holds another file now, or none
+        TargetExists,   // a file with the old name exists; both stay as they are
         Failed,
     };
     std::string from;  // the new name the run gave
     std::string to;    // the old name
     Kind kind = Kind::Failed;
     std::string error;
+    std::string undoneBy;  // AlreadyUndone: the undo's run id
 };
+
+// Whether the file of `step` bears its old name after the undo.
+bool PutBack(const UndoStep& step);
 
 // The id of the last run in `records` whose id begins with `selector` (an id,
 // or the beginning of a start time such as "2026-12-15T16:05"); the last run
@@ -34,6 +40,14 @@ std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
 // Puts back the names of run `run`, last rename first, never replacing a
 // file, and only where the file at the new name is still the one renamed.
 // The renames back are written to `journal` too, so an undo can be undone.
+// Each step is added to `steps` as it is done, so that what was done stays
+// known should the undo end early; `stopRequested`, when given, is asked
+// before each step.
+void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, const std::string& run,
+                  RenameJournal* journal, std::vector<UndoStep>& steps,
+                  const std::function<bool()>& stopRequested = {});
+
+// The same, all steps at once.
 std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& records,
                               const std::string& run, RenameJournal* journal);
 

@@ -9,11 +9,29 @@
 
 namespace datacheck {
 
-// Which file an open file is, whatever name reached it.
+// Which file an open file is, whatever name reached it. A file system hands a
+// deleted file's number to the next file created, so the number alone would
+// take a newcomer for the file: its birth time and size tell them apart.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
-    bool operator==(const FileIdentity&) const = default;
+    std::uint64_t fileHigh = 0;  // the upper half of a 128-bit file ID (Windows, ReFS)
+    std::int64_t size = -1;      // bytes; -1 where not known
+    std::int64_t birth = 0;      // creation time in the platform's units; 0 where not known
+
+    // Size and birth time count only where both sides know them, so that an
+    // identity written down by an older version still matches.
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && file == other.file && fileHigh == other.fileHigh &&
+               (size < 0 || other.size < 0 || size == other.size) &&
+               (birth == 0 || other.birth == 0 || birth == other.birth);
+    }
+};
+
+// Which file a path names, or why that could not be found out.
+struct IdentityLookup {
+    std::optional<FileIdentity> identity;
+    std::string error;  // empty when nothing is there (or the file is known)
 };
 
 // A file opened for reading: its length taken once at opening, and its bytes.
@@ -72,6 +90,22 @@ public:
     virtual std::optional<FileIdentity> IdentityAt(const std::string& path) {
         static_cast<void>(path);
         return std::nullopt;
+    }
+
+    // The same, with the platform's words when the path could not be examined
+    // (access denied, a name too long) rather than naming nothing.
+    virtual IdentityLookup LookUpIdentity(const std::string& path) {
+        return {IdentityAt(path), {}};
+    }
+
+    // Finishes a rename of this program that was stopped between giving the
+    // file its new name `to` (a second name) and removing the old one `from`:
+    // removes `from` while both name the one file. Only for a name pair the
+    // rename journal holds: a second name the user made is not to be touched.
+    virtual RenameResult FinishStoppedRename(const std::string& from, const std::string& to) {
+        static_cast<void>(from);
+        static_cast<void>(to);
+        return {RenameResult::Kind::Failed, "not supported"};
     }
 
     virtual char FolderSeparator() const = 0;

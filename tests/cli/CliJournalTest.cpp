@@ -96,8 +96,9 @@ TEST_F(CliJournalTest, UndoPutsBackNamesAndContentsAndCanItselfBeUndone) {
     EXPECT_EQ(undo.out.substr(undo.out.size() - firstRename.size()), firstRename);
     EXPECT_EQ(std::count(undo.out.begin(), undo.out.end(), '\n'), 4);
 
-    // The undo is a run of the journal too: undoing it renames again.
-    const CliOutcome redo = RunCliInProcess({"--undo", "--journal", Journal()});
+    // The undo is a run of the journal too: undoing it, named, renames again.
+    const CliOutcome redo =
+        RunCliInProcess({"--undo", Records().back().run, "--journal", Journal()});
     EXPECT_EQ(redo.status, kAllPassed) << redo.err;
     EXPECT_EQ(dir.Snapshot(), renamed);
 }

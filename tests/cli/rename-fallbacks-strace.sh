@@ -72,15 +72,22 @@ run renameat2:error=EINVAL link:error=EPERM -- xy-1003.05
 grep -q "neither a rename that refuses to replace nor hard links" out || fail "no links: $(cat out)"
 [ -f xy-1003.05 ] && [ ! -e XY-1003.05WN_ ] || fail "no links: something moved"
 
-# A rename stopped between link and removal left two names: a later run
-# finishes it, with and without the flag.
+# A second name the user made is a name taken: both stay, with and without
+# the flag. Only an undo, whose journal holds the pair, finishes a rename that
+# was stopped between link and removal.
 for inject in "renameat2:error=EINVAL" ""; do
+  rm -f xy-1004.05 XY-1004.05WN_ "$work/journal"
   make_file xy-1004.05 1004
   ln xy-1004.05 XY-1004.05WN_
   run "$inject" -- xy-1004.05
-  grep -q "renamed to .*XY-1004.05WN_" out || fail "two names ($inject): $(cat out)"
-  [ ! -e xy-1004.05 ] && [ -f XY-1004.05WN_ ] || fail "two names ($inject) stayed"
-  rm -f XY-1004.05WN_
+  grep -q "not renamed to .*XY-1004.05WN_: File exists" out || fail "user's link ($inject): $(cat out)"
+  [ -f xy-1004.05 ] && [ -f XY-1004.05WN_ ] || fail "user's link ($inject) removed"
+  rm XY-1004.05WN_
+  run "$inject" -- xy-1004.05
+  ln XY-1004.05WN_ xy-1004.05  # as an undo stopped after linking leaves it
+  run "$inject" -- --undo
+  [ "$status" -eq 0 ] && [ -f xy-1004.05 ] && [ ! -e XY-1004.05WN_ ] ||
+    fail "stopped undo ($inject) not finished: $(cat out)"
 done
 
 [ "$failures" -eq 0 ] && echo "rename fallbacks: all cases passed"

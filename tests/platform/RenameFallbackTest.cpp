@@ -125,17 +125,19 @@ const FallbackCase kFallbackCases[] = {
      },
      RenameResult::Kind::Failed,
      {{"old", "judged"}, {"new", "created meanwhile"}}},
-    {"LeftLinkedByAStoppedRename",
+    // A second name of the file is a name taken, whoever made it: only the
+    // journal can tell a rename of ours that stopped half way.
+    {"SecondNameMadeByTheUser",
      [](PosixCalls&, const TempDir& d) { ::link(d.Str("old").c_str(), d.Str("new").c_str()); },
-     RenameResult::Kind::Renamed,
-     {{"new", "judged"}}},
-    {"LeftLinkedByAStoppedRenameWithoutTheFlag",
+     RenameResult::Kind::TargetExists,
+     {{"new", "judged"}, {"old", "judged"}}},
+    {"SecondNameMadeByTheUserWithoutTheFlag",
      [](PosixCalls& c, const TempDir& d) {
          NoFlag(c);
          ::link(d.Str("old").c_str(), d.Str("new").c_str());
      },
-     RenameResult::Kind::Renamed,
-     {{"new", "judged"}}},
+     RenameResult::Kind::TargetExists,
+     {{"new", "judged"}, {"old", "judged"}}},
 };
 
 class RenameFallback : public ::testing::TestWithParam<FallbackCase> {};

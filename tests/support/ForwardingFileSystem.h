@@ -23,6 +23,12 @@ public:
     std::optional<FileIdentity> IdentityAt(const std::string& path) override {
         return inner_.IdentityAt(path);
     }
+    IdentityLookup LookUpIdentity(const std::string& path) override {
+        return inner_.LookUpIdentity(path);
+    }
+    RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override {
+        return inner_.FinishStoppedRename(from, to);
+    }
     char FolderSeparator() const override { return inner_.FolderSeparator(); }
 
 private:

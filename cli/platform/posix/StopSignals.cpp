@@ -23,6 +23,9 @@ void InstallStopHandlers() {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal closed: stop as for SIGTERM, as closing the console does on
+    // Windows, so the renames made so far are reported and the journal ends whole.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 const std::atomic<int>& StopSignal() {

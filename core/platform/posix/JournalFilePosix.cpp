@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,15 +13,75 @@
 namespace datacheck {
 namespace {
 
+// What stands at a journal's path instead of a regular file.
+std::string NotAJournal(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "not a regular file but a FIFO";
+    }
+    if (S_ISDIR(mode)) {
+        return "not a regular file but a folder";
+    }
+    if (S_ISSOCK(mode)) {
+        return "not a regular file but a socket";
+    }
+    return "not a regular file but a device";
+}
+
+bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std::string& error) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, data + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "the journal became shorter while it was read";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Opens `path` for `flags` only if it is a regular file. Stat first: opening
+// a FIFO would wait for a writer, or release one.
+int OpenRegular(const std::string& path, int flags, bool& missing, std::string& error) {
+    missing = false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = NotAJournal(st.st_mode);
+        return -1;
+    }
+    // O_NONBLOCK: should a FIFO have taken the name meanwhile, it does not hang us.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = NotAJournal(st.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class AppendFile final : public LineSink {
 public:
-    explicit AppendFile(int fd) : fd_(fd) {}
+    AppendFile(int fd, bool torn) : fd_(fd), torn_(torn) {}
     ~AppendFile() override { ::close(fd_); }
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
     bool AppendLine(std::string_view line, std::string& error) override {
-        std::string bytes(line);
+        std::string bytes;
+        bytes.reserve(line.size() + 2);
+        if (torn_) {
+            // The last write was cut short: this line must not be glued to it.
+            bytes += '\n';
+        }
+        bytes += line;
         bytes += '\n';
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -29,57 +91,124 @@ public:
                     continue;
                 }
                 error = std::strerror(errno);
+                torn_ = torn_ || done > 0;
                 return false;
             }
             done += static_cast<std::size_t>(n);
+            torn_ = done < bytes.size();
         }
         return true;
     }
 
 private:
     int fd_;
+    bool torn_;
 };
+
+class ReadFile final : public JournalSource {
+public:
+    ReadFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~ReadFile() override { ::close(fd_); }
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string& error) override {
+        return ReadFully(fd_, offset, data, count, error);
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+enum class Rotation { None, Rotated, MovedMeanwhile };
+
+// Moves the journal open as `fd` aside when it is due. Runs starting at once
+// take turns (flock), and one that opened the journal just before another
+// moved it aside finds that the path names another file now.
+Rotation RotateIfDue(const std::string& path, int fd, const JournalBounds& bounds) {
+    ::flock(fd, LOCK_EX);
+    Rotation rotation = Rotation::None;
+    struct stat mine {};
+    struct stat atPath {};
+    if (::fstat(fd, &mine) != 0 || ::stat(path.c_str(), &atPath) != 0 ||
+        mine.st_dev != atPath.st_dev || mine.st_ino != atPath.st_ino) {
+        rotation = Rotation::MovedMeanwhile;
+    } else if (mine.st_size > 0) {
+        char first[4096];
+        const ssize_t n = ::pread(fd, first, sizeof first, 0);
+        const std::string_view text(first, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (JournalRotationDue(static_cast<std::uint64_t>(mine.st_size),
+                               text.substr(0, text.find('\n')), std::chrono::system_clock::now(),
+                               bounds) &&
+            ::rename(path.c_str(), RotatedJournalPath(path).c_str()) == 0) {
+            rotation = Rotation::Rotated;
+        }
+    }
+    ::flock(fd, LOCK_UN);
+    return rotation;
+}
+
+// Whether the file's last byte ends a line (or the file is empty).
+bool EndsWithLineFeed(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
+        return true;
+    }
+    char last = '\n';
+    return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
+}
 
 }  // namespace
 
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error) {
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
+                                          const JournalBounds& bounds) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
         std::error_code ignored;  // opening tells what went wrong
         std::filesystem::create_directories(file.parent_path(), ignored);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // A journal moved aside by another run meanwhile is opened anew; a few
+    // tries are plenty.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool missing = false;
+        // Read as well: its first line tells its age, its last byte whether
+        // the last write was cut short.
+        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error);
+        if (fd < 0) {
+            return nullptr;
+        }
+        if (attempt < 3 && RotateIfDue(path, fd, bounds) != Rotation::None) {
+            ::close(fd);
+            continue;
+        }
+        return std::make_unique<AppendFile>(fd, !EndsWithLineFeed(fd));
+    }
+    return nullptr;
+}
+
+std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
+                                                 std::string& error) {
+    const int fd = OpenRegular(path, O_RDONLY, missing, error);
     if (fd < 0) {
-        error = std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<AppendFile>(fd);
+    struct stat st {};
+    ::fstat(fd, &st);
+    return std::make_unique<ReadFile>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
 std::optional<std::string> ReadJournalFile(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    bool missing = false;
+    const auto source = OpenJournalSource(path, missing, error);
+    if (!source) {
         return std::nullopt;
     }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+    std::string text(source->Size(), '\0');
+    if (!source->ReadAt(0, text.data(), text.size(), error)) {
+        return std::nullopt;
     }
-    ::close(fd);
     return text;
 }
 

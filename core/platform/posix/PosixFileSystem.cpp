@@ -1,7 +1,9 @@
 #include "core/platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,14 +15,28 @@
 #include "core/platform/ReadUntilFull.h"
 
 namespace datacheck {
+namespace {}  // namespace
+
+FileIdentity IdentityOf(const struct statx& st) {
+    FileIdentity identity;
+    identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);  // as stat's st_dev
+    identity.file = st.stx_ino;
+    identity.size = static_cast<std::int64_t>(st.stx_size);
+    if (st.stx_mask & STATX_BTIME) {
+        identity.birth =
+            static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+    }
+    return identity;
+}
+
 namespace {
+
+constexpr unsigned kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
 
 class PosixOpenFile final : public OpenFile {
 public:
-    PosixOpenFile(int fd, const struct stat& st)
-        : fd_(fd),
-          size_(static_cast<std::int64_t>(st.st_size)),
-          identity_{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} {}
+    PosixOpenFile(int fd, const struct statx& st)
+        : fd_(fd), size_(static_cast<std::int64_t>(st.stx_size)), identity_(IdentityOf(st)) {}
     ~PosixOpenFile() override { ::close(fd_); }
     PosixOpenFile(const PosixOpenFile&) = delete;
     PosixOpenFile& operator=(const PosixOpenFile&) = delete;
@@ -97,6 +113,54 @@ std::string RandomHex() {
 
 }  // namespace
 
+// Walks the folders of a path that is too long for one call, a stretch of
+// whole names at a time, and names the file through the folder so reached.
+ReachablePath::ReachablePath(const std::string& path) : path_(path) {
+    const auto slash = path.rfind('/');
+    if (path.size() < PATH_MAX || slash == std::string::npos) {
+        return;  // short enough, or a single name: the call itself answers
+    }
+    std::string::size_type at = 0;
+    if (path[0] == '/') {
+        folder_ = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        at = 1;
+    } else {
+        folder_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    while (folder_ >= 0 && at < slash) {
+        // The longest stretch of whole names that one call takes.
+        std::string::size_type end = slash;
+        if (end - at >= PATH_MAX) {
+            end = path.rfind('/', at + PATH_MAX - 1);
+            if (end == std::string::npos || end <= at) {
+                error_ = ENAMETOOLONG;  // one name alone is too long
+                return;
+            }
+        }
+        const int next =
+            ::openat(folder_, path.substr(at, end - at).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int openError = errno;
+        ::close(folder_);
+        folder_ = next;
+        if (next < 0) {
+            error_ = openError;
+            return;
+        }
+        at = end + 1;
+    }
+    if (folder_ < 0) {
+        error_ = errno;
+        return;
+    }
+    path_ = "/proc/self/fd/" + std::to_string(folder_) + path.substr(slash);
+}
+
+ReachablePath::~ReachablePath() {
+    if (folder_ >= 0) {
+        ::close(folder_);
+    }
+}
+
 bool PosixFileSystem::IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -124,13 +188,14 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     if (fd < 0) {
         return {nullptr, std::strerror(errno)};
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    // One call gives the type, the length and which file this is.
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, kIdentityMask, &st) != 0) {
         const int error = errno;
         ::close(fd);
         return {nullptr, std::strerror(error)};
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.stx_mode)) {
         ::close(fd);
         return {nullptr, "not a regular file"};
     }
@@ -150,15 +215,37 @@ PosixCalls PosixCalls::System() {
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityAt(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino)};
+    return LookUpIdentity(path).identity;
 }
 
-RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+IdentityLookup PosixFileSystem::LookUpIdentity(const std::string& path) {
+    const ReachablePath reachable(path);
+    if (reachable.Error() == ENOENT || reachable.Error() == ENOTDIR) {
+        return {};
+    }
+    if (reachable.Error() != 0) {
+        return {std::nullopt, std::strerror(reachable.Error())};
+    }
+    struct statx st {};
+    if (::statx(AT_FDCWD, reachable.Path(), 0, kIdentityMask, &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return {};
+        }
+        return {std::nullopt, std::strerror(error)};
+    }
+    return {IdentityOf(st), {}};
+}
+
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& longFrom,
+                                              const std::string& longTo) {
+    const ReachablePath reachableFrom(longFrom);
+    const ReachablePath reachableTo(longTo);
+    if (reachableFrom.Error() != 0 || reachableTo.Error() != 0) {
+        return Failure(reachableFrom.Error() != 0 ? reachableFrom.Error() : reachableTo.Error());
+    }
+    const std::string from = reachableFrom.Path();
+    const std::string to = reachableTo.Path();
     if (calls_.renameNoReplace(from.c_str(), to.c_str()) == 0) {
         return {RenameResult::Kind::Renamed, {}};
     }
@@ -176,18 +263,29 @@ RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std
             return {RenameResult::Kind::Failed, kNoSafeRename};
         }
     }
-    if (error == EEXIST || error == ENOTEMPTY) {
-        // Both names may be the one file, left so by a rename that was stopped
-        // between linking and removing the old name: finish it.
-        struct stat a {};
-        struct stat b {};
-        if (from != to && !DifferOnlyInLetterCase(from, to) &&
-            calls_.lstat(from.c_str(), &a) == 0 && calls_.lstat(to.c_str(), &b) == 0 &&
-            S_ISREG(a.st_mode) && SameFile(a, b) && a.st_nlink >= 2) {
-            return FinishLinkedRename(from, to);
-        }
-    }
+    // A taken name stays taken, even when it is a second name of the same
+    // file: the user may have made it. Only the journal can tell a rename of
+    // ours that stopped half way (FinishStoppedRename).
     return Failure(error);
+}
+
+RenameResult PosixFileSystem::FinishStoppedRename(const std::string& longFrom,
+                                                  const std::string& longTo) {
+    const ReachablePath reachableFrom(longFrom);
+    const ReachablePath reachableTo(longTo);
+    if (reachableFrom.Error() != 0 || reachableTo.Error() != 0) {
+        return Failure(reachableFrom.Error() != 0 ? reachableFrom.Error() : reachableTo.Error());
+    }
+    const std::string from = reachableFrom.Path();
+    const std::string to = reachableTo.Path();
+    struct stat a {};
+    struct stat b {};
+    if (from == to || DifferOnlyInLetterCase(from, to) || calls_.lstat(from.c_str(), &a) != 0 ||
+        calls_.lstat(to.c_str(), &b) != 0 || !S_ISREG(a.st_mode) || !SameFile(a, b) ||
+        a.st_nlink < 2) {
+        return Failure(EEXIST);
+    }
+    return FinishLinkedRename(from, to);
 }
 
 RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const std::string& to) {

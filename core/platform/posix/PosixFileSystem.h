@@ -1,9 +1,35 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include "core/platform/FileSystem.h"
 #include "core/platform/posix/PosixCalls.h"
 
 namespace datacheck {
+
+// Which file statx describes (asked for at least STATX_INO, STATX_SIZE and
+// STATX_BTIME): every reader of the platform takes a file's identity so.
+FileIdentity IdentityOf(const struct statx& st);
+
+// A path the system's calls take, also when it is longer than they allow
+// (PATH_MAX): its folder is then opened step by step (openat) and the path
+// goes through the open folder. Error() is the system's error number when a
+// folder on the way could not be reached.
+class ReachablePath {
+public:
+    explicit ReachablePath(const std::string& path);
+    ~ReachablePath();
+    ReachablePath(const ReachablePath&) = delete;
+    ReachablePath& operator=(const ReachablePath&) = delete;
+
+    const char* Path() const { return path_.c_str(); }
+    int Error() const { return error_; }
+
+private:
+    std::string path_;
+    int folder_ = -1;
+    int error_ = 0;
+};
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -17,6 +43,8 @@ public:
     // and removing the old name, which never replaces either; else not at all.
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
+    IdentityLookup LookUpIdentity(const std::string& path) override;
+    RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
 
 private:

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "core/platform/ReadUntilFull.h"
@@ -14,6 +15,36 @@ namespace datacheck {
 namespace {
 
 const char kNotUnicode[] = "the path is not valid UTF-8";
+
+// Which file an open handle is: the volume and the 128-bit file ID where the
+// file system gives one (ReFS needs all 128 bits), else the 64-bit index; its
+// creation time and length tell a file from a later one that got its ID.
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle, std::string& error) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        error = SystemMessage(GetLastError());
+        return std::nullopt;
+    }
+    FileIdentity identity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        static_assert(sizeof id.FileId.Identifier == 2 * sizeof low);
+        std::memcpy(&low, id.FileId.Identifier, sizeof low);
+        std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+        identity.file = low;
+        identity.fileHigh = high;
+    }
+    identity.size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    identity.birth = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftCreationTime.dwHighDateTime) << 32) |
+        info.ftCreationTime.dwLowDateTime);
+    return identity;
+}
 
 class WindowsOpenFile final : public OpenFile {
 public:
@@ -120,19 +151,14 @@ OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
         CloseHandle(handle);
         return {nullptr, "not a regular file"};
     }
-    // One call gives the length and which file this is (volume and file index).
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) {
-        const DWORD code = GetLastError();
+    std::string error;
+    const auto identity = IdentityOfHandle(handle, error);
+    if (!identity) {
         CloseHandle(handle);
-        return {nullptr, SystemMessage(code)};
+        return {nullptr, error};
     }
-    const auto size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    const FileIdentity identity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return {std::make_unique<WindowsOpenFile>(handle, size, identity), {}};
+    const std::int64_t size = identity->size;
+    return {std::make_unique<WindowsOpenFile>(handle, size, *identity), {}};
 }
 
 RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
@@ -161,9 +187,13 @@ RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const s
 }
 
 std::optional<FileIdentity> WindowsFileSystem::IdentityAt(const std::string& path) {
+    return LookUpIdentity(path).identity;
+}
+
+IdentityLookup WindowsFileSystem::LookUpIdentity(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        return std::nullopt;
+        return {std::nullopt, kNotUnicode};
     }
     // No access right asked: the attributes come with any handle, and the
     // file's owner is never in the way.
@@ -171,17 +201,16 @@ std::optional<FileIdentity> WindowsFileSystem::IdentityAt(const std::string& pat
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return {};
+        }
+        return {std::nullopt, SystemMessage(code)};
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
+    std::string error;
+    const auto identity = IdentityOfHandle(handle, error);
     CloseHandle(handle);
-    if (!known) {
-        return std::nullopt;
-    }
-    return FileIdentity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return {identity, error};
 }
 
 FileSystem& NativeFileSystem() {

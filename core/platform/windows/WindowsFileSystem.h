@@ -13,6 +13,7 @@ public:
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
+    IdentityLookup LookUpIdentity(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }
 };
 

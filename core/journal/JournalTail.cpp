@@ -1,0 +1,127 @@
+#include "core/journal/JournalTail.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+namespace datacheck {
+namespace {
+
+// Hands `visit` each line of `source`, the last first, until it answers false.
+// A line cut short has no line feed, so lines are what lies between them.
+bool ForEachLineBackwards(JournalSource& source, const std::function<bool(std::string_view)>& visit,
+                          bool& stopped, std::string& error) {
+    constexpr std::uint64_t kChunk = 1u << 20;
+    std::uint64_t at = source.Size();
+    std::string partial;  // the start of a line whose beginning lies further back
+    while (at > 0) {
+        const std::uint64_t count = std::min(kChunk, at);
+        at -= count;
+        std::string block(static_cast<std::size_t>(count), '\0');
+        if (!source.ReadAt(at, block.data(), block.size(), error)) {
+            return false;
+        }
+        block += partial;
+        std::size_t end = block.size();
+        for (;;) {
+            const auto feed = end == 0 ? std::string::npos : block.rfind('\n', end - 1);
+            if (feed == std::string::npos) {
+                break;
+            }
+            if (!visit(std::string_view(block).substr(feed + 1, end - feed - 1))) {
+                stopped = true;
+                return true;
+            }
+            end = feed;
+        }
+        partial = block.substr(0, end);
+    }
+    if (!visit(partial)) {
+        stopped = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RunChooser::Renamed(const std::string& run) const {
+    const auto it = std::find_if(seen_.begin(), seen_.end(),
+                                 [&](const auto& entry) { return entry.first == run; });
+    return it != seen_.end() && !it->second.undo && it->second.intents > it->second.refused;
+}
+
+bool RunChooser::Take(const JournalRecord& record) {
+    if (record.kind == JournalRecord::Kind::Start) {
+        if (!selector_.empty()) {
+            return record.run.starts_with(selector_);
+        }
+        return record.undoes.empty() && Renamed(record.run);
+    }
+    auto it = std::find_if(seen_.begin(), seen_.end(),
+                           [&](const auto& entry) { return entry.first == record.run; });
+    if (it == seen_.end()) {
+        seen_.emplace_back(record.run, Seen{});
+        it = std::prev(seen_.end());
+    }
+    if (record.kind == JournalRecord::Kind::Intent) {
+        ++it->second.intents;
+        it->second.undo = it->second.undo || !record.undoes.empty();
+    } else if (!record.renamed) {
+        ++it->second.refused;
+    }
+    return false;
+}
+
+std::optional<std::string> RunChooser::ChooseAmong(
+    const std::vector<JournalRecord>& records) const {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->kind == JournalRecord::Kind::Outcome) {
+            continue;
+        }
+        if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run))
+                              : it->run.starts_with(selector_)) {
+            return it->run;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
+                     JournalTail& tail, std::string& error) {
+    RunChooser chooser(selector);
+    std::vector<JournalRecord> newestFirst;
+    std::size_t unreadable = 0;
+    bool found = false;
+    const auto visit = [&](std::string_view line) {
+        if (IsBlankLine(line)) {
+            return true;
+        }
+        auto record = DecodeJournalLine(line);
+        if (!record) {
+            ++unreadable;
+            return true;
+        }
+        found = chooser.Take(*record);
+        if (found) {
+            tail.run = record->run;
+        }
+        newestFirst.push_back(std::move(*record));
+        return !found;
+    };
+    for (auto source = sources.rbegin(); source != sources.rend() && !found; ++source) {
+        bool stopped = false;
+        if (!ForEachLineBackwards(**source, visit, stopped, error)) {
+            return false;
+        }
+    }
+    tail.records.assign(std::make_move_iterator(newestFirst.rbegin()),
+                        std::make_move_iterator(newestFirst.rend()));
+    if (!found) {
+        // Runs written down without a first line: the whole journal was read.
+        tail.run = chooser.ChooseAmong(tail.records);
+    }
+    tail.unreadable = unreadable;
+    return true;
+}
+
+}  // namespace datacheck

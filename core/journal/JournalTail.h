@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/journal/JournalFile.h"
+#include "core/journal/JournalRecord.h"
+
+namespace datacheck {
+
+// The part of a journal that an undo of one run needs: everything from the
+// run's first line to the journal's end, where that run's renames and any
+// undo of them stand.
+struct JournalTail {
+    std::optional<std::string> run;      // the run meant; nothing when none is
+    std::vector<JournalRecord> records;  // in the order written
+    std::size_t unreadable = 0;          // lines after the run's start that hold no record
+};
+
+// Which run an undo of `selector` means: the last one whose id begins with
+// `selector` (an id, or the beginning of a start time such as
+// "2026-12-15T16:05"); for an empty selector the last run that renamed
+// something and is no undo itself, so that a run that renamed nothing, or an
+// undo that was stopped half way, does not hide it. The records are passed
+// newest first, as the tail is read.
+class RunChooser {
+public:
+    explicit RunChooser(std::string selector) : selector_(std::move(selector)) {}
+    // Takes the next record back; true when it is the first line of the run meant.
+    bool Take(const JournalRecord& record);
+    // For journals whose runs have no first line: the run meant among `records`.
+    std::optional<std::string> ChooseAmong(const std::vector<JournalRecord>& records) const;
+
+private:
+    struct Seen {
+        std::uint64_t intents = 0;
+        std::uint64_t refused = 0;
+        bool undo = false;
+    };
+    bool Renamed(const std::string& run) const;
+    std::string selector_;
+    std::vector<std::pair<std::string, Seen>> seen_;  // few runs in a tail: a list will do
+};
+
+// Reads `sources` (the rotated journal first, then the journal) from the end
+// backwards, only as far as the first line of the run that `selector` means.
+// False, with the reason in `error`, when a source could not be read.
+bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
+                     JournalTail& tail, std::string& error);
+
+}  // namespace datacheck

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SIGHUP (the terminal closed) stops a run as SIGTERM does: the renames made
+# so far are reported, the program ends with 129 (128 + 1), and an undo puts
+# every name back. strace slows each rename so that the signal comes mid-run.
+#
+#   tests/cli/hangup.sh PATH/TO/datacheck-cli
+set -euo pipefail
+cli=$(realpath "$1")
+export ASAN_OPTIONS=detect_leaks=0  # LeakSanitizer cannot work under ptrace
+
+if ! strace -f -o /dev/null true 2>/dev/null; then
+  echo "SKIPPED: strace cannot trace here"
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A data file of format 11 with no records (2132 bytes) that belongs under
+# XY-<number>.05; named in lower case, so the run renames it.
+make_file() {  # path number
+  local s
+  s=$(printf '%128s' '')
+  s="${s:0:10}XY${s:12}"
+  s="${s:0:42}$2${s:$((42 + ${#2}))}"
+  s="${s:0:82}0${s:83}"
+  s="${s:0:118}0${s:119}"
+  s="${s:0:122}11${s:124}"
+  printf '%s' "$s" >"$1"
+  truncate -s 2132 "$1"
+}
+
+mkdir "$work/files"
+for i in $(seq 1000 1019); do
+  make_file "$work/files/xy-$i.05" "$i"
+done
+before=$(cd "$work/files" && ls)
+
+strace -f -o /dev/null -e inject=renameat2:delay_enter=200000 \
+  "$cli" --quiet --journal "$work/journal.jsonl" "$work"/files/*.05 \
+  >"$work/out" 2>"$work/err" &
+pid=$!
+sleep 1.5
+kill -HUP "$(pgrep -P "$pid")"  # the verifier, strace's child
+set +e
+wait "$pid"
+status=$?
+set -e
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+[ "$status" -eq 129 ] || fail "status $status, not 129"
+grep -q 'stopped by signal 1;' "$work/err" || fail "no stop reported: $(cat "$work/err")"
+grep -q 'renamed to' "$work/out" || fail "no report of the renames made: $(head -3 "$work/out")"
+grep -q '^unchecked' "$work/out" || fail "every file was reached: the signal came too late"
+
+"$cli" --undo --journal "$work/journal.jsonl" >"$work/undo" 2>&1 || fail "undo: $(cat "$work/undo")"
+[ "$(cd "$work/files" && ls)" = "$before" ] || fail "names differ after the undo"
+
+[ "$failures" -eq 0 ] && echo "PASS"
+exit $((failures > 0))

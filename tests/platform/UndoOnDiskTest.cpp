@@ -1,0 +1,151 @@
+// An undo against real files: a stopped rename's second name, a new file that
+// got the renamed file's inode, and folders deeper than one system call takes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/journal/JournalRecord.h"
+#include "core/journal/UndoRun.h"
+#include "core/platform/posix/PosixFileSystem.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
+
+namespace datacheck {
+namespace {
+
+using test::TempDir;
+
+JournalRecord Intent(const std::string& folder, const std::string& oldName,
+                     const std::string& newName, std::optional<FileIdentity> identity) {
+    JournalRecord r;
+    r.time = "2026-12-15T16:05:39.123Z";
+    r.run = "r";
+    r.n = 1;
+    r.folder = folder;
+    r.oldName = oldName;
+    r.newName = newName;
+    r.identity = identity;
+    return r;
+}
+
+TEST(UndoOnDisk, ARenameStoppedBetweenLinkAndRemovalIsFinishedBack) {
+    TempDir dir;
+    test::WriteFile(dir.Str("xy-1000.05"), "judged");
+    PosixFileSystem fs;
+    const auto identity = fs.IdentityAt(dir.Str("xy-1000.05"));
+    // The run linked the new name and was stopped before removing the old one.
+    ASSERT_EQ(::link(dir.Str("xy-1000.05").c_str(), dir.Str("XY-1000.05WN_").c_str()), 0);
+    const std::string folder = dir.Str("");
+
+    const auto steps = UndoRun(
+        fs, {Intent(folder.substr(0, folder.size() - 1), "xy-1000.05", "XY-1000.05WN_", identity)},
+        "r", nullptr);
+
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, UndoStep::Kind::Restored) << steps[0].error;
+    EXPECT_EQ(dir.Snapshot(), (std::map<std::string, std::string>{{"xy-1000.05", "judged"}}));
+}
+
+TEST(UndoOnDisk, ANewFileThatGotTheRenamedFilesInodeIsNotMovedBack) {
+    TempDir dir;
+    PosixFileSystem fs;
+    const std::string renamed = dir.Str("XY-1000.05WN_");
+    const std::string folder = dir.path().native();
+    test::WriteFile(renamed, "renamed by the run");
+    const auto identity = fs.IdentityAt(renamed);
+    ASSERT_TRUE(identity);
+    // The user deletes the file, and a stranger's file gets its inode.
+    bool reused = false;
+    for (int attempt = 0; attempt < 200 && !reused; ++attempt) {
+        ASSERT_EQ(::unlink(renamed.c_str()), 0);
+        // Later, as a user would: the clock that stamps a file's birth moves
+        // in ticks of a few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test::WriteFile(renamed, "a stranger's file!");  // of the same size
+        const auto now = fs.IdentityAt(renamed);
+        reused = now && now->device == identity->device && now->file == identity->file;
+    }
+    if (!reused) {
+        GTEST_SKIP() << "the file system handed out no inode twice";
+    }
+
+    const auto steps =
+        UndoRun(fs, {Intent(folder, "xy-1000.05", "XY-1000.05WN_", identity)}, "r", nullptr);
+
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, UndoStep::Kind::Changed);
+    EXPECT_EQ(dir.Snapshot(),
+              (std::map<std::string, std::string>{{"XY-1000.05WN_", "a stranger's file!"}}));
+}
+
+// A folder whose absolute path is longer than PATH_MAX, made step by step.
+std::string MakeDeepFolder(const TempDir& dir) {
+    const std::string name(200, 'd');
+    std::string path = dir.path().native();
+    int folder = ::open(path.c_str(), O_PATH | O_DIRECTORY);
+    while (path.size() <= PATH_MAX + 200) {
+        ::mkdirat(folder, name.c_str(), 0700);
+        const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY);
+        ::close(folder);
+        folder = next;
+        path += "/" + name;
+    }
+    ::close(folder);
+    return path;
+}
+
+TEST(UndoOnDisk, ARenameInAFolderDeeperThanOneCallTakesIsUndone) {
+    TempDir dir;
+    const std::string deep = MakeDeepFolder(dir);
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    PosixFileSystem fs;
+    // Written through a relative path from a deep working folder, as a run does.
+    const int folder = [&] {
+        int fd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY);
+        const std::string name(200, 'd');
+        for (std::size_t depth = dir.path().native().size(); depth < deep.size(); depth += 201) {
+            const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        return fd;
+    }();
+    const int file = ::openat(folder, "XY-1000.05WN_", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "judged", 6), 6);
+    ::close(file);
+    const auto identity = fs.IdentityAt(deep + "/XY-1000.05WN_");
+    ASSERT_TRUE(identity);
+
+    const auto steps =
+        UndoRun(fs, {Intent(deep, "xy-1000.05", "XY-1000.05WN_", identity)}, "r", nullptr);
+
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, UndoStep::Kind::Restored) << steps[0].error;
+    struct stat st {};
+    EXPECT_EQ(::fstatat(folder, "xy-1000.05", &st, 0), 0);
+    EXPECT_NE(::fstatat(folder, "XY-1000.05WN_", &st, 0), 0);
+    ::close(folder);
+}
+
+TEST(UndoOnDisk, ANewNameThatCannotBeExaminedGivesTheSystemsWords) {
+    TempDir dir;
+    PosixFileSystem fs;
+    // A folder name longer than any file system takes: not "no file there".
+    const std::string folder = dir.Str(std::string(NAME_MAX + 1, 'n'));
+    const auto steps = UndoRun(
+        fs, {Intent(folder, "xy-1000.05", "XY-1000.05WN_", FileIdentity{1, 2})}, "r", nullptr);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, UndoStep::Kind::Failed);
+    EXPECT_EQ(steps[0].error, "the new name cannot be examined: File name too long");
+}
+
+}  // namespace
+}  // namespace datacheck
