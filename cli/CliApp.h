@@ -18,6 +18,9 @@ enum ExitStatus : int {
     kUsageError = 2,
     kSomeMissing = 3,   // none failed, but some are missing
     kOutputFailed = 4,  // the report could not be written (the run itself took place)
+    // Memory ran out: the run stopped like on a signal, the report covers what
+    // was done and the journal every rename made.
+    kOutOfMemory = 5,
     // A run stopped by a signal ends with 128 + its number: 130 for SIGINT
     // (Ctrl+C), 143 for SIGTERM.
     kStoppedBase = 128,

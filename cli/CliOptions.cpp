@@ -50,8 +50,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         ->expected(0, 1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
-        "error (nothing verified), 4 the report could not be written, 130 or 143 stopped by "
-        "SIGINT or SIGTERM (the report covers what was done). --undo: 0 every file put back, "
+        "error (nothing verified), 4 the report could not be written, 5 stopped because memory "
+        "ran out, 130 or 143 stopped by SIGINT or SIGTERM (the report covers what was done). "
+        "--undo: 0 every file put back, "
         "1 some could not be.");
 
     errno = 0;

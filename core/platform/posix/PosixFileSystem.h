@@ -18,6 +18,7 @@ public:
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     char FolderSeparator() const override { return '/'; }
+    std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
 private:
     enum class Removal {
