@@ -39,7 +39,7 @@ for ((mb = from; mb <= to; mb += step)); do
   lines=$(wc -l <"$work/out")
   renamed=$(find "$work/run" -name '*W[NS]_*' | wc -l)
   journal=$( [ -f "$work/journal" ] && wc -l <"$work/journal" || echo 0)
-  words=$(grep -v '^$' "$work/err" | tail -n 1 | cut -c1-60)
+  words=$( (grep -v '^$' "$work/err" || true) | tail -n 1 | cut -c1-60)
   printf '%10d %6d %14d %9d %14d  %s\n' "$mb" "$status" "$lines" "$renamed" "$journal" "$words"
   if [ "$status" -ge 128 ] && [ "$status" -ne 130 ] && [ "$status" -ne 143 ]; then
     faults=$((faults + 1))

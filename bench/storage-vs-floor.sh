@@ -61,29 +61,24 @@ fi
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
 # One run: "wall main-thread-CPU process-CPU" in seconds. The main thread's time
-# is sampled (schedstat) until it ends; the process's is read from its zombie.
+# is sampled (schedstat) while it runs; the process's comes from time(1).
 exec {nap}<> <(:)
-ticks=$(getconf CLK_TCK)
 seconds() {
-  local start end pid judge=0 cpu=0 stat rest
+  local start end pid child="" judge=0 stat rest
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  /usr/bin/time -o "$work/cpu" -f '%U %S' "$@" >/dev/null 2>&1 &
   pid=$!
-  while read -r stat 2>/dev/null </proc/$pid/task/$pid/schedstat; do
+  while [ -z "$child" ] && kill -0 "$pid" 2>/dev/null; do
+    child=$(pgrep -P "$pid" || true)
+  done
+  while [ -n "$child" ] && read -r stat 2>/dev/null <"/proc/$child/task/$child/schedstat"; do
     judge=${stat%% *}
     read -r -t 0.01 -u "$nap" rest || true
   done
-  # Zombie until waited for: its stat holds the CPU time of all its threads.
-  if read -r rest 2>/dev/null </proc/$pid/stat; then
-    rest=${rest##*) }
-    # shellcheck disable=SC2086
-    set -- $rest
-    cpu=$(( ${12} + ${13} ))
-  fi
   wait "$pid" || true
   end=$(date +%s%N)
-  awk -v ns=$((end - start)) -v j="$judge" -v c="$cpu" -v t="$ticks" \
-    'BEGIN { printf "%.4f %.4f %.4f\n", ns / 1e9, j / 1e9, c / t }'
+  awk -v ns=$((end - start)) -v j="$judge" -v c="$(tail -n 1 "$work/cpu")" \
+    'BEGIN { split(c, t, " "); printf "%.4f %.4f %.4f\n", ns / 1e9, j / 1e9, t[1] + t[2] }'
 }
 
 # times/<case>.<program>: one line per round.
