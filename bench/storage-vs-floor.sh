@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times `datacheck-cli --dry-run` against the floor program (one stat, one open,
 # one 4 KiB read, one close per file, one file after another) where users keep
-# their data, and prints the three ratios side by side:
+# their data, with each reader (DATACHECK_READER: threads, uring), and prints
+# the ratios side by side, with the CPU time of the verifier's judging thread
+# (its main thread) and of the whole process:
 #
 #   share  a folder behind bench/latency_fs.cpp: 1 ms before every lookup, open
 #          and read, as on a share far away (SHARE_FILES files)
@@ -9,14 +11,16 @@
 #          (needs root; otherwise reported as not measured)
 #   warm   the same FILES files, page cache warm
 #
-# Each round runs both programs once per case, in alternating order; the ratio
-# is that of the medians over the rounds. Also reports the verifier's peak
-# memory on the warm FILES files.
+# Each round runs the floor and each reader once per case, in alternating
+# order; the ratio is that of the medians over the rounds. Also reports the
+# verifier's peak memory on the warm FILES files, and the machine's load.
 #
 #   bench/storage-vs-floor.sh [SHARE_FILES=2000] [FILES=100000] [ROUNDS=3]
 #
 # DATACHECK_CLI names another verifier binary to time (default: the release
-# build); CLI_ARGS adds options to it (e.g. CLI_ARGS="--jobs 4"). The files are
+# build); CLI_ARGS adds options to it (e.g. CLI_ARGS="--jobs 4"); READERS
+# chooses the readers (default "threads uring"); BEFORE_CLI adds an earlier
+# build to the same rounds. The files are
 # made under BENCH_DIR (default /var/tmp), which must be on a disk, not tmpfs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +34,9 @@ cmake --build --preset release --target datacheck-cli floor-read make-data-files
   >/dev/null
 cli=${DATACHECK_CLI:-build/release/datacheck-cli}
 CLI_ARGS=${CLI_ARGS:-}
+READERS=${READERS:-threads uring}
+# BEFORE_CLI: an earlier build to time in the same rounds (shown as "before").
+if [ -n "${BEFORE_CLI:-}" ]; then READERS="before $READERS"; fi
 floor=build/release/floor-read
 
 work=$(mktemp -d -p "${BENCH_DIR:-/var/tmp}" datacheck-bench.XXXXXX)
@@ -53,29 +60,48 @@ if [ -w /proc/sys/vm/drop_caches ]; then
 fi
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
-# Wall time of one run in seconds; the verifier's exit status says what it found.
+# One run: "wall main-thread-CPU process-CPU" in seconds. The main thread's time
+# is sampled (schedstat) while it runs; the process's comes from time(1).
+exec {nap}<> <(:)
 seconds() {
-  local start end
+  local start end pid child="" judge=0 stat rest
   start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
+  /usr/bin/time -o "$work/cpu" -f '%U %S' "$@" >/dev/null 2>&1 &
+  pid=$!
+  while [ -z "$child" ] && kill -0 "$pid" 2>/dev/null; do
+    child=$(pgrep -P "$pid" || true)
+  done
+  while [ -n "$child" ] && read -r stat 2>/dev/null <"/proc/$child/task/$child/schedstat"; do
+    judge=${stat%% *}
+    read -r -t 0.01 -u "$nap" rest || true
+  done
+  wait "$pid" || true
   end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+  awk -v ns=$((end - start)) -v j="$judge" -v c="$(tail -n 1 "$work/cpu")" \
+    'BEGIN { split(c, t, " "); printf "%.4f %.4f %.4f\n", ns / 1e9, j / 1e9, t[1] + t[2] }'
 }
 
 # times/<case>.<program>: one line per round.
 mkdir "$work/times"
 run_case() {  # case list cold? round
   local name=$1 list=$2 cold=$3 round=$4 order
-  if ((round % 2)); then order="floor cli"; else order="cli floor"; fi
+  # shellcheck disable=SC2086
+  order="floor $READERS"
+  # shellcheck disable=SC2086
+  if ((round % 2 == 0)); then order=$(printf '%s\n' $order | tac | tr '\n' ' '); fi
   for program in $order; do
     if [ "$cold" = yes ]; then drop_caches; fi
     # Only the share's own latency counts: its folder underneath stays warm.
     if [ "$name" = share ]; then "$floor" "$work/far/list.txt" >/dev/null; fi
-    if [ "$program" = cli ]; then
-      # shellcheck disable=SC2086
-      seconds "$cli" --dry-run $CLI_ARGS --list "$list" >>"$work/times/$name.cli"
-    else
+    if [ "$program" = floor ]; then
       seconds "$floor" "$list" >>"$work/times/$name.floor"
+    elif [ "$program" = before ]; then
+      # shellcheck disable=SC2086
+      seconds "$BEFORE_CLI" --dry-run $CLI_ARGS --list "$list" >>"$work/times/$name.before"
+    else
+      # shellcheck disable=SC2086
+      DATACHECK_READER=$program seconds "$cli" --dry-run $CLI_ARGS --list "$list" \
+        >>"$work/times/$name.$program"
     fi
   done
 }
@@ -88,29 +114,40 @@ for r in $(seq "$rounds"); do
   if $can_drop; then run_case cold "$work/local/list.txt" yes "$r"; fi
   run_case warm "$work/local/list.txt" no "$r"
 done
-# shellcheck disable=SC2086
-peak_kib=$( { /usr/bin/time -f '%M' "$cli" --dry-run $CLI_ARGS --list "$work/local/list.txt" \
-  >/dev/null; } 2>&1 | tail -n 1 || true)
+peaks=""
+for reader in $READERS; do
+  program=$cli
+  if [ "$reader" = before ]; then program=$BEFORE_CLI; fi
+  # shellcheck disable=SC2086
+  peak_kib=$( { DATACHECK_READER=$reader /usr/bin/time -f '%M' "$program" --dry-run $CLI_ARGS \
+    --list "$work/local/list.txt" >/dev/null; } 2>&1 | tail -n 1 || true)
+  peaks="$peaks $reader $(awk -v m="$peak_kib" 'BEGIN { printf "%.1f MiB", m / 1024 }')"
+done
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-fastest() { sort -g | head -n 1; }
+# median COLUMN: the median of one column of the times.
+median() { awk -v c="$1" '{print $c}' | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 line() {  # case label count goal
-  local name=$1 label=$2 count=$3 goal=$4
-  if [ ! -s "$work/times/$name.cli" ]; then
-    printf '%-22s %8s  %-38s %-38s %7s  %s\n' "$label" "$count" "not measured (needs root)" "" "" "$goal"
+  local name=$1 label=$2 count=$3 goal=$4 reader
+  if [ ! -s "$work/times/$name.floor" ]; then
+    printf '%-12s %8s  %s\n' "$label" "$count" "not measured (needs root)"
     return
   fi
-  local fm fb cm cb
-  fm=$(median <"$work/times/$name.floor"); fb=$(fastest <"$work/times/$name.floor")
-  cm=$(median <"$work/times/$name.cli"); cb=$(fastest <"$work/times/$name.cli")
-  awk -v l="$label" -v n="$count" -v fm="$fm" -v fb="$fb" -v cm="$cm" -v cb="$cb" -v g="$goal" \
-    'BEGIN { printf "%-22s %8d  %8.3f s (fastest %8.3f s)    %8.3f s (fastest %8.3f s)    %6.2fx  %s\n",
-             l, n, fm, fb, cm, cb, cm / fm, g }'
+  local fm fc
+  fm=$(median 1 <"$work/times/$name.floor")
+  fc=$(median 3 <"$work/times/$name.floor")
+  printf '%-12s %8d  %-8s %8.3f s %14s %8.3f s %9s  %s\n' "$label" "$count" floor "$fm" "" "$fc" "" ""
+  for reader in $READERS; do
+    awk -v l="$label" -v n="$count" -v r="$reader" -v fm="$fm" -v fc="$fc" -v g="$goal" \
+      -v w="$(median 1 <"$work/times/$name.$reader")" -v j="$(median 2 <"$work/times/$name.$reader")" \
+      -v c="$(median 3 <"$work/times/$name.$reader")" \
+      'BEGIN { printf "%-12s %8d  %-8s %8.3f s %6.2fx  %7.3f s %8.3f s %6.2fx  %s\n",
+               l, n, r, w, w / fm, j, c, c / fc, g }'
+  done
 }
 
-echo "rounds: $rounds; verifier: $cli --dry-run ${CLI_ARGS:-}"
-printf '%-22s %8s  %-38s %-38s %7s  %s\n' case files "floor, median" "datacheck-cli, median" ratio goal
-line share "1 ms share" "$share_files" "<= 0.10x"
-line cold "cold cache" "$files" "<= 0.50x"
-line warm "warm cache" "$files" "<= 0.70x"
-awk -v m="$peak_kib" -v n="$files" 'BEGIN { printf "peak memory (RSS), %d files, warm: %.1f MiB\n", n, m / 1024 }'
+echo "rounds: $rounds; verifier: $cli --dry-run ${CLI_ARGS:-}; $(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://')"
+printf '%-12s %8s  %-8s %10s %7s  %9s %10s %7s  %s\n' case files reader "wall" ratio "judge CPU" "CPU" ratio goal
+line share "1 ms share" "$share_files" "<= 0.06x"
+line cold "cold cache" "$files" "<= 0.25x"
+line warm "warm cache" "$files" "<= 0.70x, CPU <= 0.80x"
+echo "peak memory (RSS), $files files, warm:$peaks"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -113,6 +114,9 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
 
 // How a finished run ends the program.
 int RunExitStatus(const RunResult& result, int stopSignal) {
+    if (result.outOfMemory) {
+        return kOutOfMemory;
+    }
     if (stopSignal != 0) {
         return kStoppedBase + stopSignal;
     }
@@ -122,10 +126,8 @@ int RunExitStatus(const RunResult& result, int stopSignal) {
     return result.missing > 0 ? kSomeMissing : kAllPassed;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
+int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     int exitStatus = kAllPassed;
     const std::optional<CliOptions> options = ParseCliOptions(args, out, err, exitStatus);
     if (!options) {
@@ -203,11 +205,28 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
         return kOutputFailed;
     }
-    if (signal != 0) {
+    if (result.outOfMemory) {
+        err << "datacheck-cli: stopped: out of memory; " << result.notReached
+            << " entries not checked\n";
+    } else if (signal != 0) {
         err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
             << " entries not checked\n";
     }
     return RunExitStatus(result, signal);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
+    try {
+        return RunCliOrThrow(args, in, out, err, fs, cliHost);
+    } catch (const std::bad_alloc&) {
+        // Before the run, or while writing its report: the journal holds any
+        // rename made; the words are a literal, which needs no memory.
+        err << "datacheck-cli: out of memory" << std::endl;
+        return kOutOfMemory;
+    }
 }
 
 }  // namespace datacheck::cli

@@ -42,6 +42,9 @@ std::string DryRunFileSystem::Key(const std::string& path) const {
 }
 
 std::string DryRunFileSystem::OnDisk(const std::string& path) const {
+    if (arrived_.empty() && left_.empty()) {
+        return path;  // no rename remembered yet: every name is as on the disk
+    }
     const std::string key = Key(path);
     if (const auto it = arrived_.find(key); it != arrived_.end()) {
         return it->second;
@@ -66,6 +69,15 @@ Existence DryRunFileSystem::Examine(const std::string& path) {
         onDisk = OnDisk(path);
     }
     return onDisk.empty() ? Existence{} : disk_.Examine(onDisk);
+}
+
+std::optional<std::string> DryRunFileSystem::NativePath(const std::string& path) {
+    std::string onDisk;
+    {
+        const std::lock_guard lock(mutex_);
+        onDisk = OnDisk(path);
+    }
+    return onDisk.empty() ? std::optional<std::string>(std::string()) : disk_.NativePath(onDisk);
 }
 
 OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {

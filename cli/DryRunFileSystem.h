@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <mutex>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/platform/FileSystem.h"
 
@@ -29,6 +29,7 @@ public:
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return disk_.FolderSeparator(); }
+    std::optional<std::string> NativePath(const std::string& path) override;
 
 private:
     // Where the file a path names lies on the disk now; empty when the path
@@ -40,9 +41,10 @@ private:
     bool NameTakenOnDisk(const std::string& path) const;
 
     FileSystem& disk_;
-    mutable std::mutex mutex_;                    // readers of a run ask from their own threads
-    std::map<std::string, std::string> arrived_;  // a name a rename would give -> the file on disk
-    std::set<std::string> left_;                  // names renames would free
+    mutable std::mutex mutex_;  // readers of a run ask from their own threads
+    // a name a rename would give -> the file on disk
+    std::unordered_map<std::string, std::string> arrived_;
+    std::unordered_set<std::string> left_;  // names renames would free
 };
 
 }  // namespace datacheck::cli

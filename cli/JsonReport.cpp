@@ -81,6 +81,9 @@ void WriteJsonReport(const CliFileList& list, const RunResult& result, const std
         << ", \"dry_run\": " << (dryRun ? "true" : "false");
     if (result.stopped) {
         out << ", \"stopped\": true, \"not_checked\": " << result.notReached;
+        if (result.outOfMemory) {
+            out << ", \"out_of_memory\": true";
+        }
     }
     out << "}\n";
 }

@@ -11,6 +11,8 @@ packages=(
   clang-format-14 shellcheck
   # libraries
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  # many files in flight from one thread on Linux (io_uring)
+  liburing-dev
   # benchmarks (peak memory by /usr/bin/time)
   time
   # the share with latency (bench/latency_fs.cpp)

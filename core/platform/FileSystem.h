@@ -49,12 +49,16 @@ struct Existence {
     // stands there instead ("a folder"), or why the path could not be examined
     // (the platform's words: access denied, a name too long, an I/O error).
     std::string reason;
+    // The system lacked a resource of its own (descriptors, memory), not a
+    // fault of this path: asking again later may succeed.
+    bool resourceShort = false;
 };
 
 // What an open gives: the file, or nothing and the platform's words.
 struct OpenResult {
     std::unique_ptr<OpenFile> file;
-    std::string error;  // the platform's words, when not opened
+    std::string error;           // the platform's words, when not opened
+    bool resourceShort = false;  // as for Existence: the system's shortage, not the file's
 };
 
 struct RenameResult {
@@ -109,6 +113,14 @@ public:
     }
 
     virtual char FolderSeparator() const = 0;
+
+    // The path under which the platform's own calls find what `path` names
+    // here now, for readers that bypass these calls; empty when it names
+    // nothing. Nothing when this is not a view of the platform's file system.
+    virtual std::optional<std::string> NativePath(const std::string& path) {
+        static_cast<void>(path);
+        return std::nullopt;
+    }
 };
 
 // The file system of the platform the program runs on.

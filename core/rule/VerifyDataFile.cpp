@@ -12,23 +12,36 @@ namespace {
 // judgements.
 constexpr int kJudgements = 3;
 
-FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& read,
-                  VerifyOptions options, int judgementsLeft);
+FileReport Finish(FileSystem& fs, const std::string& path, DataFileRead read, VerifyOptions options,
+                  int judgementsLeft);
 
 }  // namespace
+
+void JudgeRead(DataFileRead& read, const std::string& pathText, char folderSeparator) {
+    if (read.opened && !read.header.readFailed) {
+        read.judgement =
+            JudgeDataFile(read.header.fields, PathUpToNul(pathText), read.size, folderSeparator);
+    }
+}
 
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& pathText) {
     DataFileRead read;
     // One open serves the length and the header; it is closed before any rename.
-    auto [file, error] = fs.OpenForReading(PathUpToNul(pathText));
+    auto [file, error, resourceShort] = fs.OpenForReading(PathUpToNul(pathText));
     if (!file) {
         read.openError = std::move(error);
+        read.resourceShort = resourceShort;
         return read;
     }
+    return ReadOpenFile(*file);
+}
+
+DataFileRead ReadOpenFile(OpenFile& file) {
+    DataFileRead read;
     read.opened = true;
-    read.size = file->Size();
-    read.identity = file->Identity();
-    LengthCheckedSource bytes(*file);
+    read.size = file.Size();
+    read.identity = file.Identity();
+    LengthCheckedSource bytes(file);
     read.header = ReadHeader(bytes);
     return read;
 }
@@ -37,17 +50,17 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
     return FinishVerification(fs, path, ReadDataFile(fs, path), options);
 }
 
-FileReport FinishVerification(FileSystem& fs, const std::string& pathText, const DataFileRead& read,
+FileReport FinishVerification(FileSystem& fs, const std::string& pathText, DataFileRead read,
                               VerifyOptions options) {
-    return Finish(fs, PathUpToNul(pathText), read, options, kJudgements);
+    return Finish(fs, PathUpToNul(pathText), std::move(read), options, kJudgements);
 }
 
 namespace {
 
-FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& read,
-                  VerifyOptions options, int judgementsLeft) {
+FileReport Finish(FileSystem& fs, const std::string& path, DataFileRead read, VerifyOptions options,
+                  int judgementsLeft) {
     FileReport report;
-    report.openError = read.openError;
+    report.openError = std::move(read.openError);
     report.identity = read.identity;
     if (!read.opened) {
         return report;
@@ -59,7 +72,9 @@ FileReport Finish(FileSystem& fs, const std::string& path, const DataFileRead& r
         report.judgement.fields = read.header.fields;
         return report;
     }
-    report.judgement = JudgeDataFile(read.header.fields, path, read.size, fs.FolderSeparator());
+    report.judgement =
+        read.judgement ? std::move(*read.judgement)
+                       : JudgeDataFile(read.header.fields, path, read.size, fs.FolderSeparator());
 
     const Judgement& j = report.judgement;
     report.passed = j.passed();

@@ -34,9 +34,13 @@ struct FileReport {
 struct DataFileRead {
     bool opened = false;
     std::string openError;
+    bool resourceShort = false;  // not opened for the system's shortage, not the file's
     std::int64_t size = 0;
     std::optional<FileIdentity> identity;
     HeaderRead header;
+    // The judgement for the path it was read by, formed where the file was
+    // read (a reader thread) so that the run's own thread need not.
+    std::optional<Judgement> judgement;
 };
 
 struct VerifyOptions {
@@ -54,7 +58,12 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
 // file is renamed only while its path still names the file that was read;
 // a file replaced meanwhile is read and judged again.
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& path);
-FileReport FinishVerification(FileSystem& fs, const std::string& path, const DataFileRead& read,
+// The reading half on a file already open.
+DataFileRead ReadOpenFile(OpenFile& file);
+// Forms the judgement of a file read by `path` (up to its first NUL), where the
+// header could be read.
+void JudgeRead(DataFileRead& read, const std::string& path, char folderSeparator);
+FileReport FinishVerification(FileSystem& fs, const std::string& path, DataFileRead read,
                               VerifyOptions options = {});
 
 // The rule on the native file system: true when the file passed.

@@ -1,6 +1,7 @@
 #include "core/run/ReadAheadChecker.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace datacheck {
@@ -51,32 +52,53 @@ PathBlock BlockOf(const std::vector<std::string>& paths) {
 }  // namespace
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options,
-                                   int readers, const ThreadStarter& startThread)
-    : ReadAheadChecker(fs, BlockOf(list), options, readers, startThread) {}
+                                   int readers, const ThreadStarter& startThread, ReaderKind kind)
+    : ReadAheadChecker(fs, BlockOf(list), options, readers, startThread, kind) {}
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
                                    VerifyOptions options, int readers,
-                                   const ThreadStarter& startThread)
-    : ReadAheadChecker(fs, BlockOf(paths), options, readers, startThread) {}
+                                   const ThreadStarter& startThread, ReaderKind kind)
+    : ReadAheadChecker(fs, BlockOf(paths), options, readers, startThread, kind) {}
 
 ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options,
-                                   int readers, const ThreadStarter& startThread)
+                                   int readers, const ThreadStarter& startThread, ReaderKind kind)
     : fs_(fs),
       paths_(std::move(paths)),
       options_(options),
       slots_(std::min(kWindow, std::max<std::size_t>(paths_.size(), 1))) {
+    // The readers' vector has its room beforehand: a started reader must never
+    // be dropped by a failed allocation, which would wait for it forever.
+    const auto start = [&](std::function<void()> read) {
+        try {
+            readers_.push_back(startThread ? ReaderThread(startThread(std::move(read)))
+                                           : ReaderThread(std::move(read)));
+            return true;
+        } catch (const std::system_error&) {
+            // The readers there are suffice; with none, each file is read at its turn.
+            return false;
+        }
+    };
+    // A ring reads the platform's own files only, not those of a test's double.
+    if (kind != ReaderKind::Threads && paths_.size() > 0 &&
+        fs_.NativePath(std::string(paths_[0]))) {
+        const std::size_t inFlight =
+            std::min(paths_.size(), 2 * static_cast<std::size_t>(std::max(readers, 1)));
+        ring_ = MakeFileRing(std::min(inFlight, slots_.size()));
+        if (ring_) {
+            ringRenamesBefore_.assign(slots_.size(), 0);
+            readers_.reserve(1);
+            if (!start([this] { ReadAheadOnRing(); })) {
+                ring_.reset();
+            }
+            return;
+        }
+    }
     const std::size_t wanted =
-        std::min(paths_.size(), static_cast<std::size_t>(std::max(readers, 1)));
+        std::min(paths_.size(), static_cast<std::size_t>(ReadersThatFit(readers)));
     chunk_ = std::clamp<std::size_t>(paths_.size() / (std::max<std::size_t>(wanted, 1) * 16), 1,
                                      kMostAtATime);
     readers_.reserve(wanted);
-    for (std::size_t k = 0; k < wanted; ++k) {
-        std::function<void()> read = [this] { ReadAhead(); };
-        try {
-            readers_.push_back(startThread ? startThread(std::move(read)) : std::thread(read));
-        } catch (const std::system_error&) {
-            break;  // the readers there are suffice; with none, each file is read at its turn
-        }
+    for (std::size_t k = 0; k < wanted && start([this] { ReadAhead(); }); ++k) {
     }
 }
 
@@ -86,13 +108,85 @@ ReadAheadChecker::~ReadAheadChecker() {
         stop_ = true;
     }
     room_.notify_all();
-    for (std::thread& reader : readers_) {
-        reader.join();
+    for (ReaderThread& reader : readers_) {
+        reader.Join();
+    }
+}
+
+ReadAheadChecker::Slot ReadAheadChecker::ReadOne(std::size_t index) {
+    Slot slot;
+    slot.filled = true;
+    slot.ahead.renamesBefore = renamesDone_.load();
+    try {
+        const std::string path(paths_[index]);
+        Existence found = fs_.Examine(path);
+        slot.ahead.exists = found.regularFile;
+        slot.ahead.whyMissing = std::move(found.reason);
+        if (slot.ahead.exists) {
+            slot.ahead.read = ReadDataFile(fs_, path);
+            JudgeRead(slot.ahead.read, path, fs_.FolderSeparator());
+        }
+        slot.readFailed = found.resourceShort || slot.ahead.read.resourceShort;
+    } catch (const std::bad_alloc&) {
+        slot.outOfMemory = true;
+    } catch (...) {
+        // The error belongs to the file's turn, where reading it again raises it.
+        slot.readFailed = true;
+    }
+    return slot;
+}
+
+ReadAheadChecker::Slot ReadAheadChecker::FromRing(RingFile& file) {
+    Slot slot;
+    slot.filled = true;
+    slot.ahead.renamesBefore = ringRenamesBefore_[file.index % slots_.size()];
+    try {
+        slot.ahead.exists = file.existence.regularFile;
+        slot.ahead.whyMissing = std::move(file.existence.reason);
+        if (file.opened) {
+            slot.ahead.read = ReadOpenFile(*file.file);
+            // The run's path, not the platform's: the name is judged as listed.
+            JudgeRead(slot.ahead.read, std::string(paths_[file.index]), fs_.FolderSeparator());
+        } else {
+            slot.ahead.read.openError = std::move(file.openError);
+        }
+        slot.readFailed = file.existence.resourceShort || file.openResourceShort;
+    } catch (const std::bad_alloc&) {
+        slot.outOfMemory = true;
+    } catch (...) {
+        slot.readFailed = true;
+    }
+    return slot;
+}
+
+void ReadAheadChecker::Deliver(std::vector<std::pair<std::size_t, Slot>>& read,
+                               std::size_t finished) {
+    bool wake = false;
+    bool idle = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [index, slot] : read) {
+            slots_[index % slots_.size()] = std::move(slot);
+            if (runWaiting_ && index >= waitFrom_ && index <= waitTo_) {
+                wake = --waitMissing_ == 0;
+            }
+        }
+        busy_ -= finished;
+        idle = hold_ && busy_ == 0;
+    }
+    delivered_ += read.size();
+    read.clear();
+    if (wake) {
+        filled_.notify_one();
+    }
+    if (idle) {
+        idle_.notify_one();
     }
 }
 
 void ReadAheadChecker::ReadAhead() {
-    std::vector<Slot> read;
+    std::vector<std::pair<std::size_t, Slot>> read;
+    read.reserve(kMostAtATime);
     for (;;) {
         std::size_t first = 0;
         std::size_t count = 0;
@@ -100,7 +194,8 @@ void ReadAheadChecker::ReadAhead() {
             std::unique_lock lock(mutex_);
             ++readersWaiting_;
             room_.wait(lock, [&] {
-                return stop_ || claimed_ == paths_.size() || claimed_ < taken_ + slots_.size();
+                return stop_ || claimed_ == paths_.size() ||
+                       (!hold_ && claimed_ < taken_ + slots_.size());
             });
             --readersWaiting_;
             if (stop_ || claimed_ == paths_.size()) {
@@ -109,39 +204,82 @@ void ReadAheadChecker::ReadAhead() {
             first = claimed_;
             count = std::min({chunk_, paths_.size() - first, taken_ + slots_.size() - first});
             claimed_ += count;
+            busy_ += count;
         }
-        read.assign(count, Slot{});
         for (std::size_t k = 0; k < count; ++k) {
-            Slot& slot = read[k];
-            slot.filled = true;
-            slot.ahead.renamesBefore = renamesDone_.load();
-            const std::string path(paths_[first + k]);
-            try {
-                Existence found = fs_.Examine(path);
-                slot.ahead.exists = found.regularFile;
-                slot.ahead.whyMissing = std::move(found.reason);
-                if (slot.ahead.exists) {
-                    slot.ahead.read = ReadDataFile(fs_, path);
-                }
-            } catch (...) {
-                // The error belongs to the file's turn, where reading it again raises it.
-                slot.readFailed = true;
-            }
+            read.emplace_back(first + k, ReadOne(first + k));
         }
-        bool wake = false;
+        Deliver(read, count);
+    }
+}
+
+void ReadAheadChecker::ReadAheadOnRing() {
+    FileRing& ring = *ring_;
+    std::vector<std::pair<std::size_t, Slot>> read;
+    read.reserve(2 * slots_.size());
+    std::size_t closedBefore = 0;
+    std::string path;
+    for (;;) {
+        std::size_t first = 0;
+        std::size_t count = 0;
         {
-            std::lock_guard lock(mutex_);
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t index = first + k;
-                slots_[index % slots_.size()] = std::move(read[k]);
-                if (runWaiting_ && index >= waitFrom_ && index <= waitTo_) {
-                    wake = --waitMissing_ == 0;
+            std::unique_lock lock(mutex_);
+            if (ring.Busy() == 0) {
+                ++readersWaiting_;
+                room_.wait(lock, [&] {
+                    return stop_ || claimed_ == paths_.size() ||
+                           (!hold_ && claimed_ < taken_ + slots_.size());
+                });
+                --readersWaiting_;
+                if (claimed_ == paths_.size()) {
+                    return;
                 }
             }
+            if (stop_) {
+                return;  // the ring closes what it still has open
+            }
+            if (!hold_) {
+                first = claimed_;
+                count =
+                    std::min({ring.Room(), paths_.size() - first, taken_ + slots_.size() - first});
+                claimed_ += count;
+                busy_ += count;
+            }
         }
-        if (wake) {
-            filled_.notify_one();
+        std::size_t finished = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t index = first + k;
+            ringRenamesBefore_[index % slots_.size()] = renamesDone_.load();
+            std::optional<std::string> native;
+            try {
+                path.assign(paths_[index]);
+                native = fs_.NativePath(path);
+            } catch (const std::bad_alloc&) {
+                Slot slot;
+                slot.filled = true;
+                slot.outOfMemory = true;
+                read.emplace_back(index, std::move(slot));
+                ++finished;
+                continue;
+            }
+            if (native && !native->empty()) {
+                ring.Add(index, *native);
+                continue;
+            }
+            Slot slot;
+            slot.filled = true;
+            slot.ahead.renamesBefore = ringRenamesBefore_[index % slots_.size()];
+            if (!native) {
+                slot.readFailed = true;  // no longer the platform's path: read at the turn
+            }
+            read.emplace_back(index, std::move(slot));
+            ++finished;
         }
+        const std::size_t closed =
+            ring.Collect([&](RingFile& file) { read.emplace_back(file.index, FromRing(file)); });
+        finished += closed - closedBefore;
+        closedBefore = closed;
+        Deliver(read, finished);
     }
 }
 
@@ -164,9 +302,10 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
         runWaiting_ = false;
     }
     std::optional<Ahead> ahead;
-    if (!slot.readFailed) {
+    if (!slot.readFailed && !slot.outOfMemory) {
         ahead = std::move(slot.ahead);
     }
+    const bool outOfMemory = slot.outOfMemory;
     slot = Slot{};
     taken_ = index + 1;
     const bool wake = readersWaiting_ > 0 && claimed_ < paths_.size() &&
@@ -175,7 +314,48 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
     if (wake) {
         room_.notify_all();
     }
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
     return ahead;
+}
+
+template <class Call>
+auto ReadAheadChecker::WithReadersHeld(Call call) {
+    {
+        std::unique_lock lock(mutex_);
+        hold_ = true;
+        idle_.wait(lock, [&] { return busy_ == 0; });
+    }
+    struct Release {
+        ReadAheadChecker& checker;
+        ~Release() {
+            {
+                std::lock_guard lock(checker.mutex_);
+                checker.hold_ = false;
+            }
+            checker.room_.notify_all();
+        }
+    } release{*this};
+    return call();
+}
+
+template <class Read, class Short>
+auto ReadAheadChecker::ReadWithReadersHeld(Read read, Short isShort) {
+    auto result = WithReadersHeld(read);
+    if (isShort(result) && ring_) {
+        // The ring's own descriptor may be the one missing: the rest of the
+        // run reads each file at its turn.
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
+        readers_.clear();
+        ring_.reset();
+        result = read();
+    }
+    return result;
 }
 
 bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
@@ -211,6 +391,10 @@ bool ReadAheadChecker::Exists(const std::string& path) {
         return current_->exists;
     }
     Existence found = fs_.Examine(path);
+    if (found.resourceShort) {
+        found = ReadWithReadersHeld([&] { return fs_.Examine(path); },
+                                    [](const Existence& e) { return e.resourceShort; });
+    }
     whyMissing_ = std::move(found.reason);
     return found.regularFile;
 }
@@ -219,7 +403,11 @@ FileReport ReadAheadChecker::Verify(const std::string& path) {
     DataFileRead read =
         current_ && current_->exists ? std::move(current_->read) : ReadDataFile(fs_, path);
     current_.reset();
-    FileReport report = FinishVerification(fs_, path, read, options_);
+    if (read.resourceShort) {
+        read = ReadWithReadersHeld([&] { return ReadDataFile(fs_, path); },
+                                   [](const DataFileRead& r) { return r.resourceShort; });
+    }
+    FileReport report = FinishVerification(fs_, path, std::move(read), options_);
     if (report.rename == RenameOutcome::Renamed) {
         // The file renamed: the one read ahead, or one read again at its turn.
         renamesMoved_.push_back(report.identity);

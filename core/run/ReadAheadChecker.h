@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform/FileRing.h"
+#include "core/platform/ReaderThread.h"
 #include "core/run/FileChecker.h"
 #include "core/run/FileList.h"
 #include "core/run/PathBlock.h"
 #include "core/run/ReaderCount.h"
+#include "core/run/ReaderKind.h"
 
 namespace datacheck {
 
@@ -31,7 +34,16 @@ namespace datacheck {
 //
 // When the system refuses reader threads (a process limit), the readers that
 // did start read ahead alone; with none at all, every file is read at its own
-// turn, as a checker without readers would.
+// turn, as a checker without readers would. Under an address-space limit fewer
+// readers start.
+//
+// On a ring (io_uring on Linux) one reader thread keeps twice `readers` files
+// in flight instead; the checks and their order are the same.
+//
+// What only the system's own shortage caused (no descriptor or memory left,
+// often because the readers hold them) is no verdict on a file: the file is
+// read again at its turn, with the readers held back if need be. A reader's
+// failed allocation ends the run at that entry's turn with std::bad_alloc.
 class ReadAheadChecker final : public FileChecker {
 public:
     // Starts one reader thread; throws std::system_error when it cannot.
@@ -39,10 +51,12 @@ public:
 
     // The paths are those of the list's entries, as the list holds them now.
     ReadAheadChecker(FileSystem& fs, const FileList& list, VerifyOptions options = {},
-                     int readers = kDefaultReaders, const ThreadStarter& startThread = {});
+                     int readers = kDefaultReaders, const ThreadStarter& startThread = {},
+                     ReaderKind kind = ReaderKind::Automatic);
     ReadAheadChecker(FileSystem& fs, const std::vector<std::string>& paths,
                      VerifyOptions options = {}, int readers = kDefaultReaders,
-                     const ThreadStarter& startThread = {});
+                     const ThreadStarter& startThread = {},
+                     ReaderKind kind = ReaderKind::Automatic);
     ~ReadAheadChecker() override;
     ReadAheadChecker(const ReadAheadChecker&) = delete;
     ReadAheadChecker& operator=(const ReadAheadChecker&) = delete;
@@ -55,6 +69,10 @@ public:
     int ReadAgainCount() const { return readAgain_; }
     // How many reader threads run; fewer than asked when the system refused some.
     int ReaderCount() const { return static_cast<int>(readers_.size()); }
+    // Whether the files are read on a ring rather than on threads.
+    bool OnRing() const { return ring_ != nullptr; }
+    // Entries the readers have read so far.
+    std::size_t ReadAheadCount() const { return delivered_.load(); }
 
 private:
     struct Ahead {
@@ -65,15 +83,27 @@ private:
     };
     struct Slot {
         bool filled = false;
-        bool readFailed = false;  // reading raised an error: read again at the turn
+        bool readFailed = false;   // an error or the system's shortage: read again at the turn
+        bool outOfMemory = false;  // a reader's allocation failed: the run ends at the turn
         Ahead ahead;
     };
 
     ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers,
-                     const ThreadStarter& startThread);
+                     const ThreadStarter& startThread, ReaderKind kind);
     void ReadAhead();
+    void ReadAheadOnRing();
+    Slot ReadOne(std::size_t index);
+    Slot FromRing(RingFile& file);
+    void Deliver(std::vector<std::pair<std::size_t, Slot>>& read, std::size_t finished);
     std::optional<Ahead> TakeNext(std::size_t index);
     bool MayBeChanged(const Ahead& ahead) const;
+    // Runs `call` while no reader holds a file open, so that what the readers
+    // held is free for it.
+    template <class Call>
+    auto WithReadersHeld(Call call);
+    // Reads at the turn what the system's shortage kept from the readers.
+    template <class Read, class Short>
+    auto ReadWithReadersHeld(Read read, Short isShort);
 
     FileSystem& fs_;
     PathBlock paths_;
@@ -94,7 +124,13 @@ private:
     bool runWaiting_ = false;
     int readersWaiting_ = 0;
     bool stop_ = false;
-    std::vector<std::thread> readers_;
+    bool hold_ = false;             // readers take no more entries
+    std::size_t busy_ = 0;          // entries taken by readers and not done with
+    std::condition_variable idle_;  // the run waits for busy_ to reach 0
+    std::atomic<std::size_t> delivered_{0};
+    std::unique_ptr<FileRing> ring_;
+    std::vector<std::uint64_t> ringRenamesBefore_;  // the ring's thread only
+    std::vector<ReaderThread> readers_;
 
     // The run's thread only.
     std::size_t next_ = 0;

@@ -1,5 +1,7 @@
 #include "core/run/VerificationRun.h"
 
+#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,15 +15,23 @@ std::string CaptionSummary(int failedCount) {
 }
 
 RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options,
-                          RunObserver* observer, int readers) {
+                          RunObserver* observer, int readers, ReaderKind kind) {
     if (list.Count() == 0) {
         host.AddCommand();
         return RunResult{.ranAddCommand = true};
     }
-    // The paths are taken from the very list the run walks, so the reading
-    // ahead and the run's turns meet in the same order.
-    ReadAheadChecker checker(fs, list, options, readers);
-    return WalkFileList(list, host, checker, observer);
+    if (kind == ReaderKind::Automatic) {
+        kind = ReaderKindFromEnvironment();
+    }
+    std::optional<ReadAheadChecker> checker;
+    try {
+        // The paths are taken from the very list the run walks, so the reading
+        // ahead and the run's turns meet in the same order.
+        checker.emplace(fs, list, options, readers, ReadAheadChecker::ThreadStarter{}, kind);
+    } catch (const std::bad_alloc&) {
+        return RunResult{.stopped = true, .outOfMemory = true, .notReached = list.Count()};
+    }
+    return WalkFileList(list, host, *checker, observer);
 }
 
 RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunObserver* observer) {
@@ -38,31 +48,42 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
             result.notReached = list.Count() - i;
             break;
         }
-        if (observer) {
-            observer->TurnBegins(i, list.Count());
-        }
-        list.SetStatus(i, EntryStatus::Missing);
-        const std::string path = PathUpToNul(list.Caption(i));
-        if (!checker.Exists(path)) {
-            list.SetStatus(i, EntryStatus::Missing);
-            ++result.missing;
+        const EntryStatus before = list.Status(i);
+        try {
             if (observer) {
-                observer->Missing(i, checker.WhyMissing());
+                observer->TurnBegins(i, list.Count());
             }
-            continue;
+            list.SetStatus(i, EntryStatus::Missing);
+            const std::string path = PathUpToNul(list.Caption(i));
+            if (!checker.Exists(path)) {
+                list.SetStatus(i, EntryStatus::Missing);
+                ++result.missing;
+                if (observer) {
+                    observer->Missing(i, checker.WhyMissing());
+                }
+                continue;
+            }
+            FileReport report = checker.Verify(path);
+            const bool passed = report.passed;
+            if (observer) {
+                observer->Verified(i, std::move(report));
+            }
+            if (passed) {
+                list.SetStatus(i, EntryStatus::Passed);
+                continue;
+            }
+            list.SetStatus(i, EntryStatus::Failed);
+            list.Exchange(failed, i);
+            ++failed;
+        } catch (const std::bad_alloc&) {
+            // Whatever this entry's turn did is in the journal; the report
+            // covers the entries before it.
+            list.SetStatus(i, before);
+            result.stopped = true;
+            result.outOfMemory = true;
+            result.notReached = list.Count() - i;
+            break;
         }
-        FileReport report = checker.Verify(path);
-        const bool passed = report.passed;
-        if (observer) {
-            observer->Verified(i, std::move(report));
-        }
-        if (passed) {
-            list.SetStatus(i, EntryStatus::Passed);
-            continue;
-        }
-        list.SetStatus(i, EntryStatus::Failed);
-        list.Exchange(failed, i);
-        ++failed;
     }
     result.failed = failed;
     if (failed > 0) {

@@ -7,6 +7,7 @@
 #include "core/run/FileChecker.h"
 #include "core/run/FileList.h"
 #include "core/run/ReaderCount.h"
+#include "core/run/ReaderKind.h"
 #include "core/run/RunHost.h"
 #include "core/run/RunObserver.h"
 
@@ -16,8 +17,9 @@ struct RunResult {
     bool ranAddCommand = false;  // the list was empty
     int failed = 0;
     int missing = 0;
-    bool stopped = false;  // the host asked to stop
-    int notReached = 0;    // entries left as they were because of that
+    bool stopped = false;      // the host asked to stop, or memory ran out
+    bool outOfMemory = false;  // stopped because an allocation failed
+    int notReached = 0;        // entries left as they were because of that
 };
 
 // "   N个文件有问题!": what a run that found N failed files appends to the caption.
@@ -26,16 +28,20 @@ std::string CaptionSummary(int failedCount);
 // The Start command: verifies every entry of the list on `fs`. The files are
 // read ahead on `readers` worker threads in the order the list holds them now
 // (see ReadAheadChecker); the list itself is read and written on the calling
-// thread only. On an empty list the Add command runs instead.
+// thread only. On an empty list the Add command runs instead. Automatic takes
+// the reader DATACHECK_READER names, if any.
 RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options = {},
-                          RunObserver* observer = nullptr, int readers = kDefaultReaders);
+                          RunObserver* observer = nullptr, int readers = kDefaultReaders,
+                          ReaderKind kind = ReaderKind::Automatic);
 
 // The run's steps with a given way of looking at paths. Walks the list from the
 // top: each entry gets the missing status at the start of its turn, then
 // passed, missing or failed. Failed entries are exchanged up to the top in the
 // order met, and the caption gains the summary when any failed. On an empty
-// list the Add command runs instead. Errors are not caught: an exception leaves
-// the entry being examined missing and the caption as it was.
+// list the Add command runs instead. A failed allocation ends the run like a
+// stop request before the entry at hand, which keeps its status. Other errors
+// are not caught: an exception leaves the entry being examined missing and the
+// caption as it was.
 RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker,
                        RunObserver* observer = nullptr);
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "core/run/VerificationRun.h"
 #include "tests/support/ForwardingFileSystem.h"
@@ -29,14 +30,32 @@ using test::TempDir;
 // The native file system, counting existence tests so that a test can wait
 // until the readers have read every entry before the run renames anything:
 // the case in which reading ahead is most likely to see a stale file system.
+// On a ring the readers call the platform directly: only the existence tests
+// at the turns are counted then.
 class CountingFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
         ++existenceTests;
         return ForwardingFileSystem::IsRegularFile(path);
     }
+    std::optional<std::string> NativePath(const std::string& path) override {
+        return NativeFileSystem().NativePath(path);
+    }
     std::atomic<int> existenceTests{0};
 };
+
+// Each reader the platform has; a test for a ring where none can be set up
+// (an old kernel, a policy that refuses io_uring) is skipped.
+const auto kReaders = testing::Values(ReaderKind::Threads, ReaderKind::Ring);
+
+std::string ReaderName(ReaderKind kind) {
+    return std::string(ReaderKindName(kind));
+}
+
+#define SKIP_WITHOUT_RING(checker, kind)                                \
+    if ((kind) == ReaderKind::Ring && !(checker).OnRing()) {            \
+        GTEST_SKIP() << "no io_uring here: the ring reader cannot run"; \
+    }
 
 // A folder in which the run's own renames change what later entries find: the
 // same file listed twice and under another spelling of its path, a name that
@@ -128,10 +147,11 @@ constexpr int kFolderFailed = 7;  // the live link included
 constexpr int kFolderFailed = 6;
 #endif
 
-class ReadAheadOutcome : public testing::TestWithParam<ReadAheadCase> {};
+class ReadAheadOutcome : public testing::TestWithParam<std::tuple<ReadAheadCase, ReaderKind>> {};
 
 TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
-    const ReadAheadCase& c = GetParam();
+    const ReadAheadCase& c = std::get<0>(GetParam());
+    const ReaderKind kind = std::get<1>(GetParam());
     TempDir atTurn;
     DataFileChecker plain(NativeFileSystem());
     const Outcome expected = RunOver(atTurn, plain, c.makeFolder(atTurn));
@@ -143,16 +163,20 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     TempDir ahead;
     const std::vector<std::string> paths = c.makeFolder(ahead);
     CountingFileSystem fs;
-    ReadAheadChecker checker(fs, paths, {}, c.readers);
-    ASSERT_EQ(checker.ReaderCount(), std::min<int>(c.readers, static_cast<int>(paths.size())));
+    ReadAheadChecker checker(fs, paths, {}, c.readers, {}, kind);
+    SKIP_WITHOUT_RING(checker, kind);
+    ASSERT_EQ(
+        checker.ReaderCount(),
+        kind == ReaderKind::Ring ? 1 : std::min<int>(c.readers, static_cast<int>(paths.size())));
     // Wait until the readers have read as far as they may (the whole list, or
     // a window's worth); a reader that stops short fails the test instead of
     // hanging it.
-    const int reach = std::min<int>(static_cast<int>(paths.size()), 1024);
+    const std::size_t reach = std::min<std::size_t>(paths.size(), 1024);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (c.readAllFirst && fs.existenceTests < reach) {
+    while (c.readAllFirst && checker.ReadAheadCount() < reach) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the readers stopped after " << fs.existenceTests << " of " << reach << " entries";
+            << "the readers stopped after " << checker.ReadAheadCount() << " of " << reach
+            << " entries";
         std::this_thread::yield();
     }
     const Outcome actual = RunOver(ahead, checker, paths);
@@ -171,15 +195,21 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReadAheadChecker, ReadAheadOutcome,
-    testing::Values(
-        ReadAheadCase{"TwoReadersAllReadFirst", MakeFolder, 2, true, kFolderFailed, 20},
-        ReadAheadCase{"OneReader", MakeFolder, 1, true, kFolderFailed, 20},
-        ReadAheadCase{"SixteenReadersAllReadFirst", MakeFolder, 16, true, kFolderFailed, 20},
-        ReadAheadCase{"SixtyFourReadersAlongsideTheRun", MakeFolder, 64, false, kFolderFailed, 0},
-        ReadAheadCase{"LongFolderSixteenReadersFirst", MakeLongFolder, 16, true, -1, 1000},
-        ReadAheadCase{"LongFolderSixteenReadersAlongside", MakeLongFolder, 16, false, -1, 0},
-        ReadAheadCase{"LongFolderThreeReadersAlongside", MakeLongFolder, 3, false, -1, 0}),
-    [](const testing::TestParamInfo<ReadAheadCase>& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            ReadAheadCase{"TwoReadersAllReadFirst", MakeFolder, 2, true, kFolderFailed, 20},
+            ReadAheadCase{"OneReader", MakeFolder, 1, true, kFolderFailed, 20},
+            ReadAheadCase{"SixteenReadersAllReadFirst", MakeFolder, 16, true, kFolderFailed, 20},
+            ReadAheadCase{"SixtyFourReadersAlongsideTheRun", MakeFolder, 64, false, kFolderFailed,
+                          0},
+            ReadAheadCase{"LongFolderSixteenReadersFirst", MakeLongFolder, 16, true, -1, 1000},
+            ReadAheadCase{"LongFolderSixteenReadersAlongside", MakeLongFolder, 16, false, -1, 0},
+            ReadAheadCase{"LongFolderThreeReadersAlongside", MakeLongFolder, 3, false, -1, 0}),
+        kReaders),
+    [](const testing::TestParamInfo<std::tuple<ReadAheadCase, ReaderKind>>& info) {
+        return std::get<0>(info.param).name + std::string("_") +
+               ReaderName(std::get<1>(info.param));
+    });
 
 // A file system that raises an error for one path, from whichever thread asks.
 class RaisingFileSystem final : public test::ForwardingFileSystem {
@@ -217,18 +247,26 @@ TEST(ReadAheadChecker, AnErrorWhileReadingAheadEndsTheRunAtThatEntrysTurn) {
     EXPECT_EQ(host.caption, "");
 }
 
-TEST(ReadAheadChecker, StopsItsReadersWhenTheRunEndsEarly) {
+class ReadAheadEnd : public testing::TestWithParam<ReaderKind> {};
+
+TEST_P(ReadAheadEnd, StopsItsReadersWhenTheRunEndsEarly) {
     TempDir dir;
     std::vector<std::string> paths(5000, dir.Str("XY~0234.05"));
     dir.WriteFile("XY~0234.05", HeaderBytes(), SizeFor(9, 100));
     CountingFileSystem fs;
+    std::size_t read = 0;
     {
-        ReadAheadChecker checker(fs, paths);
+        ReadAheadChecker checker(fs, paths, {}, kDefaultReaders, {}, GetParam());
+        SKIP_WITHOUT_RING(checker, GetParam());
         EXPECT_TRUE(checker.Exists(paths[0]));
         EXPECT_TRUE(checker.Verify(paths[0]).passed);
+        read = checker.ReadAheadCount();
     }  // leaving the scope must not wait for the 4,999 others
-    EXPECT_LT(fs.existenceTests.load(), 5000);
+    EXPECT_LT(read, 5000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, ReadAheadEnd, kReaders,
+                         [](const auto& info) { return ReaderName(info.param); });
 
 // A process limit refuses threads: the first of four readers (none reads
 // ahead, each file is read at its turn), the second, or the last.
@@ -250,7 +288,7 @@ TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
         }
         return std::thread(std::move(read));
     };
-    ReadAheadChecker checker(fs, paths, {}, 4, refuse);
+    ReadAheadChecker checker(fs, paths, {}, 4, refuse, ReaderKind::Threads);
     EXPECT_EQ(checker.ReaderCount(), GetParam());
     const Outcome actual = RunOver(dir, checker, paths);
 

@@ -117,7 +117,7 @@ TEST_F(NativeFileSystemTest, OpenFileGivesLengthAndBytesAtAnyOffset) {
     content.replace(4990, 10, "0123456789");
     WriteFile(NativePath("头.05"), content);
 
-    const auto [file, error] = files_.OpenForReading(PathOf("头.05"));
+    const auto [file, error, resourceShort] = files_.OpenForReading(PathOf("头.05"));
     ASSERT_NE(file, nullptr) << error;
     EXPECT_EQ(file->Size(), 5000);
 
@@ -140,7 +140,7 @@ TEST_F(NativeFileSystemTest, OpenFileGivesLengthAndBytesAtAnyOffset) {
 TEST_F(NativeFileSystemTest, OpeningFailsWithReasonForFolderAndMissingFile) {
     fs::create_directory(NativePath("目录"));
     for (const char* name : {"目录", "无此文件"}) {
-        const auto [file, error] = files_.OpenForReading(PathOf(name));
+        const auto [file, error, resourceShort] = files_.OpenForReading(PathOf(name));
         EXPECT_EQ(file, nullptr) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
@@ -150,7 +150,7 @@ TEST_F(NativeFileSystemTest, OpeningFailsWithReasonForFolderAndMissingFile) {
 // be written to and renamed while it is open here.
 TEST_F(NativeFileSystemTest, OpenFileLetsOthersWriteAndRename) {
     WriteFile(NativePath("XY~0234.05"), "1234");
-    const auto [file, error] = files_.OpenForReading(PathOf("XY~0234.05"));
+    const auto [file, error, resourceShort] = files_.OpenForReading(PathOf("XY~0234.05"));
     ASSERT_NE(file, nullptr) << error;
 
     {

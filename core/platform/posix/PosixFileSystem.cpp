@@ -77,6 +77,11 @@ RenameResult Failure(int error) {
     return {RenameResult::Kind::Failed, std::strerror(error)};
 }
 
+// The system's own shortage: another moment, or fewer files open, may do.
+bool ResourceShort(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 bool FlagUnsupported(int error) {
     return error == EINVAL || error == ENOSYS;
 }
@@ -174,7 +179,7 @@ Existence PosixFileSystem::Examine(const std::string& path) {
         if (error == ENOENT || error == ENOTDIR) {
             return {};
         }
-        return {false, std::strerror(error)};
+        return {false, std::strerror(error), ResourceShort(error)};
     }
     if (S_ISREG(st.st_mode)) {
         return {true, {}};
@@ -186,14 +191,14 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return {nullptr, std::strerror(errno)};
+        return {nullptr, std::strerror(errno), ResourceShort(errno)};
     }
     // One call gives the type, the length and which file this is.
     struct statx st {};
     if (::statx(fd, "", AT_EMPTY_PATH, kIdentityMask, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return {nullptr, std::strerror(error)};
+        return {nullptr, std::strerror(error), ResourceShort(error)};
     }
     if (!S_ISREG(st.stx_mode)) {
         ::close(fd);

@@ -46,6 +46,7 @@ public:
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
+    std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
 private:
     enum class Removal {

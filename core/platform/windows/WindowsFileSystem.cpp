@@ -111,6 +111,16 @@ bool WindowsFileSystem::IsRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+
+// The system's own shortage: another moment, or fewer files open, may do.
+bool ResourceShort(DWORD code) {
+    return code == ERROR_TOO_MANY_OPEN_FILES || code == ERROR_NOT_ENOUGH_MEMORY ||
+           code == ERROR_OUTOFMEMORY || code == ERROR_NO_SYSTEM_RESOURCES;
+}
+
+}  // namespace
+
 Existence WindowsFileSystem::Examine(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
@@ -125,7 +135,7 @@ Existence WindowsFileSystem::Examine(const std::string& path) {
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
             return {};
         }
-        return {false, SystemMessage(code)};
+        return {false, SystemMessage(code), ResourceShort(code)};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return {false, "a folder"};
@@ -144,7 +154,8 @@ OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return {nullptr, SystemMessage(GetLastError())};
+        const DWORD code = GetLastError();
+        return {nullptr, SystemMessage(code), ResourceShort(code)};
     }
     // Devices (NUL, CON, COM1) and pipes open like files; only disk files count.
     if (GetFileType(handle) != FILE_TYPE_DISK) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/platform/FileSystem.h"
+
+namespace datacheck {
+
+// One file examined by a ring: the existence test, then, for a regular file,
+// the open. `file` is open during the call that hands it over, and only then.
+struct RingFile {
+    std::size_t index = 0;  // the caller's number for it
+    Existence existence;
+    bool opened = false;
+    std::string openError;  // when a regular file could not be opened
+    bool openResourceShort = false;
+    OpenFile* file = nullptr;
+};
+
+// Examines and opens many files at once from one thread, the checks being
+// those of FileSystem::Examine and FileSystem::OpenForReading in that order:
+// a path is opened only once the existence test found a regular file there
+// (opening first would release a FIFO's waiting writer, or run a device's
+// driver). Where the platform has no such means, there is no ring.
+class FileRing {
+public:
+    virtual ~FileRing() = default;
+    // How many more files may be added now.
+    virtual std::size_t Room() const = 0;
+    // Files added and not yet done with (their descriptors not yet closed).
+    virtual std::size_t Busy() const = 0;
+    // Starts on the file at `path` (the platform's own path).
+    virtual void Add(std::size_t index, const std::string& path) = 0;
+    // Waits until something is done, unless nothing is busy, and calls `done`
+    // for each file examined by now. Answers how many files the ring is done
+    // with altogether (closed), handed over in this call or before.
+    virtual std::size_t Collect(const std::function<void(RingFile&)>& done) = 0;
+};
+
+// A ring for `files` files at once; nothing where none can be set up (no
+// io_uring, refused by the system's policy, a kernel without the operations).
+std::unique_ptr<FileRing> MakeFileRing(std::size_t files);
+
+}  // namespace datacheck

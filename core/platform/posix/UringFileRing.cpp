@@ -1,0 +1,295 @@
+#include <fcntl.h>
+#include <liburing.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/platform/FileRing.h"
+#include "core/platform/ReadUntilFull.h"
+
+namespace datacheck {
+namespace {
+
+// The first read of a header; a header reaching further is read on directly.
+constexpr std::size_t kFirstRead = 4096;
+
+bool ResourceShort(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// A file opened through the ring with its first bytes already read: those are
+// served from memory, anything further is read from the file itself.
+class PrefetchedFile final : public OpenFile {
+public:
+    PrefetchedFile(int fd, const struct statx& st, const char* bytes, int firstRead)
+        : fd_(fd),
+          size_(static_cast<std::int64_t>(st.stx_size)),
+          identity_{static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                    st.stx_ino},
+          bytes_(bytes),
+          firstRead_(firstRead) {}
+
+    std::int64_t Size() const override { return size_; }
+    std::optional<FileIdentity> Identity() const override { return identity_; }
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+        const auto readSome = [this](std::uint64_t at, char* data,
+                                     std::size_t count) -> std::optional<std::size_t> {
+            if (at < kFirstRead) {
+                if (firstRead_ < 0) {
+                    return std::nullopt;
+                }
+                const auto got = static_cast<std::uint64_t>(firstRead_);
+                // A first read shorter than asked found the end of the file.
+                if (at >= got) {
+                    return 0;
+                }
+                const std::size_t n = std::min<std::uint64_t>(count, got - at);
+                std::memcpy(data, bytes_ + at, n);
+                return n;
+            }
+            for (;;) {
+                const ssize_t n = ::pread(fd_, data, count, static_cast<off_t>(at));
+                if (n >= 0) {
+                    return static_cast<std::size_t>(n);
+                }
+                if (errno != EINTR) {
+                    return std::nullopt;
+                }
+            }
+        };
+        return ReadUntilFull(readSome, offset, buffer, size_);
+    }
+
+private:
+    int fd_;
+    std::int64_t size_;
+    FileIdentity identity_;
+    const char* bytes_;
+    int firstRead_;  // bytes the first read gave, or the negated error
+};
+
+class UringFileRing final : public FileRing {
+public:
+    explicit UringFileRing(std::size_t files) : entries_(files) {
+        free_.reserve(files);
+        for (std::size_t k = files; k > 0; --k) {
+            free_.push_back(k - 1);
+        }
+    }
+    ~UringFileRing() override {
+        if (!started_) {
+            return;
+        }
+        // Nothing may be left open: wait for what is in flight and close it.
+        while (busy_ > 0) {
+            Collect([](RingFile&) {});
+        }
+        io_uring_queue_exit(&ring_);
+    }
+
+    // False where no ring can be set up.
+    bool Start() {
+        // Each file has at most one request in flight. No IORING_SETUP_DEFER_TASKRUN:
+        // it made a share several times slower.
+        const auto size = static_cast<unsigned>(std::bit_ceil(entries_.size()));
+        if (io_uring_queue_init(size, &ring_, 0) < 0) {
+            return false;
+        }
+        if (!HasOperations()) {
+            io_uring_queue_exit(&ring_);
+            return false;
+        }
+        started_ = true;
+        // Requests that block (a share, a cold disk) go to the kernel's workers;
+        // by default few start on a machine with few processors.
+        unsigned workers[2] = {size, size};
+        io_uring_register_iowq_max_workers(&ring_, workers);
+        return true;
+    }
+    UringFileRing(const UringFileRing&) = delete;
+    UringFileRing& operator=(const UringFileRing&) = delete;
+
+    std::size_t Room() const override { return free_.size(); }
+    std::size_t Busy() const override { return busy_; }
+
+    void Add(std::size_t index, const std::string& path) override {
+        const std::size_t slot = free_.back();
+        free_.pop_back();
+        ++busy_;
+        Entry& e = entries_[slot];
+        e.index = index;
+        e.path = path;
+        e.result = RingFile{};
+        e.result.index = index;
+        e.fd = -1;
+        Submit(slot, Stage::Stat, [&](io_uring_sqe* sqe) {
+            io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE,
+                                &e.st);
+        });
+    }
+
+    std::size_t Collect(const std::function<void(RingFile&)>& done) override {
+        if (busy_ == 0) {
+            return closed_;
+        }
+        for (;;) {
+            const int submitted = io_uring_submit_and_wait(&ring_, 1);
+            if (submitted >= 0 || (submitted != -EINTR && submitted != -EAGAIN)) {
+                break;
+            }
+        }
+        unsigned head = 0;
+        unsigned seen = 0;
+        io_uring_cqe* cqe = nullptr;
+        io_uring_for_each_cqe(&ring_, head, cqe) {
+            ++seen;
+            const std::uint64_t data = io_uring_cqe_get_data64(cqe);
+            Advance(static_cast<std::size_t>(data >> 8), static_cast<Stage>(data & 0xff), cqe->res,
+                    done);
+        }
+        io_uring_cq_advance(&ring_, seen);
+        return closed_;
+    }
+
+private:
+    enum class Stage : std::uint8_t { Stat, Open, OpenStat, Read, Close };
+    struct Entry {
+        std::size_t index = 0;
+        std::string path;
+        struct statx st {};
+        int fd = -1;
+        RingFile result;
+        std::array<char, kFirstRead> bytes{};
+    };
+
+    template <class Prepare>
+    void Submit(std::size_t slot, Stage stage, Prepare prepare) {
+        io_uring_sqe* sqe = io_uring_get_sqe(&ring_);
+        while (sqe == nullptr) {
+            io_uring_submit(&ring_);
+            sqe = io_uring_get_sqe(&ring_);
+        }
+        prepare(sqe);
+        io_uring_sqe_set_data64(
+            sqe, (static_cast<std::uint64_t>(slot) << 8) | static_cast<std::uint64_t>(stage));
+    }
+
+    void Finish(std::size_t slot) {
+        free_.push_back(slot);
+        --busy_;
+        ++closed_;
+    }
+
+    void HandOver(Entry& e, const std::function<void(RingFile&)>& done) { done(e.result); }
+
+    void Close(std::size_t slot) {
+        Submit(slot, Stage::Close,
+               [&](io_uring_sqe* sqe) { io_uring_prep_close(sqe, entries_[slot].fd); });
+    }
+
+    void Advance(std::size_t slot, Stage stage, int res,
+                 const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        switch (stage) {
+            case Stage::Stat:
+                if (res < 0) {
+                    // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
+                    if (res != -ENOENT && res != -ENOTDIR) {
+                        e.result.existence = {false, std::strerror(-res), ResourceShort(-res)};
+                    }
+                } else if (S_ISREG(e.st.stx_mode)) {
+                    e.result.existence.regularFile = true;
+                    Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
+                        io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
+                                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+                    });
+                    return;
+                } else {
+                    e.result.existence = {
+                        false, S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file"};
+                }
+                HandOver(e, done);
+                Finish(slot);
+                return;
+            case Stage::Open:
+                if (res < 0) {
+                    e.result.openError = std::strerror(-res);
+                    e.result.openResourceShort = ResourceShort(-res);
+                    HandOver(e, done);
+                    Finish(slot);
+                    return;
+                }
+                e.fd = res;
+                Submit(slot, Stage::OpenStat, [&](io_uring_sqe* sqe) {
+                    io_uring_prep_statx(sqe, e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                                        STATX_TYPE | STATX_SIZE | STATX_INO, &e.st);
+                });
+                return;
+            case Stage::OpenStat:
+                // What was opened is read only when it is a regular file: a FIFO
+                // or a device swapped in after the existence test is not.
+                if (res < 0 || !S_ISREG(e.st.stx_mode)) {
+                    e.result.openError = res < 0 ? std::strerror(-res) : "not a regular file";
+                    e.result.openResourceShort = res < 0 && ResourceShort(-res);
+                    HandOver(e, done);
+                    Close(slot);
+                    return;
+                }
+                Submit(slot, Stage::Read, [&](io_uring_sqe* sqe) {
+                    io_uring_prep_read(sqe, e.fd, e.bytes.data(), kFirstRead, 0);
+                });
+                return;
+            case Stage::Read: {
+                PrefetchedFile file(e.fd, e.st, e.bytes.data(), res);
+                e.result.opened = true;
+                e.result.file = &file;
+                HandOver(e, done);
+                e.result.file = nullptr;
+                Close(slot);
+                return;
+            }
+            case Stage::Close:
+                Finish(slot);
+                return;
+        }
+    }
+
+    bool HasOperations() {
+        io_uring_probe* probe = io_uring_get_probe_ring(&ring_);
+        if (probe == nullptr) {
+            return false;
+        }
+        bool all = true;
+        for (const int op : {IORING_OP_STATX, IORING_OP_OPENAT, IORING_OP_READ, IORING_OP_CLOSE}) {
+            all = all && io_uring_opcode_supported(probe, op);
+        }
+        io_uring_free_probe(probe);
+        return all;
+    }
+
+    io_uring ring_{};
+    bool started_ = false;
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> free_;
+    std::size_t busy_ = 0;
+    std::size_t closed_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FileRing> MakeFileRing(std::size_t files) {
+    auto ring = std::make_unique<UringFileRing>(std::max<std::size_t>(files, 1));
+    if (!ring->Start()) {
+        return nullptr;
+    }
+    return ring;
+}
+
+}  // namespace datacheck

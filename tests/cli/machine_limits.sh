@@ -1,0 +1,66 @@
+#!/bin/bash
+# The verifier at the limits of the machine, which are no faults of the files:
+# under a descriptor limit every reader and every --jobs finds what an
+# unlimited run finds; under an address-space limit the program never aborts,
+# and from 64 MiB up it completes with its report.
+# Usage: machine_limits.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
+set -u
+cli=$1
+make_header=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+export XDG_STATE_HOME="$work/state"
+
+# A sanitizer's build cannot start under an address-space limit at all, and its
+# own checks need descriptors of their own (a pipe to probe memory).
+if ! (ulimit -v 262144 && exec "$cli" --version) >/dev/null 2>&1; then
+  echo "SKIPPED: a sanitizer's build cannot run under these limits"
+  exit 0
+fi
+
+# 300 files: every fifth wrongly named, every seventh a byte too long.
+mkdir "$work/files"
+for ((k = 1; k <= 300; k++)); do
+  name="XY~0$k.05"
+  if ((k % 5 == 0)); then name="XY~$k.05"; fi
+  size=expected
+  if ((k % 7 == 0)); then size=expected+1; fi
+  "$make_header" --size "$size" "$work/files/$name" XY "$k" 0 0 9 || exit 1
+  echo "$work/files/$name" >>"$work/list"
+done
+echo "$work/files/nothing" >>"$work/list"
+
+"$cli" --dry-run --json --list "$work/list" >"$work/expected.json" 2>/dev/null
+for nofile in 4 5; do
+  for reader in threads uring; do
+    for jobs in 1 2 8 32 64; do
+      DATACHECK_READER=$reader prlimit --nofile=$nofile \
+        "$cli" --dry-run --json --jobs "$jobs" --list "$work/list" >"$work/got.json" 2>"$work/err"
+      if cmp -s "$work/expected.json" "$work/got.json"; then
+        echo "ok: --nofile=$nofile, $reader, --jobs $jobs"
+      else
+        echo "FAIL: --nofile=$nofile, $reader, --jobs $jobs: $(diff "$work/expected.json" "$work/got.json" | head -n 4)"
+        failures=$((failures + 1))
+      fi
+    done
+  done
+done
+
+for mb in 32 48 64 128 256; do
+  rm -rf "$work/run" "$work/journal"
+  cp -a "$work/files" "$work/run"
+  sed "s#^$work/files/#$work/run/#" "$work/list" >"$work/run-list"
+  status=0
+  (ulimit -v $((mb * 1024)) && exec "$cli" --journal "$work/journal" --list "$work/run-list") \
+    >"$work/out" 2>"$work/err" || status=$?
+  lines=$(wc -l <"$work/out")
+  if [[ $status -ge 128 ]] || { [[ $mb -ge 64 ]] && { [[ $status -gt 3 ]] || [[ $lines -eq 0 ]]; }; }; then
+    echo "FAIL: ulimit -v $((mb * 1024)): status $status, $lines report lines: $(tail -n 2 "$work/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok: ulimit -v $((mb * 1024)): status $status, $lines report lines"
+  fi
+done
+
+exit $((failures > 0))
