@@ -12,6 +12,7 @@
 
 #include "core/platform/FileRing.h"
 #include "core/platform/ReadUntilFull.h"
+#include "core/platform/posix/PosixFileSystem.h"
 
 namespace datacheck {
 namespace {
@@ -30,8 +31,7 @@ public:
     PrefetchedFile(int fd, const struct statx& st, const char* bytes, int firstRead)
         : fd_(fd),
           size_(static_cast<std::int64_t>(st.stx_size)),
-          identity_{static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
-                    st.stx_ino},
+          identity_(IdentityOf(st)),
           bytes_(bytes),
           firstRead_(firstRead) {}
 
@@ -229,7 +229,7 @@ private:
                 e.fd = res;
                 Submit(slot, Stage::OpenStat, [&](io_uring_sqe* sqe) {
                     io_uring_prep_statx(sqe, e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
-                                        STATX_TYPE | STATX_SIZE | STATX_INO, &e.st);
+                                        STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME, &e.st);
                 });
                 return;
             case Stage::OpenStat:
