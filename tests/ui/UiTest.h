@@ -12,6 +12,7 @@
 
 #include "ui/Application.h"
 #include "ui/MainForm.h"
+#include "ui/MessageDialog.h"
 #include "ui/StartUp.h"
 #include "ui/about.h"
 
@@ -36,6 +37,8 @@ public:
     Windows() {
         CreateWindows(TheApplication());
         Main->OpenDialog1->SetAnswersOnly(true);
+        MessageDialog::SetAnswersOnly(true);
+        MessageDialog::ClearShown();
         SetExceptionMessageHook([this](const QString& caption, const QString& text) {
             exceptions.push_back({caption, text});
         });
