@@ -59,15 +59,12 @@ wait_for_box() {
   sleep 0.5  # drawn
 }
 
-# Answers the box with key $1 and waits until box $box has gone.
+# Answers the box $box with key $1. A box that follows at once may get the
+# same window id, so it is not waited for by id: the checks after tell.
 answer_box() {
   xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key "$1"
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$box\$" || return 0
-    sleep 0.1
-  done
-  fail "the message box stayed after $1"
+  sleep 1
 }
 
 # Chooses the files named in $@ (full paths, one folder) with the Add button.
