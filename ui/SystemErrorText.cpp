@@ -15,11 +15,17 @@ struct Words {
 
 // The faults a file in the user's folder meets.
 constexpr Words kWords[] = {
-    {EACCES, 5, "没有权限"},         {EPERM, 5, "没有权限"},
-    {ENOENT, 3, "文件夹不存在"},     {ENOTDIR, 3, "路径中有一段不是文件夹"},
-    {ENOSPC, 112, "磁盘已满"},       {EROFS, 19, "磁盘是只读的"},
-    {EIO, 1117, "读写出错"},         {EMFILE, 4, "打开的文件太多"},
-    {ENAMETOOLONG, 206, "路径太长"}, {EBUSY, 32, "文件正被别的程序使用"},
+    {EACCES, 5, "没有权限"},
+    {EPERM, 5, "没有权限"},
+    {ENOENT, 3, "文件夹不存在"},
+    {ENOTDIR, 3, "路径中有一段不是文件夹"},
+    {EISDIR, 267, "那是一个文件夹"},
+    {ENOSPC, 112, "磁盘已满"},
+    {EROFS, 19, "磁盘是只读的"},
+    {EIO, 1117, "读写出错"},
+    {EMFILE, 4, "打开的文件太多"},
+    {ENAMETOOLONG, 206, "路径太长"},
+    {EBUSY, 32, "文件正被别的程序使用"},
 };
 
 QString Chinese(const char* words) {
