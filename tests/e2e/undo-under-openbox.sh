@@ -44,7 +44,7 @@ start_program() {
 
 # The program's visible message box, or nothing.
 message_box() {
-  xdotool search --onlyvisible --pid "$app_pid" --name "^$title\$" 2>/dev/null | head -n 1
+  xdotool search --all --onlyvisible --pid "$app_pid" --name "^$title\$" 2>/dev/null | head -n 1
 }
 
 # Waits until a message box shows; sets box.
@@ -67,28 +67,22 @@ answer_box() {
   sleep 1
 }
 
-# Chooses the files named in $@ (full paths, one folder) with the Add button.
+# Chooses every file of folder $1 with the Add button: their full paths,
+# quoted, in the file-name box.
 add_files() {
   xdotool mousemove --window "$wid" 24 13 click 1  # 增加 (Add)
-  local dialog=""
+  local dialog="" names="" f
   for _ in $(seq 100); do
     dialog=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -v "^$wid\$" | head -n 1)
     [ -n "$dialog" ] && break
     sleep 0.1
   done
   [ -n "$dialog" ] || fail "the Add button did not open the file dialog"
-  sleep 0.5
-  printf '%s' "$1" | xclip -selection clipboard  # a typed folder opens it
-  xdotool key ctrl+v
-  sleep 0.3
-  xdotool key Return
-  sleep 1.5
-  xdotool mousemove --window "$dialog" 250 75 click 1
-  sleep 0.3
-  xdotool mousemove --window "$dialog" 250 75 click 1
-  sleep 0.3
-  xdotool key ctrl+a
   sleep 1
+  for f in "$1"/*; do names="$names \"$f\""; done
+  printf '%s' "${names# }" | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+v
+  sleep 0.5
   xdotool key Return  # 打开 (Open)
   for _ in $(seq 300); do
     xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -q "^$dialog\$" || return 0

@@ -130,6 +130,7 @@ private slots:
     void keptFilesAreNamedWithTheirReason();
     void nothingToUndo_data();
     void nothingToUndo();
+    void journalThatCannotBeReadUndoesNothing();
     void startAsksWhenTheJournalCannotOpen_data();
     void startAsksWhenTheJournalCannotOpen();
 };
@@ -301,6 +302,21 @@ void UndoStartTest::nothingToUndo() {
     QCOMPARE(States(main), states);
     QVERIFY(QFileInfo::exists(passes));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+void UndoStartTest::journalThatCannotBeReadUndoesNothing() {
+    QTemporaryDir state;
+    StateFolder folder(state.path());
+    QVERIFY(QDir(state.path()).mkpath(QStringLiteral("datacheck/journal.jsonl")));
+    Windows windows;
+    MessageDialog::SetNextAnswer(QMessageBox::Yes);  // would be taken by a question
+    windows.main().N6->trigger();
+    QCOMPARE(MessageDialog::Shown().size(), 1);
+    const QString text = MessageDialog::Shown()[0];
+    QVERIFY2(text.startsWith(QStringLiteral("无法读改名记录（")) &&
+                 text.endsWith(QStringLiteral("），没有撤销任何改名。")) &&
+                 !text.contains(QStringLiteral("（）")),
+             qPrintable(text));
 }
 
 void UndoStartTest::startAsksWhenTheJournalCannotOpen_data() {
