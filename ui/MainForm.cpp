@@ -10,17 +10,22 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/journal/JournalFile.h"
 #include "core/journal/UserRunJournal.h"
 #include "core/platform/FileSystem.h"
 #include "ui/Application.h"
 #include "ui/FailureNote.h"
+#include "ui/MessageDialog.h"
+#include "ui/RenameUndo.h"
 #include "ui/RunProgress.h"
 #include "ui/ScreenPlacement.h"
 #include "ui/UiScale.h"
+#include "ui/UndoTexts.h"
 #include "ui/about.h"
 
 TMain* Main = nullptr;
@@ -59,6 +64,33 @@ public:
             QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     }
     void AddCommand() override { window_.sbnAddClick(nullptr); }
+    bool StopRequested() const override { return window_.stopRequested_; }
+
+private:
+    TMain& window_;
+};
+
+// Hands every key pressed in any part of the window to FormKeyDown before the
+// part itself takes it, as a key preview does. A key that a part passes on to
+// its parent comes again for each; FormKeyDown's one action is the same twice.
+class TMain::WindowKeys final : public QObject {
+public:
+    explicit WindowKeys(TMain& window) : window_(window) { qApp->installEventFilter(this); }
+    ~WindowKeys() override { qApp->removeEventFilter(this); }
+    WindowKeys(const WindowKeys&) = delete;
+    WindowKeys& operator=(const WindowKeys&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            int key = keyEvent->key();
+            const Qt::KeyboardModifiers shift = keyEvent->modifiers();
+            RunCommandGuarded([&] { window_.FormKeyDown(&window_, key, shift); });
+        }
+        return false;  // the key goes on to the part that has the focus
+    }
 
 private:
     TMain& window_;
@@ -79,7 +111,8 @@ TMain::TMain(QWidget* owner)
     : QWidget(owner),
       imageList_(std::make_unique<TImageList>()),
       openDialog_(std::make_unique<TOpenDialog>(this)),
-      host_(std::make_unique<Host>(*this)) {
+      host_(std::make_unique<Host>(*this)),
+      windowKeys_(std::make_unique<WindowKeys>(*this)) {
     setObjectName(QStringLiteral("Main"));
     OpenDialog1 = openDialog_.get();
     ImageList1 = imageList_.get();
@@ -174,10 +207,12 @@ void TMain::BuildPopupMenu() {
     item(N2, "N2", QStringLiteral("删除(&D)"));
     item(N3, "N3", QStringLiteral("开始(&R)"));
     item(N5, "N5", QStringLiteral("帮助(&H)"));
+    item(N6, "N6", QStringLiteral("撤销改名(&U)"));
     Bind(N1, &QAction::triggered, &TMain::sbnAddClick);
     Bind(N2, &QAction::triggered, &TMain::sbnDeleteClick);
     Bind(N3, &QAction::triggered, &TMain::sbnStartClick);
     Bind(N5, &QAction::triggered, &TMain::sbnHelpClick);
+    Bind(N6, &QAction::triggered, &TMain::N6Click);
 
     // A right-click anywhere on the toolbar, its buttons and text included (they
     // pass the request on to the toolbar), but not in the edit box, which has
@@ -330,7 +365,7 @@ void TMain::SpeedButton1Click(QObject*) {
     Items().Clear();
 }
 
-void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
     // Three separate tests; no command changes the key, so at most one runs.
     if (Key == Qt::Key_Delete) {
         sbnDeleteClick(nullptr);
@@ -340,6 +375,15 @@ void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
     }
     if (Key == Qt::Key_F1) {
         sbnHelpClick(nullptr);
+    }
+    if (Key == Qt::Key_Z && Shift.testFlag(Qt::ControlModifier)) {
+        N6Click(nullptr);
+    }
+}
+
+void TMain::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_Escape && running_) {
+        stopRequested_ = true;
     }
 }
 
@@ -403,14 +447,24 @@ void TMain::sbnStartClick(QObject*) {
         datacheck::RunVerification(FileList(), *host_, fs);
         return;
     }
+    // Every rename goes to the user's journal first, from which it can be
+    // undone; without one, the user decides.
+    datacheck::UserRunJournal journal(fs.FolderSeparator());
+    if (!journal.Journal() &&
+        MessageDialog::Question(this, JournalCannotOpenQuestion(
+                                          JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
+        return;
+    }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
     FileListModel::Batch batch(Items());
     running_ = true;
+    stopRequested_ = false;
     struct RunEnd {
         TMain& window;
         ~RunEnd() {
             window.running_ = false;
+            window.stopRequested_ = false;
             if (window.closeWhenRunEnds_) {
                 QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             }
@@ -419,13 +473,69 @@ void TMain::sbnStartClick(QObject*) {
     RunProgress progress(*ListView1);
     FailureNotes notes(Items());
     RunObservers observers(progress, notes);
-    // Every rename goes to the user's journal first (datacheck-cli --undo).
-    datacheck::UserRunJournal journal(fs.FolderSeparator());
-    datacheck::RunVerification(FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
+    const datacheck::RunResult result = datacheck::RunVerification(
+        FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
+    // Entries a stopped run did not reach were not checked: no status of an
+    // earlier run stays on them.
+    for (int i = Items().Count() - result.notReached; i < Items().Count(); ++i) {
+        Items().SetStateIndex(i, -1);
+        Items().SetNote(i, QString());
+    }
+}
+
+void TMain::N6Click(QObject*) {
+    if (running_) {
+        return;
+    }
+    const auto journalPath = datacheck::DefaultJournalPath();
+    std::string error;
+    const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
+    if (!run) {
+        if (error.empty()) {
+            MessageDialog::Information(this, NothingToUndoText());
+        } else {
+            MessageDialog::Warning(this, JournalCannotReadText(JournalFaultText(error)));
+        }
+        return;
+    }
+    if (MessageDialog::Question(this, UndoQuestion(*run)) != QMessageBox::Yes) {
+        return;
+    }
+    datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
+    std::optional<std::vector<datacheck::UndoStep>> steps;
+    {
+        WaitCursor wait;
+        steps = UndoJournalRun(*journalPath, run->run, fs, error);
+    }
+    if (!steps) {
+        MessageDialog::Warning(this, UndoNotStartedText(JournalFaultText(error)));
+        return;
+    }
+    // The entries of the files that bear their old names again were not
+    // checked under those names: they lose the status, and its note.
+    std::set<std::string> back;
+    for (const datacheck::UndoStep& step : *steps) {
+        if (PutBack(step)) {
+            back.insert(step.to);
+        }
+    }
+    const std::string here = datacheck::CurrentFolder() + fs.FolderSeparator();
+    {
+        FileListModel::Batch batch(Items());
+        for (int i = 0; i < Items().Count(); ++i) {
+            const std::string& path = Items().CaptionBytes(i);
+            if (back.contains(path) || back.contains(here + path)) {
+                Items().SetStateIndex(i, -1);
+                Items().SetNote(i, QString());
+            }
+        }
+    }
+    MessageDialog::Information(this, UndoResultText(*steps));
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
     if (running_) {
+        stopRequested_ = true;
         closeWhenRunEnds_ = true;
         event->ignore();
         return;

@@ -35,6 +35,7 @@ public:
     QAction* N2;
     QAction* N3;
     QAction* N5;
+    QAction* N6;
     TSpeedButton* sbnStart;
     TSpeedButton* sbnAdd;
     TSpeedButton* sbnDelete;
@@ -53,6 +54,9 @@ public:
     void ListView1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void FormCreate(QObject* Sender);         // registers the window for dropped files
     void SpeedButton1Click(QObject* Sender);  // Clear command
+    void N6Click(QObject* Sender);            // Undo command: the last Start that renamed files
+    // Esc anywhere in the window: stops a running Start after the file at hand.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
     // Appends the local files and folders of a drop.
     virtual void WMDropFiles(const QMimeData& Drop);
@@ -76,17 +80,21 @@ public:
 
     // True while Start runs; the list cannot be edited meanwhile.
     bool Running() const { return running_; }
+    // True once a stop of the running Start was asked for (Esc, or a close).
+    bool StopRequested() const { return stopRequested_; }
 
 protected:
     // The message dispatch: drops go to WMDropFiles, everything else on to the
     // inherited dispatch unchanged.
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A close asked for during a run closes the window when the run has ended.
+    // A close asked for during a run stops it, and closes the window when the
+    // run has ended.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     class Host;
+    class WindowKeys;
 
     // Connects a control's signal to a command, which then runs guarded.
     template <class Sender, class Signal>
@@ -101,9 +109,11 @@ private:
     FileListModel* items_ = nullptr;
     std::unique_ptr<ListViewFileList> fileList_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<WindowKeys> windowKeys_;
     datacheck::FileSystem* fs_ = nullptr;
     bool running_ = false;
     bool closeWhenRunEnds_ = false;
+    bool stopRequested_ = false;
 };
 
 // The main window, created by the application at start-up.

@@ -14,7 +14,7 @@ constexpr int kBarHeight = 4;  // at 96 dpi
 }  // namespace
 
 RunProgress::RunProgress(QWidget& list)
-    : list_(list), start_(std::chrono::steady_clock::now()), nextPaint_(start_ + kQuietStart) {}
+    : list_(list), start_(std::chrono::steady_clock::now()), nextPaint_(start_ + kPaintInterval) {}
 
 RunProgress::~RunProgress() {
     delete bar_;
@@ -26,7 +26,7 @@ void RunProgress::TurnBegins(int index, int count) {
         return;
     }
     nextPaint_ = now + kPaintInterval;
-    if (!bar_) {
+    if (!bar_ && now >= start_ + kQuietStart) {
         bar_ = new QProgressBar(&list_);
         bar_->setObjectName(QStringLiteral("RunProgress"));
         bar_->setTextVisible(false);
@@ -34,9 +34,12 @@ void RunProgress::TurnBegins(int index, int count) {
         bar_->setGeometry(0, list_.height() - height, list_.width(), height);
         bar_->show();
     }
-    bar_->setRange(0, count);
-    bar_->setValue(index);
-    // Paints, and takes the user's clicks and keys: the window refuses edits
-    // of the list while a run goes on, and a close waits for the run's end.
+    if (bar_) {
+        bar_->setRange(0, count);
+        bar_->setValue(index);
+    }
+    // Paints, and takes the user's clicks and keys from the start, so that Esc
+    // or a close stops a short run too: the window refuses edits of the list
+    // while a run goes on.
     QCoreApplication::processEvents();
 }

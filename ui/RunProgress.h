@@ -8,11 +8,11 @@
 
 #include "core/run/RunObserver.h"
 
-// Keeps the window answering during a long Start and shows how far the run is:
-// once the run has gone on for half a second, a slim bar along the foot of the
-// list tells the turns done out of the entries, and the window repaints a few
-// times a second. The commands that edit the list are refused meanwhile by the
-// window itself.
+// Keeps the window answering during a Start and shows how far the run is: the
+// window takes its events many times a second (Esc and a close stop the run),
+// and once the run has gone on for half a second, a slim bar along the foot of
+// the list tells the turns done out of the entries. The commands that edit the
+// list are refused meanwhile by the window itself.
 class RunProgress final : public datacheck::RunObserver {
 public:
     explicit RunProgress(QWidget& list);

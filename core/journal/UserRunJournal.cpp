@@ -9,13 +9,12 @@ UserRunJournal::UserRunJournal(char separator) {
     if (!path) {
         return;
     }
-    std::string error;
-    sink_ = OpenJournalFile(*path, error);
+    sink_ = OpenJournalFile(*path, error_);
     if (!sink_) {
         return;
     }
     writer_.emplace(*sink_, NewRunId(std::chrono::system_clock::now()), CurrentFolder(), separator);
-    if (!writer_->Begin(error)) {
+    if (!writer_->Begin(error_)) {
         writer_.reset();
     }
 }

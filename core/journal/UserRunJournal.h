@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/journal/JournalWriter.h"
 #include "core/journal/LineSink.h"
@@ -9,15 +10,17 @@
 namespace datacheck {
 
 // One run's part of the user's rename journal (DefaultJournalPath), opened
-// and begun when the run starts. The desktop program shows no messages of its
-// own, so where the journal cannot be opened the run goes on without one.
+// and begun when the run starts.
 class UserRunJournal {
 public:
     explicit UserRunJournal(char separator);
-    // Nothing when no journal could be opened.
+    // Nothing when no journal could be opened; Error() then tells why.
     RenameJournal* Journal() { return writer_ ? &*writer_ : nullptr; }
+    // The system's reason; empty when the environment names no state folder.
+    const std::string& Error() const { return error_; }
 
 private:
+    std::string error_;
     std::unique_ptr<LineSink> sink_;
     std::optional<JournalWriter> writer_;
 };

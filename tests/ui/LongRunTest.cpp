@@ -132,8 +132,6 @@ void LongRunTest::longRunShowsProgressAndKeepsTheList() {
         QVERIFY(bar->value() > 0 && bar->value() < kEntries);
         TryToEdit(main);
         QCOMPARE(main.Items().Count(), kEntries);
-        QVERIFY(!main.close());  // waits for the run's end
-        QVERIFY(main.isVisible());
         QCOMPARE(main.windowTitle(), kCaption);
     });
     main.sbnStartClick(nullptr);
@@ -146,8 +144,6 @@ void LongRunTest::longRunShowsProgressAndKeepsTheList() {
     QVERIFY(!main.Running());
     QVERIFY(!Bar(main));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    // The close asked for during the run comes now.
-    QTRY_VERIFY(!main.isVisible());
     QCOMPARE(main.Items().Count(), kEntries);
 }
 

@@ -205,7 +205,8 @@ void MainFormTest::popupMenuItems() {
     for (QAction* action : main.PopupMenu1->actions()) {
         captions << action->objectName() + ' ' + action->text();
     }
-    QCOMPARE(captions, (QStringList{"N1 增加(&A)", "N2 删除(&D)", "N3 开始(&R)", "N5 帮助(&H)"}));
+    QCOMPARE(captions, (QStringList{"N1 增加(&A)", "N2 删除(&D)", "N3 开始(&R)", "N5 帮助(&H)",
+                                    "N6 撤销改名(&U)"}));
 
     Folder folder;
     main.OpenDialog1->QueueAnswer(QStringList{folder.Path("P1")});

@@ -15,6 +15,7 @@
 #include "tests/support/DataFiles.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
+#include "ui/MessageDialog.h"
 #include "ui/StartUp.h"
 #include "ui/about.h"
 
@@ -39,6 +40,8 @@ public:
     Windows() {
         CreateWindows(TheApplication());
         Main->OpenDialog1->SetAnswersOnly(true);
+        MessageDialog::SetAnswersOnly(true);
+        MessageDialog::ClearShown();
         SetExceptionMessageHook([this](const QString& caption, const QString& text) {
             exceptions.push_back({caption, text});
         });
