@@ -515,7 +515,7 @@ void TMain::N6Click(QObject*) {
     // checked under those names: they lose the status, and its note.
     std::set<std::string> back;
     for (const datacheck::UndoStep& step : *steps) {
-        if (PutBack(step)) {
+        if (datacheck::PutBack(step)) {
             back.insert(step.to);
         }
     }

@@ -3,81 +3,39 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <chrono>
-#include <map>
-#include <set>
-
-#include "core/journal/JournalFile.h"
-#include "core/journal/JournalRecord.h"
-#include "core/journal/JournalWriter.h"
+#include "core/journal/UndoFromJournal.h"
 
 namespace {
 
-std::optional<std::vector<datacheck::JournalRecord>> ReadRecords(const std::string& path,
-                                                                 std::string& error) {
-    error.clear();
-    if (!QFileInfo::exists(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))) {
-        return std::vector<datacheck::JournalRecord>{};  // no run was written down yet
-    }
-    const auto text = datacheck::ReadJournalFile(path, error);
-    if (!text) {
-        return std::nullopt;
-    }
-    return datacheck::DecodeJournal(*text);
+// No journal yet: no run was written down, which is no error.
+bool JournalExists(const std::string& path) {
+    return QFileInfo::exists(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 }  // namespace
 
 std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error) {
-    const auto records = ReadRecords(journalPath, error);
-    if (!records) {
+    error.clear();
+    if (!JournalExists(journalPath)) {
         return std::nullopt;
     }
-    using Kind = datacheck::JournalRecord::Kind;
-    // Renames written down per run, less those refused at the time.
-    std::map<std::string, int> renamed;
-    std::map<std::string, std::string> started;
-    for (const datacheck::JournalRecord& record : *records) {
-        if (record.kind == Kind::Start) {
-            started.emplace(record.run, record.time);
-        } else if (record.kind == Kind::Intent) {
-            ++renamed[record.run];
-        } else if (!record.renamed) {
-            --renamed[record.run];
-        }
+    const auto candidate = datacheck::FindUndoCandidate(journalPath, {}, error);
+    if (!candidate || candidate->renames == 0) {
+        return std::nullopt;
     }
-    std::set<std::string> seen;
-    for (auto it = records->rbegin(); it != records->rend(); ++it) {
-        if (!seen.insert(it->run).second) {
-            continue;
-        }
-        const auto count = renamed.find(it->run);
-        if (count != renamed.end() && count->second > 0) {
-            const auto start = started.find(it->run);
-            return UndoableRun{it->run, start != started.end() ? start->second : it->time,
-                               count->second};
-        }
-    }
-    return std::nullopt;
+    return UndoableRun{candidate->run, candidate->started, static_cast<int>(candidate->renames)};
 }
 
 std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,
                                                                const std::string& run,
                                                                datacheck::FileSystem& fs,
                                                                std::string& error) {
-    const auto records = ReadRecords(journalPath, error);
-    if (!records) {
+    error.clear();
+    datacheck::UndoResult result = datacheck::UndoFromJournal(fs, journalPath, run);
+    using Kind = datacheck::UndoResult::Kind;
+    if (result.kind == Kind::CannotRead || result.kind == Kind::CannotWrite) {
+        error = result.error;
         return std::nullopt;
     }
-    const auto sink = datacheck::OpenJournalFile(journalPath, error);
-    if (!sink) {
-        return std::nullopt;
-    }
-    datacheck::JournalWriter journal(*sink, datacheck::NewRunId(std::chrono::system_clock::now()),
-                                     datacheck::CurrentFolder(), fs.FolderSeparator());
-    journal.SetUndoes(run);
-    if (!journal.Begin(error)) {
-        return std::nullopt;
-    }
-    return datacheck::UndoRun(fs, *records, run, &journal);
+    return std::move(result.steps);
 }

@@ -18,7 +18,8 @@ struct UndoableRun {
     int renamed = 0;        // files it renamed
 };
 
-// The run a plain undo takes: the last one that renamed files. Nothing when
+// The run a plain undo takes (as `datacheck-cli --undo` does): the last one
+// that renamed files and is not itself an undo. Nothing when
 // none did or there is no journal yet; nothing with the reason in `error` when
 // the journal cannot be read.
 std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error);

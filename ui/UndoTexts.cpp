@@ -29,6 +29,7 @@ QString KeptReason(const datacheck::UndoStep& step) {
         case Kind::TargetExists:
             return QStringLiteral("原来的名字已被另一个文件占用");
         case Kind::Restored:
+        case Kind::AlreadyUndone:
         case Kind::NotRenamed:
         case Kind::Failed:
             break;
@@ -67,17 +68,11 @@ QString UndoQuestion(const UndoableRun& run) {
         .arg(run.renamed);
 }
 
-bool PutBack(const datacheck::UndoStep& step) {
-    // A rename the run wrote down but never made left the file under its old name.
-    return step.kind == datacheck::UndoStep::Kind::Restored ||
-           step.kind == datacheck::UndoStep::Kind::NotRenamed;
-}
-
 QString UndoResultText(const std::vector<datacheck::UndoStep>& steps) {
     int back = 0;
     QStringList kept;
     for (const datacheck::UndoStep& step : steps) {
-        if (PutBack(step)) {
+        if (datacheck::PutBack(step)) {
             ++back;
         } else {
             kept << Text(step.from) + QStringLiteral("：") + KeptReason(step);

@@ -25,9 +25,6 @@ QString UndoNotStartedText(const QString& reason);
 // Names the run's start in local time and how many files it renamed.
 QString UndoQuestion(const UndoableRun& run);
 
-// Whether the step left the file under its old name.
-bool PutBack(const datacheck::UndoStep& step);
-
 // How many names were put back and, for the files that were not, where they
 // are and why: the first few, then the count of the rest.
 QString UndoResultText(const std::vector<datacheck::UndoStep>& steps);
