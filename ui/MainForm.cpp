@@ -437,7 +437,7 @@ void TMain::sbnHelpClick(QObject*) {
     if (!AboutBox) {
         return;
     }
-    if (AboutBox->isVisible()) {
+    if (AboutBox->Showing()) {
         AboutBox->close();
     } else {
         AboutBox->ShowHelp();
