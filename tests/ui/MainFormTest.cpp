@@ -1,7 +1,7 @@
 // The main window and the Start command bound to it.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,8 +409,10 @@ void MainFormTest::addCommand() {
 // Several files at once, no read-only option, resizable, no filter.
 void MainFormTest::fileDialogSettings() {
     FileDialogWidget dialog(nullptr);
-    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
-    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
+    auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    QVERIFY(files);
+    QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!dialog.findChild<QCheckBox*>());  // no read-only option
     QVERIFY(dialog.isSizeGripEnabled());
     // No filter: at most Qt's own "all files" entry, in whatever language.
     const QStringList filters = dialog.nameFilters();
@@ -1021,12 +1023,10 @@ void MainFormTest::fileDialogTakesLargeChoices() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     FileDialogWidget dialog(nullptr);
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    QVERIFY(model);
     dialog.setDirectory(dir.path());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(dir.path())), kFiles, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.IsListed(), 30000);
     auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     if (!files || !files->isVisible()) {
         files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
