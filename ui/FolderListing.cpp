@@ -13,6 +13,12 @@ std::vector<FolderEntry> ReadFolder(const QString& folder, const std::atomic<boo
     while (it.hasNext() && !cancelled.load(std::memory_order_relaxed)) {
         it.next();
         const QFileInfo info = it.fileInfo();
+        if (!info.exists() && !info.isSymLink()) {
+            // A name that is not UTF-8 (a GBK name on Linux) has no QString form
+            // that names the file again: choosing it would add a path of no
+            // file. Such files are added by dropping them.
+            continue;
+        }
         FolderEntry entry;
         entry.name = info.fileName();
         entry.folder = info.isDir();

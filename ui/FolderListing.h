@@ -18,7 +18,8 @@ struct FolderEntry {
 };
 
 // Reads a folder once: its files and subfolders (hidden ones left out, as
-// Explorer leaves them out), folders first, then by name ignoring letter case.
+// Explorer leaves them out, and names that cannot be opened again under their
+// decoded form), folders first, then by name ignoring letter case.
 // Stops early, with what it has, once `cancelled` is set. Safe to run on any
 // thread.
 std::vector<FolderEntry> ReadFolder(const QString& folder, const std::atomic<bool>& cancelled);

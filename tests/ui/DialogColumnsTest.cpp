@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <fstream>
+
 #include "tests/ui/UiTest.h"
 #include "ui/ExplorerTexts.h"
 
@@ -17,6 +19,7 @@ private slots:
     void sizeText_data();
     void sizeText();
     void dialogShowsThem();
+    void namesItCannotOpenAreLeftOut();
 };
 
 void DialogColumnsTest::typeName_data() {
@@ -79,6 +82,30 @@ void DialogColumnsTest::dialogShowsThem() {
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("XY-07.3"));
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("2.92 KB"));
     QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("3 文件"));
+}
+
+// A GBK name on Linux has no QString form that opens the file again: the
+// dialog does not offer it (choosing it would add a path of no file).
+void DialogColumnsTest::namesItCannotOpenAreLeftOut() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16: every name has a QString form");
+#endif
+    QTemporaryDir temp;
+    const QByteArray folder = QFile::encodeName(temp.path());
+    QVERIFY(QFile(QFile::decodeName(folder + "/a.05")).open(QIODevice::WriteOnly));
+    {
+        std::ofstream gbk((folder + "/\xb9\xdb\xb2\xe2.05").toStdString());
+        QVERIFY(gbk.good());
+    }
+    FileDialogWidget dialog(nullptr);
+    dialog.setDirectory(temp.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(dialog.IsListed());
+    const QAbstractItemModel* model =
+        dialog.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("a.05"));
 }
 
 DATACHECK_UI_TEST_MAIN(DialogColumnsTest)
