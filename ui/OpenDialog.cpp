@@ -243,6 +243,11 @@ void FileDialogWidget::FitColumns() {
             width = std::max(width, metrics.horizontalAdvance(text));
         }
         width += margins + (column == FolderModel::kName ? view_->iconSize().width() + margins : 0);
+        // The style draws a little more around a cell than its text margins;
+        // what the view itself asks for, over the rows it would look at,
+        // counts as well.
+        const QAbstractItemView* cells = view_;  // where the hint is public
+        width = std::max(width + Scaled(16), cells->sizeHintForColumn(column));
         head->resizeSection(column, std::max(width, head->minimumSectionSize()));
     }
 }
@@ -294,11 +299,15 @@ std::vector<int> FileDialogWidget::SelectedRows() const {
 
 QStringList FileDialogWidget::SelectedFiles() const {
     QStringList files;
-    const QDir dir(folder_);
-    for (const int row : SelectedRows()) {
+    const std::vector<int> rows = SelectedRows();
+    files.reserve(static_cast<qsizetype>(rows.size()));
+    // folder_ is absolute and clean: joined with a name it is a full path.
+    const QString prefix =
+        folder_.endsWith(QLatin1Char('/')) ? folder_ : folder_ + QLatin1Char('/');
+    for (const int row : rows) {
         const FolderEntry& entry = model_->Entry(row);
         if (!entry.folder) {
-            files << dir.filePath(entry.name);
+            files << prefix + entry.name;
         }
     }
     return files;
@@ -476,7 +485,7 @@ void TOpenDialog::Confirmed(const QStringList& files) {
     files_.reserve(files.size());
     for (const QString& file : files) {
         // Full paths: the folder and the name joined, unless the name is one.
-        files_.append(QDir::toNativeSeparators(QFileInfo(file).isAbsolute()
+        files_.append(QDir::toNativeSeparators(QDir::isAbsolutePath(file)
                                                    ? QDir::cleanPath(file)
                                                    : QFileInfo(file).absoluteFilePath()));
     }
