@@ -255,6 +255,9 @@ void FileDialogWidget::FitColumns() {
 void FileDialogWidget::selectFile(const QString& name) {
     proposed_ = name;
     nameEdit_->setText(name);
+    // Selected, so that what the user types or pastes replaces the proposal
+    // instead of being appended to it.
+    nameEdit_->selectAll();
 }
 
 void FileDialogWidget::setNameFilter(const QString& patterns) {

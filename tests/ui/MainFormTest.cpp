@@ -472,6 +472,9 @@ void MainFormTest::fileDialogProposesFirstReturnedPath() {
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
              QStringLiteral("a.dat"));
+    // Selected: a typed or pasted name replaces it.
+    QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->selectedText(),
+             QStringLiteral("a.dat"));
 }
 
 // A path typed into a folder that does not exist is proposed whole.
