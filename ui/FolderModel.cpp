@@ -87,14 +87,15 @@ void FolderModel::SetEntries(std::vector<FolderEntry> entries) {
 void FolderModel::SetNameFilter(const QString& patterns) {
     beginResetModel();
     patterns_.clear();
+    // Names are matched as the file system compares them.
+#ifdef Q_OS_WIN
+    const auto letterCase = QRegularExpression::CaseInsensitiveOption;
+#else
+    const auto letterCase = QRegularExpression::NoPatternOption;
+#endif
     for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         patterns_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
-#ifdef Q_OS_WIN
-                               QRegularExpression::CaseInsensitiveOption
-#else
-                                QRegularExpression::NoPatternOption
-#endif
-        );
+                               letterCase);
     }
     Refilter();
     endResetModel();
