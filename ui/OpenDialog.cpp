@@ -204,6 +204,9 @@ void FileDialogWidget::TakeListing(std::vector<FolderEntry> entries) {
             view_->selectionModel()->setCurrentIndex(
                 index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            // Choosing the row wrote the name anew; it stays selected, so
+            // that what the user types or pastes replaces it.
+            nameEdit_->selectAll();
         }
         proposed_.clear();
     }
