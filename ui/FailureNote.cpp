@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/SystemErrorText.h"
+
 namespace {
 
 QString Text(const std::string& utf8) {
@@ -35,7 +37,8 @@ QString RenameNote(const datacheck::FileReport& report) {
         case datacheck::RenameOutcome::Failed:
             break;
     }
-    return QStringLiteral("未能改名为 ") + to + QStringLiteral("：") + Text(report.renameError);
+    return QStringLiteral("未能改名为 ") + to + QStringLiteral("：") +
+           SystemErrorInChinese(report.renameError);
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ QString FailureNote(const datacheck::FileReport& report) {
         return {};
     }
     if (!report.opened) {
-        return QStringLiteral("打不开：") + Text(report.openError);
+        return QStringLiteral("打不开：") + SystemErrorInChinese(report.openError);
     }
     if (report.readFailed) {
         return QStringLiteral("读不出文件头");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/ImageList.h"
+#include "ui/PathCaption.h"
 
 FileListModel::FileListModel(const TImageList& images, QString header, QObject* parent)
     : QAbstractListModel(parent), images_(images), header_(std::move(header)) {}
@@ -22,9 +23,15 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return Caption(index.row());
-        case Qt::ToolTipRole:
-            return entry.note.isEmpty() ? Caption(index.row())
-                                        : Caption(index.row()) + QLatin1Char('\n') + entry.note;
+        case Qt::ToolTipRole: {
+            // The whole path, however the list had to shorten it.
+            QString tip = Caption(index.row());
+            if (!IsUtf8(entry.path)) {
+                tip += QLatin1Char('\n') + NotUtf8Mark() +
+                       QStringLiteral("：名字不是 UTF-8，按 GBK 显示");
+            }
+            return entry.note.isEmpty() ? tip : tip + QLatin1Char('\n') + entry.note;
+        }
         case Qt::DecorationRole:
             // The state image's place stays reserved when there is no status.
             return images_.Image(entry.state);
@@ -48,8 +55,7 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
 }
 
 QString FileListModel::Caption(int row) const {
-    const std::string& path = entries_[static_cast<std::size_t>(row)].path;
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return PathCaption(entries_[static_cast<std::size_t>(row)].path);
 }
 
 void FileListModel::SetCaption(int row, const QString& caption) {

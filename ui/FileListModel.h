@@ -15,7 +15,7 @@ class TImageList;
 // image index (-1 for none) per row, in the order of appending, never sorted.
 // A caption is kept as the path's exact bytes, which are what the run opens: on
 // Linux a name need not be valid UTF-8 (GBK names copied from Windows), and no
-// QString holds such bytes. The screen shows them decoded as far as they go.
+// QString holds such bytes. The screen shows such names decoded as GB18030.
 // Writes during a batch of changes are told to the view once, at the batch's end.
 class FileListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     int Count() const { return static_cast<int>(entries_.size()); }
-    // The caption as shown (bytes that are not UTF-8 show as U+FFFD).
+    // The caption as shown: components that are not UTF-8 decoded as GB18030
+    // behind a mark (PathCaption).
     QString Caption(int row) const;
     void SetCaption(int row, const QString& caption);
     // The caption's exact bytes (UTF-8 where the name is).

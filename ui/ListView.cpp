@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include "ui/PathElision.h"
+
 namespace {
 
 // Paints the hot (hovered) entry with a light highlight, and a selected entry
@@ -37,6 +39,19 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A long path is shortened in its middle, its file name kept whole; the
+        // tooltip has the whole path.
+        if (option->rect.width() > 0 && !option->text.isEmpty()) {
+            const QWidget* widget = option->widget;
+            const QStyle* style = widget ? widget->style() : QApplication::style();
+            const int margin =
+                style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const int width =
+                style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() -
+                2 * margin - 1;
+            option->text = ElidePathInMiddle(option->text, option->fontMetrics, width);
+            option->textElideMode = Qt::ElideNone;
+        }
         // The state image is drawn as it is, selected or not: the style would
         // otherwise tint it with the highlight colour.
         const QVariant image = index.data(Qt::DecorationRole);

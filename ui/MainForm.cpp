@@ -304,6 +304,24 @@ void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
     paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
+// Some file managers put a name's bytes into the URL as they are instead of
+// percent-encoded (xfe does); QUrl would read them as UTF-8 and turn a GBK
+// name into U+FFFD. Encoded, they reach the path unchanged.
+QByteArray PercentEncodeHighBytes(const QByteArray& url) {
+    QByteArray encoded;
+    encoded.reserve(url.size());
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += QByteArray::number(byte, 16).toUpper();
+        }
+    }
+    return encoded;
+}
+
 }  // namespace
 
 std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
@@ -322,7 +340,7 @@ std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
             const QByteArray line = bytes.mid(begin, end - begin).trimmed();
             begin = end + 1;
             if (!line.isEmpty() && !line.startsWith('#')) {
-                AppendLocalPath(QUrl::fromEncoded(line), paths);
+                AppendLocalPath(QUrl::fromEncoded(PercentEncodeHighBytes(line)), paths);
             }
         }
     } else if (drop.hasUrls()) {
@@ -547,7 +565,7 @@ void TMain::sbnHelpClick(QObject*) {
     if (!AboutBox) {
         return;
     }
-    if (AboutBox->isVisible()) {
+    if (AboutBox->Showing()) {
         AboutBox->close();
     } else {
         AboutBox->ShowHelp();

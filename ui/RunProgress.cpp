@@ -1,5 +1,6 @@
 #include "ui/RunProgress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "ui/UiScale.h"
@@ -30,6 +31,18 @@ void RunProgress::TurnBegins(int index, int count) {
         bar_ = new QProgressBar(&list_);
         bar_->setObjectName(QStringLiteral("RunProgress"));
         bar_->setTextVisible(false);
+        // The standard highlight, whatever the list's own is: the list turns its
+        // highlight white while it lacks the focus, and a bar that inherited it
+        // would be white on the white list.
+        const QPalette standard = QApplication::palette(bar_);
+        QPalette colours = bar_->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Highlight,
+                             standard.color(QPalette::Active, QPalette::Highlight));
+            colours.setColor(group, QPalette::HighlightedText,
+                             standard.color(QPalette::Active, QPalette::HighlightedText));
+        }
+        bar_->setPalette(colours);
         const int height = Scaled(kBarHeight);
         bar_->setGeometry(0, list_.height() - height, list_.width(), height);
         bar_->show();

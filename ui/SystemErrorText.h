@@ -4,7 +4,12 @@
 
 #include <string>
 
-// A system error as the core reports it (the C library's text for an errno
-// value, or "Windows error N"), in Chinese words for the user; the core's text
-// in brackets where no words are known for it.
-QString SystemErrorText(const std::string& error);
+// The Chinese words for a reason that the core reports in the platform's words
+// (why a file could not be opened, renamed, or a journal written): on Linux the
+// C library's English text of an errno value, on Windows the system's message
+// for an error code, and the core's own few fixed reasons. The window shows
+// reasons only through this. On Windows the system's own Chinese message is
+// taken where the system has one; otherwise, and on Linux, a table of the
+// errors that a run can meet. A reason in no table is shown as it is, behind
+// "系统错误：".
+QString SystemErrorInChinese(const std::string& reason);

@@ -34,13 +34,13 @@ QString KeptReason(const datacheck::UndoStep& step) {
         case Kind::Failed:
             break;
     }
-    return QStringLiteral("改名失败（") + SystemErrorText(step.error) + QStringLiteral("）");
+    return QStringLiteral("改名失败（") + SystemErrorInChinese(step.error) + QStringLiteral("）");
 }
 
 }  // namespace
 
 QString JournalFaultText(const std::string& error) {
-    return error.empty() ? QStringLiteral("没有存放改名记录的文件夹") : SystemErrorText(error);
+    return error.empty() ? QStringLiteral("没有存放改名记录的文件夹") : SystemErrorInChinese(error);
 }
 
 QString JournalCannotOpenQuestion(const QString& reason) {

@@ -116,9 +116,12 @@ void TAboutBox::ShowHelp() {
         frame.moveCenter(area.center());
         move(PlaceInside(frame, area).topLeft());
         shownBefore_ = true;
-    } else {
+    } else if (!isVisible()) {
         setGeometry(lastPlace_);
     }
+    // A window the user minimised (still visible to Qt) comes back in its
+    // normal state, at its normal place.
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     show();
     raise();
     activateWindow();

@@ -17,9 +17,13 @@ public:
     void Memo1Click(QObject* Sender);
     void Memo1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
-    // Shows the window, in front and active, the text focused: centred the first
-    // time, afterwards where it was when it was last hidden.
+    // Shows the window, in front and active, the text focused, never minimised
+    // or maximised: centred the first time, afterwards where it was when it
+    // was last hidden.
     void ShowHelp();
+    // Whether the user sees it: shown and not minimised. A minimised window is
+    // still "visible" to Qt; the Help command must bring it back, not hide it.
+    bool Showing() const { return isVisible() && !isMinimized(); }
 
     static const QStringList& HelpLines();
 

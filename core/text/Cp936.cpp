@@ -11,4 +11,11 @@ std::optional<std::string> DecodeCp936(std::string_view bytes) {
     return ConvertCp936ToUtf8(bytes);
 }
 
+std::optional<std::string> DecodeGb18030(std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        return std::string(bytes);
+    }
+    return ConvertGb18030ToUtf8(bytes);
+}
+
 }  // namespace datacheck

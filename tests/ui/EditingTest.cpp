@@ -13,6 +13,7 @@
 
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
+#include "ui/PathCaption.h"
 
 using uitest::Captions;
 using uitest::kCaption;
@@ -290,7 +291,7 @@ void EditingTest::enterOnEmptyListRunsAdd() {
 }
 
 // Dropped GBK names, as archives and copies made on Chinese Windows leave them
-// on Linux: Qt shows them as U+FFFD, but the run must open the very bytes.
+// on Linux: the run must open the very bytes.
 void EditingTest::namesThatAreNotUtf8_data() {
     QTest::addColumn<QByteArray>("folder");  // below the temporary folder
     QTest::addColumn<QByteArray>("name");
@@ -335,7 +336,8 @@ void EditingTest::namesThatAreNotUtf8() {
     }
     QCOMPARE(main.Items().Count(), 1);
     QCOMPARE(main.Items().CaptionBytes(0), pathBytes);
-    QVERIFY(main.Items().Caption(0).endsWith(QString(2, QChar::ReplacementCharacter) + "-08.3"));
+    // Shown decoded as GBK, behind the mark; the bytes stay as they are.
+    QVERIFY(main.Items().Caption(0).endsWith(NotUtf8Mark() + QStringLiteral("测-08.3")));
 
     main.sbnStartClick(nullptr);
     QCOMPARE(States(main), QStringLiteral("2"));  // failed (wrong name), not missing

@@ -1,7 +1,7 @@
 // The Add command's file dialog: Qt's own dialog as the program sets it up,
 // the names it takes, what it proposes next time, and its Chinese texts.
+#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +44,10 @@ private slots:
 // Several files at once, no read-only option, resizable, no filter.
 void OpenDialogTest::fileDialogSettings() {
     FileDialogWidget dialog(nullptr);
-    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
-    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
+    auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    QVERIFY(files);
+    QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!dialog.findChild<QCheckBox*>());  // no read-only option
     QVERIFY(dialog.isSizeGripEnabled());
     // No filter: at most Qt's own "all files" entry, in whatever language.
     const QStringList filters = dialog.nameFilters();
@@ -100,6 +102,9 @@ void OpenDialogTest::fileDialogProposesFirstReturnedPath() {
     open.Prepare(next);
     QCOMPARE(QDir(next.directory()).canonicalPath(), dir.canonicalPath());
     QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+             QStringLiteral("a.dat"));
+    // Selected: a typed or pasted name replaces it.
+    QCOMPARE(next.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->selectedText(),
              QStringLiteral("a.dat"));
 }
 
@@ -186,12 +191,10 @@ void OpenDialogTest::fileDialogTakesLargeChoices() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     FileDialogWidget dialog(nullptr);
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    QVERIFY(model);
     dialog.setDirectory(dir.path());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(dir.path())), kFiles, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.IsListed(), 30000);
     auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     if (!files || !files->isVisible()) {
         files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));

@@ -53,6 +53,11 @@ std::optional<std::string> ConvertCp936ToUtf8(std::string_view bytes) {
     return converter.Convert(bytes);
 }
 
+std::optional<std::string> ConvertGb18030ToUtf8(std::string_view bytes) {
+    thread_local Utf8Converter converter("GB18030");
+    return converter.Convert(bytes);
+}
+
 std::optional<std::string> ConvertUtf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return Utf8Converter(bigEndian ? "UTF-16BE" : "UTF-16LE").Convert(bytes);
 }

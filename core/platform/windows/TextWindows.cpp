@@ -12,6 +12,12 @@ std::optional<std::string> ConvertCp936ToUtf8(std::string_view bytes) {
     return wide ? Utf8FromWide(*wide) : std::nullopt;
 }
 
+std::optional<std::string> ConvertGb18030ToUtf8(std::string_view bytes) {
+    constexpr unsigned kCodePageGb18030 = 54936;
+    const auto wide = WideFromCodePage(kCodePageGb18030, bytes);
+    return wide ? Utf8FromWide(*wide) : std::nullopt;
+}
+
 std::optional<std::string> ConvertUtf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) {
         return std::nullopt;
