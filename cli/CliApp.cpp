@@ -15,6 +15,10 @@
 #include "cli/JsonReport.h"
 #include "cli/PathList.h"
 #include "cli/RunJournal.h"
+#include "cli/ShardJournalName.h"
+#include "cli/ShardMerge.h"
+#include "cli/ShardReport.h"
+#include "cli/ShardedList.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
 #include "cli/UndoCommand.h"
@@ -85,9 +89,9 @@ std::string EntryPath(std::string text, char separator) {
 // list file in turn. False, with the message written to `err`, when a list
 // cannot be read.
 bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err, char separator,
-                 CliFileList& list) {
+                 ShardedList& list) {
     for (const auto& path : options.paths) {
-        list.Append(EntryPath(path, separator));
+        list.Add(EntryPath(path, separator));
     }
     for (const auto& name : options.listFiles) {
         std::ifstream file;
@@ -101,7 +105,7 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
             }
         }
         const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string path) {
-            list.Append(EntryPath(std::move(path), separator));
+            list.Add(EntryPath(std::move(path), separator));
         });
         if (!error.empty()) {
             err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';
@@ -111,7 +115,8 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
     return true;
 }
 
-// How a finished run ends the program.
+}  // namespace
+
 int RunExitStatus(const RunResult& result, int stopSignal) {
     if (stopSignal != 0) {
         return kStoppedBase + stopSignal;
@@ -122,8 +127,6 @@ int RunExitStatus(const RunResult& result, int stopSignal) {
     return result.missing > 0 ? kSomeMissing : kAllPassed;
 }
 
-}  // namespace
-
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     int exitStatus = kAllPassed;
@@ -131,8 +134,17 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!options) {
         return exitStatus;
     }
+    if (!options->mergeReports.empty()) {
+        if (!options->paths.empty() || !options->listFiles.empty() || options->undo ||
+            options->shard || options->dryRun || !options->journalFile.empty()) {
+            err << "datacheck-cli: --merge takes only reports and --json\n";
+            return kUsageError;
+        }
+        return MergeCommand(options->mergeReports, options->json, out, err);
+    }
     std::optional<std::string> journalPath;
-    if (!ResolveJournalPath(options->journalFile, cliHost, err, journalPath)) {
+    if (!ResolveJournalPath(ShardJournalName(options->journalFile, options->shard), cliHost, err,
+                            journalPath)) {
         return kUsageError;
     }
     if (options->undo) {
@@ -149,12 +161,19 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
     CliFileList list;
     const char separator = fs.FolderSeparator();
-    if (!ReadEntries(*options, in, err, separator, list)) {
+    ShardedList whole(list, options->shard, separator);
+    if (!ReadEntries(*options, in, err, separator, whole)) {
         return kUsageError;
     }
-    if (list.Count() == 0) {
+    if (whole.WholeSize() == 0) {
         err << "datacheck-cli: no paths to verify (see --help)\n";
         return kUsageError;
+    }
+    if (options->shard) {
+        if (const std::string conflict = whole.RootConflict(); !conflict.empty()) {
+            err << "datacheck-cli: --shard: " << conflict << '\n';
+            return kUsageError;
+        }
     }
 
     // Every rename is written down before it is made; no journal, no renames.
@@ -186,7 +205,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     // The files are renamed by now: a report that did not arrive must not pass
     // for success.
     errno = 0;
-    if (options->json) {
+    if (options->json && options->shard) {
+        WriteShardReport(list, result, summary, options->dryRun,
+                         {*options->shard, whole.WholeSize(), whole.Whole().Hex()}, out);
+    } else if (options->json) {
         WriteJsonReport(list, result, summary, options->dryRun, out);
     } else {
         WriteTextReport(list, summary, out);

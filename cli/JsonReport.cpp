@@ -18,6 +18,8 @@ void AddPath(nlohmann::ordered_json& file, const std::string& key, const std::st
     }
 }
 
+}  // namespace
+
 nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
     nlohmann::ordered_json file;
     AddPath(file, "path", entry.caption);
@@ -56,8 +58,6 @@ nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
     }
     return file;
 }
-
-}  // namespace
 
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out) {

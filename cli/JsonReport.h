@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace datacheck::cli {
 // A path that is not valid UTF-8 is written with U+FFFD in place of its bad
 // bytes, and its exact bytes follow in base64 ("path_bytes", likewise
 // "expected_name_bytes" and "new_name_bytes"), so no two files read the same.
+// One entry of the "files" array.
+nlohmann::ordered_json FileJson(const CliFileList::Entry& entry);
+
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out);
 

@@ -35,6 +35,8 @@ packages=(
   strace
   # the Linux package (dpkg-shlibdeps)
   dpkg-dev
+  # sharded batches on a one-node Slurm (tests/slurm)
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()
