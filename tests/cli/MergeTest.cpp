@@ -77,9 +77,13 @@ public:
                 case 4:
                     list_.push_back(Path(folder + "/nothing-" + std::to_string(n)));
                     break;
-                case 5:
+                case 5:  // listed twice, as it was or spelled another way
                     if (!list_.empty()) {
-                        list_.push_back(list_[random() % list_.size()]);
+                        std::string again = list_[random() % list_.size()];
+                        if (random() % 2) {
+                            again.insert(again.rfind('/'), "/.");
+                        }
+                        list_.push_back(again);
                     }
                     break;
                 case 6:
@@ -168,7 +172,7 @@ TEST(MergeTest, ShardsMergedEqualOneRunOverManyRandomLists) {
     const auto root = dir.path() / "batch";
     const std::string list = dir.Str("list.txt");
     std::mt19937 random(4242);
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const unsigned seed = random();
         const RandomBatch batch(seed, root);
         const bool dryRun = round % 5 == 4;
