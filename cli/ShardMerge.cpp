@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <ostream>
 
 #include "cli/CliApp.h"
@@ -169,33 +170,64 @@ std::optional<MergedRun> MergeShardReports(std::vector<ShardReport> reports, std
     return merged;
 }
 
+namespace {
+
+// One report file read and parsed; `error` says why not.
+struct ReadReport {
+    std::optional<ShardReport> report;
+    std::string error;
+};
+
+ReadReport ReadReportFile(const std::string& name) {
+    ReadReport read;
+    std::ifstream file(PathFromUtf8(name), std::ios::binary);
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        file.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (!file) {
+            break;
+        }
+    }
+    if (!file.eof() || file.bad()) {
+        const int code = errno;
+        read.error = "cannot read " + ShownPath(name) +
+                     (code != 0 ? std::string(": ") + std::strerror(code) : "");
+        return read;
+    }
+    std::string error;
+    read.report = ParseShardReport(text, name, error);
+    if (!read.report) {
+        read.error = ShownPath(name) + ": " + error;
+    }
+    return read;
+}
+
+}  // namespace
+
 int MergeCommand(const std::vector<std::string>& reportFiles, bool json, std::ostream& out,
                  std::ostream& err) {
-    std::vector<ShardReport> reports;
+    // The reports are parsed side by side: parsing is most of a merge's time.
+    // Where no thread can be started, they are parsed one after another.
+    std::vector<std::future<ReadReport>> reading;
     for (const auto& name : reportFiles) {
-        std::ifstream file(PathFromUtf8(name), std::ios::binary);
-        std::string text;
-        char buffer[1 << 16];
-        for (;;) {
-            file.read(buffer, sizeof buffer);
-            text.append(buffer, static_cast<std::size_t>(file.gcount()));
-            if (!file) {
-                break;
-            }
+        reading.push_back(std::async(std::launch::async | std::launch::deferred,
+                                     [&name] { return ReadReportFile(name); }));
+    }
+    std::vector<ShardReport> reports;
+    std::string firstError;
+    for (auto& future : reading) {
+        ReadReport read = future.get();
+        if (!read.report && firstError.empty()) {
+            firstError = read.error;
+        } else if (read.report) {
+            reports.push_back(std::move(*read.report));
         }
-        if (!file.eof() || file.bad()) {
-            const int code = errno;
-            err << "datacheck-cli: --merge: cannot read " << ShownPath(name)
-                << (code != 0 ? std::string(": ") + std::strerror(code) : "") << '\n';
-            return kUsageError;
-        }
-        std::string error;
-        auto report = ParseShardReport(text, name, error);
-        if (!report) {
-            err << "datacheck-cli: --merge: " << ShownPath(name) << ": " << error << '\n';
-            return kUsageError;
-        }
-        reports.push_back(std::move(*report));
+    }
+    if (!firstError.empty()) {
+        err << "datacheck-cli: --merge: " << firstError << '\n';
+        return kUsageError;
     }
     std::string error;
     std::optional<MergedRun> merged = MergeShardReports(std::move(reports), error);
