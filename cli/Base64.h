@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,5 +8,7 @@ namespace datacheck::cli {
 
 // Standard base64 (RFC 4648, with padding): bytes that no text form keeps exactly.
 std::string Base64(std::string_view bytes);
+// The bytes of a base64 text; nothing when it is not one.
+std::optional<std::string> FromBase64(std::string_view text);
 
 }  // namespace datacheck::cli

@@ -16,6 +16,10 @@
 #include "cli/JsonReport.h"
 #include "cli/PathList.h"
 #include "cli/RunJournal.h"
+#include "cli/ShardJournalName.h"
+#include "cli/ShardMerge.h"
+#include "cli/ShardReport.h"
+#include "cli/ShardedList.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
 #include "cli/UndoCommand.h"
@@ -86,9 +90,9 @@ std::string EntryPath(std::string text, char separator) {
 // list file in turn. False, with the message written to `err`, when a list
 // cannot be read.
 bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err, char separator,
-                 CliFileList& list) {
+                 ShardedList& list) {
     for (const auto& path : options.paths) {
-        list.Append(EntryPath(path, separator));
+        list.Add(EntryPath(path, separator));
     }
     for (const auto& name : options.listFiles) {
         std::ifstream file;
@@ -102,7 +106,7 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
             }
         }
         const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string path) {
-            list.Append(EntryPath(std::move(path), separator));
+            list.Add(EntryPath(std::move(path), separator));
         });
         if (!error.empty()) {
             err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';
@@ -112,7 +116,8 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
     return true;
 }
 
-// How a finished run ends the program.
+}  // namespace
+
 int RunExitStatus(const RunResult& result, int stopSignal) {
     if (result.outOfMemory) {
         return kOutOfMemory;
@@ -126,6 +131,8 @@ int RunExitStatus(const RunResult& result, int stopSignal) {
     return result.missing > 0 ? kSomeMissing : kAllPassed;
 }
 
+namespace {
+
 int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     int exitStatus = kAllPassed;
@@ -133,10 +140,19 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     if (!options) {
         return exitStatus;
     }
+    if (!options->mergeReports.empty()) {
+        if (!options->paths.empty() || !options->listFiles.empty() || options->undo ||
+            options->shard || options->dryRun || !options->journalFile.empty()) {
+            err << "datacheck-cli: --merge takes only reports and --json\n";
+            return kUsageError;
+        }
+        return MergeCommand(options->mergeReports, options->json, out, err);
+    }
     // A dry run writes no journal, so it needs no folder for one.
     std::optional<std::string> journalPath;
     if ((options->undo || !options->dryRun) &&
-        !ResolveJournalPath(options->journalFile, cliHost, err, journalPath)) {
+        !ResolveJournalPath(ShardJournalName(options->journalFile, options->shard), cliHost, err,
+                            journalPath)) {
         return kUsageError;
     }
     if (options->undo) {
@@ -154,12 +170,19 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
 
     CliFileList list;
     const char separator = fs.FolderSeparator();
-    if (!ReadEntries(*options, in, err, separator, list)) {
+    ShardedList whole(list, options->shard, separator);
+    if (!ReadEntries(*options, in, err, separator, whole)) {
         return kUsageError;
     }
-    if (list.Count() == 0) {
+    if (whole.WholeSize() == 0) {
         err << "datacheck-cli: no paths to verify (see --help)\n";
         return kUsageError;
+    }
+    if (options->shard) {
+        if (const std::string conflict = whole.RootConflict(); !conflict.empty()) {
+            err << "datacheck-cli: --shard: " << conflict << '\n';
+            return kUsageError;
+        }
     }
 
     // Every rename is written down before it is made; no journal, no renames.
@@ -192,11 +215,14 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     // for success.
     errno = 0;
     const int signal = host.StopSignal();
-    if (options->json) {
-        // A signal after the last file stopped nothing, but the program still
-        // ends as stopped: the report says so too.
-        RunResult reported = result;
-        reported.stopped = reported.stopped || signal != 0;
+    // A signal after the last file stopped nothing, but the program still
+    // ends as stopped: the report says so too.
+    RunResult reported = result;
+    reported.stopped = reported.stopped || signal != 0;
+    if (options->json && options->shard) {
+        WriteShardReport(list, reported, summary, options->dryRun,
+                         {*options->shard, whole.WholeSize(), whole.Whole().Hex()}, out);
+    } else if (options->json) {
         WriteJsonReport(list, reported, summary, options->dryRun, out);
     } else {
         WriteTextReport(list, summary, out);

@@ -9,6 +9,10 @@
 #include "cli/ProgressLine.h"
 #include "core/platform/FileSystem.h"
 
+namespace datacheck {
+struct RunResult;
+}
+
 namespace datacheck::cli {
 
 // Exit statuses, so that scripts can tell a wrong file from a missing one.
@@ -37,6 +41,10 @@ struct CliHost {
     bool errIsTerminal = false;
     ProgressLine::Clock clock = [] { return std::chrono::steady_clock::now(); };
 };
+
+// How a run that ended ends the program: out of memory, else by its signal,
+// else failed before missing before all passed.
+int RunExitStatus(const RunResult& result, int stopSignal);
 
 // The command-line verifier: `args` without the program name. Reads list files
 // named "-" from `in`; everything it says goes to `out` and `err`.

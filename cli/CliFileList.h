@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +20,13 @@ public:
         // Only for verified files, and for a missing one that has a reason
         // (in openError): keeps entries small.
         std::unique_ptr<FileReport> report;
+        // Where the entry stands in the whole list (a shard holds part of it).
+        std::uint64_t position = 0;
     };
 
-    void Append(std::string caption) {
-        entries_.push_back({std::move(caption), EntryStatus::None, {}});
+    void Append(std::string caption) { Append(std::move(caption), entries_.size()); }
+    void Append(std::string caption, std::uint64_t position) {
+        entries_.push_back({std::move(caption), EntryStatus::None, {}, position});
     }
     const std::vector<Entry>& Entries() const { return entries_; }
     void AttachReport(int index, FileReport report) {

@@ -48,6 +48,21 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                    "time begins with RUN)")
         ->type_name("[RUN]")
         ->expected(0, 1);
+    app.add_option_function<std::string>(
+           "--shard", [&options](const std::string& text) { options.shard = ParseShardSpec(text); },
+           "Verify only the entries whose folder falls to shard K of N (0 <= K < N); the "
+           "whole list is read all the same. --journal may then hold %K")
+        ->type_name("K/N")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseShardSpec(text) ? std::string{} : "not K/N with 0 <= K < N";
+            },
+            ""));
+    app.add_option("--merge", options.mergeReports,
+                   "Write the JSON reports of all shards of one list as the report of one run "
+                   "over the whole list")
+        ->type_name("REPORT")
+        ->expected(1, -1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
         "error (nothing verified), 4 the report could not be written, 5 out of memory (the "

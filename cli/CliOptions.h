@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/run/ReaderCount.h"
+#include "core/run/ShardAssignment.h"
 
 namespace datacheck::cli {
 
@@ -24,6 +25,10 @@ struct CliOptions {
     // --undo [RUN]: `undo` is set, `undoRun` holds RUN or nothing.
     bool undo = false;
     std::string undoRun;
+    // --shard K/N: only the entries whose folder falls to shard K of N.
+    std::optional<ShardSpec> shard;
+    // --merge REPORT...: the shards' JSON reports, to be written as one.
+    std::vector<std::string> mergeReports;
 };
 
 // Parses `args` (without the program name). Nothing when the program has

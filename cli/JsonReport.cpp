@@ -15,6 +15,8 @@ void AddPath(nlohmann::ordered_json& file, const std::string& key, const std::st
     AddJsonPath(file, key, path);
 }
 
+}  // namespace
+
 nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
     nlohmann::ordered_json file;
     AddPath(file, "path", entry.caption);
@@ -53,8 +55,6 @@ nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
     }
     return file;
 }
-
-}  // namespace
 
 void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const std::string& path) {
     object[key] = path;

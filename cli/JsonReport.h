@@ -21,6 +21,9 @@ void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const s
 // `value` as one line of JSON, bad bytes of texts replaced by U+FFFD.
 std::string JsonText(const nlohmann::ordered_json& value);
 
+// One entry of the "files" array.
+nlohmann::ordered_json FileJson(const CliFileList::Entry& entry);
+
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out);
 

@@ -38,6 +38,8 @@ packages=(
   # the Linux package (dpkg-shlibdeps), its manual pages built by pandoc, and
   # its test: lintian, the pages rendered by groff and man
   dpkg-dev pandoc lintian groff-base man-db bash-completion
+  # sharded batches on a one-node Slurm (tests/slurm)
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

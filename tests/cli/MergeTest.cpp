@@ -1,0 +1,453 @@
+// Shards merged into one report: equal to one run over the whole list, and
+// refused when the reports do not make up one list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+#include "cli/CliApp.h"
+#include "cli/JsonReport.h"
+#include "cli/ShardMerge.h"
+#include "cli/ShardReport.h"
+#include "cli/TextReport.h"
+#include "core/run/ShardAssignment.h"
+#include "tests/support/TempDir.h"
+#include "tools/datafile/DataHeader.h"
+
+namespace datacheck::cli {
+namespace {
+
+using test::TempDir;
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliResult Verifier(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, in, out, err, NativeFileSystem());
+    return {status, out.str(), err.str()};
+}
+
+std::string Number(int n) {
+    return n >= 1000 ? std::to_string(n) : "0" + std::to_string(n);
+}
+
+// A random folder tree and a list over it: files that pass, fail by name, by
+// size or by format, paths listed twice or spelled another way, names an
+// earlier rename creates, missing paths. The same seed makes the same tree.
+class RandomBatch {
+public:
+    RandomBatch(unsigned seed, std::filesystem::path root) : root_(std::move(root)) {
+        std::mt19937 random(seed);
+        const int folders = 1 + static_cast<int>(random() % 7);
+        const int entries = 1 + static_cast<int>(random() % 60);
+        std::vector<std::string> renamedLater;  // new names of wrong-name files
+        for (int i = 0; i < entries; ++i) {
+            const std::string folder = FolderName(static_cast<int>(random() % folders));
+            const int n = 100 + i;  // one number per entry: names never collide by chance
+            const int records = static_cast<int>(random() % 3);
+            const auto size = dataheader::SizeFor(9, records);
+            const auto header = dataheader::HeaderBytes(
+                {"XY", std::to_string(n), "0", std::to_string(records), "9"});
+            switch (random() % 9) {
+                case 0:
+                    Add(folder + "/XY~" + Number(n) + ".05", header, size);
+                    break;
+                case 1:
+                    Add(folder + "/XY~" + std::to_string(n) + ".05", header, size);
+                    renamedLater.push_back(folder + "/XY~" + Number(n) + ".05WN_");
+                    break;
+                case 2:
+                    Add(folder + "/XY~" + Number(n) + ".05", header,
+                        size + static_cast<int>(random() % 200) - 100);
+                    break;
+                case 3:
+                    Add(folder + "/XY~" + Number(n) + ".05",
+                        dataheader::HeaderBytes({"XY", std::to_string(n), "0", "1", "10"}), size);
+                    break;
+                case 4:
+                    list_.push_back(Path(folder + "/nothing-" + std::to_string(n)));
+                    break;
+                case 5:  // listed twice, as it was or spelled another way
+                    if (!list_.empty()) {
+                        std::string again = list_[random() % list_.size()];
+                        if (random() % 2) {
+                            again.insert(again.rfind('/'), "/.");
+                        }
+                        list_.push_back(again);
+                    }
+                    break;
+                case 6:
+                    if (!renamedLater.empty()) {
+                        list_.push_back(Path(renamedLater[random() % renamedLater.size()]));
+                    }
+                    break;
+                case 7:  // another spelling of the folder
+                    Add(folder + "/XY~" + std::to_string(n) + ".05", header, size + 1,
+                        random() % 2 ? "//" : "/./");
+                    break;
+                default:
+                    Add(folder + "/sub/../XY~" + Number(n) + ".05", header, size);
+                    break;
+            }
+        }
+        if (list_.empty()) {
+            list_.push_back(Path(FolderName(0) + "/nothing"));
+        }
+    }
+
+    // Writes the tree afresh and the list into `listFile`.
+    void Make(const std::filesystem::path& listFile) const {
+        std::filesystem::remove_all(root_);
+        for (int f = 0; f < 7; ++f) {
+            std::filesystem::create_directories(Native(FolderName(f) + "/sub"));
+        }
+        for (const auto& [name, contents] : files_) {
+            std::ofstream out(Native(name), std::ios::binary);
+            out << contents;
+        }
+        std::ofstream list(listFile, std::ios::binary);
+        for (const auto& path : list_) {
+            list << path << '\n';
+        }
+    }
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                const auto name = std::filesystem::relative(e.path(), root_).generic_u8string();
+                files[std::string(name.begin(), name.end())] =
+                    std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        return files;
+    }
+    std::size_t Size() const { return list_.size(); }
+
+private:
+    static std::string FolderName(int f) {
+        // Folders of various sizes and names, Chinese and a blank among them.
+        static const char* const kNames[] = {"d0", "数据", "d 2", "D3", "d4/deep", "观测5", "d6"};
+        return kNames[f];
+    }
+    std::filesystem::path Native(const std::string& name) const {
+        return (root_ / std::u8string(name.begin(), name.end())).make_preferred();
+    }
+    std::string Path(const std::string& name, const char* glue = "/") const {
+        const auto slash = name.rfind('/');
+        const std::string spelled = name.substr(0, slash) + glue + name.substr(slash + 1);
+        const auto root = root_.u8string();
+        return std::string(root.begin(), root.end()) + "/" + spelled;
+    }
+    void Add(const std::string& name, std::string header, std::int64_t size,
+             const char* glue = "/") {
+        header.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), ' ');
+        std::string stored = name;
+        if (const auto up = stored.find("/sub/../"); up != std::string::npos) {
+            stored.erase(up, 7);
+        }
+        files_[stored] = std::move(header);
+        list_.push_back(Path(name, glue));
+    }
+
+    std::filesystem::path root_;
+    std::map<std::string, std::string> files_;
+    std::vector<std::string> list_;
+};
+
+// One run over the whole list against its shards, run in any order, and their
+// merge: the same report, text and JSON, the same exit status, the same files.
+TEST(MergeTest, ShardsMergedEqualOneRunOverManyRandomLists) {
+    TempDir dir;
+    const auto root = dir.path() / "batch";
+    const std::string list = dir.Str("list.txt");
+    std::mt19937 random(4242);
+    for (int round = 0; round < 20; ++round) {
+        const unsigned seed = random();
+        const RandomBatch batch(seed, root);
+        const bool dryRun = round % 5 == 4;
+        const std::vector<std::string> common =
+            dryRun ? std::vector<std::string>{"--jobs", "2", "--dry-run", "--list", list}
+                   : std::vector<std::string>{"--jobs", "2", "--list", list};
+        const auto with = [&common](std::vector<std::string> args) {
+            args.insert(args.end(), common.begin(), common.end());
+            return args;
+        };
+
+        batch.Make(list);
+        const CliResult textRun = Verifier(with({}));
+        const auto filesAfter = batch.Snapshot();
+        batch.Make(list);
+        const CliResult jsonRun = Verifier(with({"--json"}));
+
+        batch.Make(list);
+        const int count = 1 + static_cast<int>(random() % 5);
+        std::vector<int> order(static_cast<std::size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::string> merge = {"--merge"};
+        for (const int k : order) {
+            const std::string shard = std::to_string(k) + "/" + std::to_string(count);
+            const CliResult r = Verifier(with({"--json", "--shard", shard}));
+            ASSERT_NE(r.status, kUsageError) << r.err;
+            const std::string report = dir.Str("shard-" + std::to_string(k) + ".json");
+            std::ofstream(std::filesystem::u8path(report), std::ios::binary) << r.out;
+            merge.push_back(report);
+        }
+        const std::string context = "round " + std::to_string(round) + ", seed " +
+                                    std::to_string(seed) + ", " + std::to_string(count) +
+                                    " shards, " + std::to_string(batch.Size()) + " entries";
+        EXPECT_EQ(batch.Snapshot(), filesAfter) << context;
+        const CliResult mergedText = Verifier(merge);
+        merge.push_back("--json");
+        const CliResult mergedJson = Verifier(merge);
+        EXPECT_EQ(mergedText.out, textRun.out) << context;
+        EXPECT_EQ(mergedText.status, textRun.status) << context << ": " << mergedText.err;
+        EXPECT_EQ(mergedJson.out, jsonRun.out) << context;
+        EXPECT_EQ(mergedJson.status, jsonRun.status) << context;
+        EXPECT_TRUE(mergedText.err.empty()) << mergedText.err;
+    }
+}
+
+// Every fate a file can meet survives the shard report: written, read back
+// and written again, the text and JSON lines are the ones the run wrote.
+TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
+    const auto report = [](auto setUp) {
+        FileReport r;
+        r.opened = true;
+        r.judgement.actualSize = 1179968;
+        r.judgement.fields = {"XY", 234, 0, 100, 9};
+        r.judgement.expectedSize = 1179900;
+        r.judgement.expectedName = "/d/XY~0234.05";
+        setUp(r);
+        return r;
+    };
+    const struct {
+        const char* name;
+        EntryStatus status;
+        std::optional<FileReport> report;
+    } cases[] = {
+        {"passed", EntryStatus::Passed, report([](FileReport& r) {
+             r.passed = true;
+             r.judgement.finding = Finding::Passed;
+         })},
+        {"missing", EntryStatus::Missing, std::nullopt},
+        {"missing with a reason", EntryStatus::Missing, report([](FileReport& r) {
+             r = {};
+             r.openError = "a folder";
+         })},
+        {"cannot open", EntryStatus::Failed, report([](FileReport& r) {
+             r = {};
+             r.openError = "Permission denied";
+         })},
+        {"cannot read", EntryStatus::Failed, report([](FileReport& r) { r.readFailed = true; })},
+        {"unknown format", EntryStatus::Failed, report([](FileReport& r) {
+             r.judgement.fields.formatCode = 10;
+             r.judgement.expectedSize.reset();
+             r.judgement.expectedName.clear();
+             r.judgement.finding = Finding::UnknownFormat;
+         })},
+        {"incomplete", EntryStatus::Failed, report([](FileReport& r) {
+             r.judgement.fields.recordCount.reset();
+             r.judgement.expectedSize.reset();
+             r.judgement.expectedName.clear();
+             r.judgement.finding = Finding::IncompleteHeader;
+         })},
+        {"bad name code", EntryStatus::Failed,
+         report([](FileReport& r) { r.judgement.finding = Finding::UnacceptableNameCode; })},
+        {"size out of range", EntryStatus::Failed,
+         report([](FileReport& r) { r.judgement.finding = Finding::SizeOutOfRange; })},
+        {"renamed", EntryStatus::Failed, report([](FileReport& r) {
+             r.judgement.finding = Finding::Marked;
+             r.judgement.wrongSize = true;
+             r.judgement.newName = "/d/XY~0234.05WS_-68";
+             r.rename = RenameOutcome::Renamed;
+         })},
+        {"target exists", EntryStatus::Failed, report([](FileReport& r) {
+             r.judgement.finding = Finding::Marked;
+             r.judgement.wrongName = r.judgement.wrongSize = true;
+             r.judgement.newName = "/d/XY~0234.05WN_WS_-68";
+             r.rename = RenameOutcome::TargetExists;
+             r.renameError = "File exists";
+         })},
+        {"dry run, not UTF-8", EntryStatus::Failed, report([](FileReport& r) {
+             r.judgement.finding = Finding::Marked;
+             r.judgement.wrongName = true;
+             r.judgement.expectedName = "/d\xff/XY~0234.05";
+             r.judgement.newName = "/d\xff/XY~0234.05WN_";
+             r.rename = RenameOutcome::Skipped;
+         })},
+    };
+    CliFileList list;
+    for (const auto& c : cases) {
+        list.Append(std::string("/d\xff/") + c.name, 7 + list.Entries().size());
+        list.SetStatus(list.Count() - 1, c.status);
+        if (c.report) {
+            list.AttachReport(list.Count() - 1, *c.report);
+        }
+    }
+    std::ostringstream shardReport;
+    WriteShardReport(list, {.failed = 9, .missing = 2}, "   9个文件有问题!", true,
+                     {{0, 1}, 19, "0123456789abcdef"}, shardReport);
+    std::string error;
+    auto read = ParseShardReport(shardReport.str(), "r.json", error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->of.listSize, 19u);
+    EXPECT_EQ(read->of.fingerprint, "0123456789abcdef");
+    EXPECT_TRUE(read->dryRun);
+    CliFileList back;
+    for (auto& entry : read->entries) {
+        back.Append(entry.caption, entry.position);
+        back.SetStatus(back.Count() - 1, entry.status);
+        if (entry.report) {
+            back.AttachReport(back.Count() - 1, std::move(*entry.report));
+        }
+    }
+    ASSERT_EQ(back.Count(), list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(back.Entries()[i].position, list.Entries()[i].position);
+        const auto dump = [](const CliFileList::Entry& entry) {
+            return FileJson(entry).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        };
+        EXPECT_EQ(dump(back.Entries()[i]), dump(list.Entries()[i])) << cases[i].name;
+    }
+    std::ostringstream text;
+    std::ostringstream textBack;
+    WriteTextReport(list, "", text);
+    WriteTextReport(back, "", textBack);
+    EXPECT_EQ(textBack.str(), text.str());
+}
+
+// Shard reports of one small list, written to files, for the refusals.
+class MergeRefusalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int f = 0; f < 8; ++f) {
+            paths.push_back(dir.WriteFile("f" + std::to_string(f) + "/XY~234.05",
+                                          dataheader::HeaderBytes(), dataheader::SizeFor(9, 100)));
+        }
+        for (int k = 0; k < 3; ++k) {
+            reports.push_back(Shard(k, 3, paths, true, "shard-" + std::to_string(k) + ".json"));
+        }
+    }
+    std::string Shard(int k, int count, std::vector<std::string> list, bool dryRun,
+                      const std::string& name) {
+        std::vector<std::string> args = {"--json", "--shard",
+                                         std::to_string(k) + "/" + std::to_string(count)};
+        if (dryRun) {
+            args.push_back("--dry-run");
+        }
+        args.insert(args.end(), list.begin(), list.end());
+        const CliResult r = Verifier(args);
+        EXPECT_NE(r.status, kUsageError) << r.err;
+        return dir.WriteFile(name, r.out);
+    }
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::string> reports;
+};
+
+TEST_F(MergeRefusalTest, ReportsThatAreNotOneListsShardsAreUsageErrors) {
+    auto otherList = paths;
+    otherList.pop_back();
+    const std::string foreign = Shard(1, 3, otherList, true, "foreign.json");
+    const std::string realRun = Shard(2, 3, paths, false, "real.json");
+    const std::string fourShards = Shard(2, 4, paths, true, "of-four.json");
+    const std::string plain = dir.WriteFile("plain.json", Verifier({"--json", paths[0]}).out);
+    std::string stoppedText;
+    {
+        std::ifstream in(std::filesystem::u8path(reports[2]));
+        stoppedText.assign(std::istreambuf_iterator<char>(in), {});
+        stoppedText.replace(stoppedText.rfind(", \"shard\""), 0, ", \"stopped\": true");
+    }
+    const std::string stopped = dir.WriteFile("stopped.json", stoppedText);
+    const std::string cut = dir.WriteFile("cut.json", stoppedText.substr(0, 60));
+    const struct {
+        const char* name;
+        std::vector<std::string> reports;
+        std::vector<std::string> named;  // what the message must name
+    } cases[] = {
+        {"missing", {reports[0], reports[2]}, {"shard 1/3 missing"}},
+        {"two missing", {reports[1]}, {"shard 0/3, 2/3 missing"}},
+        {"duplicated",
+         {reports[0], reports[1], reports[1], reports[2]},
+         {reports[1], "both shard 1/3"}},
+        {"another list", {reports[0], foreign, reports[2]}, {foreign, "not of the list"}},
+        {"real and dry runs", {reports[0], reports[1], realRun}, {realRun, "dry run"}},
+        {"other shard count", {reports[0], reports[1], fourShards}, {fourShards}},
+        {"not a shard report", {reports[0], reports[1], plain}, {plain, "not a shard"}},
+        {"stopped", {reports[0], reports[1], stopped}, {stopped, "stopped"}},
+        {"cut short", {reports[0], reports[1], cut}, {cut}},
+        {"no file", {reports[0], reports[1], dir.Str("none.json")}, {dir.Str("none.json")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--merge"};
+        args.insert(args.end(), c.reports.begin(), c.reports.end());
+        const CliResult r = Verifier(args);
+        EXPECT_EQ(r.status, kUsageError) << c.name;
+        EXPECT_TRUE(r.out.empty()) << c.name;
+        for (const auto& word : c.named) {
+            EXPECT_NE(r.err.find(word), std::string::npos) << c.name << ": " << r.err;
+        }
+    }
+    // The three reports of one list merge, in any order.
+    const CliResult good = Verifier({"--merge", reports[2], reports[0], reports[1]});
+    EXPECT_EQ(good.status, kSomeFailed) << good.err;
+}
+
+TEST_F(MergeRefusalTest, MergeTakesNothingButReports) {
+    for (const auto& extra : std::vector<std::vector<std::string>>{
+             {paths[0]}, {"--shard", "0/3"}, {"--dry-run"}, {"--undo"}, {"--journal", "j"}}) {
+        std::vector<std::string> args = {"--merge", reports[0], reports[1], reports[2]};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(Verifier(args).status, kUsageError) << extra.front();
+    }
+}
+
+TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
+    // Entries of different shards interleave in the list: the merge puts the
+    // failed ones at the top in list order, as the one run does.
+    std::vector<ShardReport> reports(2);
+    const EntryStatus statuses[] = {EntryStatus::Passed, EntryStatus::Missing, EntryStatus::Failed,
+                                    EntryStatus::Passed, EntryStatus::Failed};
+    for (int k = 0; k < 2; ++k) {
+        reports[k].name = "r" + std::to_string(k);
+        reports[k].of = {{k, 2}, 5, "f"};
+    }
+    for (std::uint64_t p = 0; p < 5; ++p) {
+        CliFileList::Entry entry;
+        entry.caption = "P" + std::to_string(p);
+        entry.status = statuses[p];
+        entry.position = p;
+        if (entry.status != EntryStatus::Missing) {
+            entry.report = std::make_unique<FileReport>();
+            entry.report->passed = entry.status == EntryStatus::Passed;
+        }
+        reports[p % 2].entries.push_back(std::move(entry));
+    }
+    std::string error;
+    const auto merged = MergeShardReports(std::move(reports), error);
+    ASSERT_TRUE(merged) << error;
+    std::string order;
+    for (const auto& entry : merged->list.Entries()) {
+        order += entry.caption + ":" + std::to_string(static_cast<int>(entry.status)) + " ";
+    }
+    // The worked example of the run: P1 M2 F3 P4 F5 gives F3 F5 P1 P4 M2.
+    EXPECT_EQ(order, "P2:2 P4:2 P0:0 P3:0 P1:1 ");
+    EXPECT_EQ(merged->result.failed, 2);
+    EXPECT_EQ(merged->result.missing, 1);
+    EXPECT_EQ(merged->summary, "   2个文件有问题!");
+}
+
+}  // namespace
+}  // namespace datacheck::cli
