@@ -15,6 +15,7 @@
 #include "cli/ShardReport.h"
 #include "cli/TextReport.h"
 #include "core/run/ShardAssignment.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -23,18 +24,8 @@ namespace {
 
 using test::TempDir;
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult Verifier(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(args, in, out, err, NativeFileSystem());
-    return {status, out.str(), err.str()};
+test::CliOutcome Verifier(const std::vector<std::string>& args) {
+    return test::RunCliInProcess(args);
 }
 
 std::string Number(int n) {
@@ -185,10 +176,10 @@ TEST(MergeTest, ShardsMergedEqualOneRunOverManyRandomLists) {
         };
 
         batch.Make(list);
-        const CliResult textRun = Verifier(with({}));
+        const test::CliOutcome textRun = Verifier(with({}));
         const auto filesAfter = batch.Snapshot();
         batch.Make(list);
-        const CliResult jsonRun = Verifier(with({"--json"}));
+        const test::CliOutcome jsonRun = Verifier(with({"--json"}));
 
         batch.Make(list);
         const int count = 1 + static_cast<int>(random() % 5);
@@ -198,7 +189,7 @@ TEST(MergeTest, ShardsMergedEqualOneRunOverManyRandomLists) {
         std::vector<std::string> merge = {"--merge"};
         for (const int k : order) {
             const std::string shard = std::to_string(k) + "/" + std::to_string(count);
-            const CliResult r = Verifier(with({"--json", "--shard", shard}));
+            const test::CliOutcome r = Verifier(with({"--json", "--shard", shard}));
             ASSERT_NE(r.status, kUsageError) << r.err;
             const std::string report = dir.Str("shard-" + std::to_string(k) + ".json");
             std::ofstream(std::filesystem::u8path(report), std::ios::binary) << r.out;
@@ -208,9 +199,9 @@ TEST(MergeTest, ShardsMergedEqualOneRunOverManyRandomLists) {
                                     std::to_string(seed) + ", " + std::to_string(count) +
                                     " shards, " + std::to_string(batch.Size()) + " entries";
         EXPECT_EQ(batch.Snapshot(), filesAfter) << context;
-        const CliResult mergedText = Verifier(merge);
+        const test::CliOutcome mergedText = Verifier(merge);
         merge.push_back("--json");
-        const CliResult mergedJson = Verifier(merge);
+        const test::CliOutcome mergedJson = Verifier(merge);
         EXPECT_EQ(mergedText.out, textRun.out) << context;
         EXPECT_EQ(mergedText.status, textRun.status) << context << ": " << mergedText.err;
         EXPECT_EQ(mergedJson.out, jsonRun.out) << context;
@@ -348,7 +339,7 @@ protected:
             args.push_back("--dry-run");
         }
         args.insert(args.end(), list.begin(), list.end());
-        const CliResult r = Verifier(args);
+        const test::CliOutcome r = Verifier(args);
         EXPECT_NE(r.status, kUsageError) << r.err;
         return dir.WriteFile(name, r.out);
     }
@@ -393,7 +384,7 @@ TEST_F(MergeRefusalTest, ReportsThatAreNotOneListsShardsAreUsageErrors) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--merge"};
         args.insert(args.end(), c.reports.begin(), c.reports.end());
-        const CliResult r = Verifier(args);
+        const test::CliOutcome r = Verifier(args);
         EXPECT_EQ(r.status, kUsageError) << c.name;
         EXPECT_TRUE(r.out.empty()) << c.name;
         for (const auto& word : c.named) {
@@ -401,7 +392,7 @@ TEST_F(MergeRefusalTest, ReportsThatAreNotOneListsShardsAreUsageErrors) {
         }
     }
     // The three reports of one list merge, in any order.
-    const CliResult good = Verifier({"--merge", reports[2], reports[0], reports[1]});
+    const test::CliOutcome good = Verifier({"--merge", reports[2], reports[0], reports[1]});
     EXPECT_EQ(good.status, kSomeFailed) << good.err;
 }
 

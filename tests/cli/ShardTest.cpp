@@ -13,6 +13,7 @@
 #include "cli/ShardedList.h"
 #include "core/rule/ExpectedName.h"
 #include "core/run/ShardAssignment.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -243,18 +244,8 @@ TEST(ShardJournalNameTest, EachShardItsOwnJournal) {
     EXPECT_EQ(ShardJournalName("", ShardSpec{1, 2}), "");
 }
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult Verifier(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(args, in, out, err, NativeFileSystem());
-    return {status, out.str(), err.str()};
+test::CliOutcome Verifier(const std::vector<std::string>& args) {
+    return test::RunCliInProcess(args);
 }
 
 TEST(ShardCliTest, EachShardJournalsAndUndoesItsOwnRenames) {
@@ -282,7 +273,7 @@ TEST(ShardCliTest, EachShardJournalsAndUndoesItsOwnRenames) {
     ASSERT_TRUE(std::filesystem::exists(dir.NativePath("journal-1.jsonl")));
     EXPECT_FALSE(std::filesystem::exists(dir.NativePath("journal-%K.jsonl")));
 
-    const CliResult undo = Verifier({"--undo", "--shard", "1/2", "--journal", journal});
+    const test::CliOutcome undo = Verifier({"--undo", "--shard", "1/2", "--journal", journal});
     EXPECT_EQ(undo.status, kAllPassed) << undo.err;
     // Shard 1's files are back, shard 0's keep their new names.
     auto after = dir.Snapshot();
@@ -303,7 +294,7 @@ TEST(ShardCliTest, RefusesAListThatMixesRelativeAndAbsolutePaths) {
     TempDir dir;
     const std::string absolute =
         dir.WriteFile("XY~0234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
-    const CliResult r = Verifier({"--shard", "0/2", absolute, "relative/XY~0234.05"});
+    const test::CliOutcome r = Verifier({"--shard", "0/2", absolute, "relative/XY~0234.05"});
     EXPECT_EQ(r.status, kUsageError);
     EXPECT_NE(r.err.find("relative/XY~0234.05"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
@@ -317,7 +308,7 @@ TEST(ShardCliTest, AShardWithoutEntriesReportsTheWholeList) {
         dir.WriteFile("XY~0234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const int mine = ShardOf(path, NativeFileSystem().FolderSeparator(), 2);
     const std::string other = std::to_string(1 - mine) + "/2";
-    const CliResult r = Verifier({"--json", "--shard", other, path, path});
+    const test::CliOutcome r = Verifier({"--json", "--shard", other, path, path});
     EXPECT_EQ(r.status, kAllPassed) << r.err;
     EXPECT_NE(r.out.find("\"files\": []"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"list_size\":2"), std::string::npos) << r.out;
