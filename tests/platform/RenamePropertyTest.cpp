@@ -101,7 +101,11 @@ public:
         const std::string header = HeaderBytes(
             {f.nameCode, std::to_string(*f.nameNumber), std::to_string(*f.extensionNumber),
              std::to_string(*f.recordCount), std::to_string(*f.formatCode)});
-        const std::int64_t expectedSize = dataheader::SizeFor(*f.formatCode, *f.recordCount);
+        // A format without a row has no size to expect: any length will do, as
+        // the file fails by its format whatever its length.
+        const std::int64_t expectedSize = unknownFormat
+                                              ? 2132 + *f.recordCount
+                                              : dataheader::SizeFor(*f.formatCode, *f.recordCount);
         const std::string expectedName =
             JudgeDataFile(f, dir_.Str("any"), expectedSize, '/').expectedName;
 
