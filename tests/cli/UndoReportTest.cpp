@@ -16,6 +16,7 @@
 #include "tests/support/CliRunner.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/StoppingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -29,23 +30,8 @@ namespace {
 using dataheader::HeaderBytes;
 using dataheader::HeaderText;
 using dataheader::SizeFor;
+using test::StoppingFileSystem;
 using test::TempDir;
-
-// Asks to stop, as SIGINT would, at the `renames`-th rename.
-class StoppingFileSystem final : public test::ForwardingFileSystem {
-public:
-    StoppingFileSystem(std::atomic<int>& stop, int renames) : stop_(stop), renames_(renames) {}
-    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
-        if (--renames_ == 0) {
-            stop_.store(2);
-        }
-        return ForwardingFileSystem::RenameNoReplace(from, to);
-    }
-
-private:
-    std::atomic<int>& stop_;
-    int renames_;
-};
 
 // Memory runs out at the `n`-th look at a file.
 class ExhaustedFileSystem final : public test::ForwardingFileSystem {

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace datacheck {
 
@@ -18,5 +23,20 @@ struct PosixCalls {
 
     static PosixCalls System();
 };
+
+// pread of up to `count` bytes at `at`, again when a signal cut it short;
+// nothing, with errno set, on an error.
+inline std::optional<std::size_t> ReadAtRetrying(int fd, char* data, std::size_t count,
+                                                 std::uint64_t at) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, count, static_cast<off_t>(at));
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
 
 }  // namespace datacheck

@@ -47,15 +47,7 @@ public:
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
         const auto readSome = [this](std::uint64_t at, char* data,
                                      std::size_t count) -> std::optional<std::size_t> {
-            for (;;) {
-                const ssize_t n = ::pread(fd_, data, count, static_cast<off_t>(at));
-                if (n >= 0) {
-                    return static_cast<std::size_t>(n);
-                }
-                if (errno != EINTR) {
-                    return std::nullopt;
-                }
-            }
+            return ReadAtRetrying(fd_, data, count, at);
         };
         return ReadUntilFull(readSome, offset, buffer, size_);
     }

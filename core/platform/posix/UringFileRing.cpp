@@ -12,6 +12,7 @@
 
 #include "core/platform/FileRing.h"
 #include "core/platform/ReadUntilFull.h"
+#include "core/platform/posix/PosixCalls.h"
 #include "core/platform/posix/PosixFileSystem.h"
 
 namespace datacheck {
@@ -54,15 +55,7 @@ public:
                 std::memcpy(data, bytes_ + at, n);
                 return n;
             }
-            for (;;) {
-                const ssize_t n = ::pread(fd_, data, count, static_cast<off_t>(at));
-                if (n >= 0) {
-                    return static_cast<std::size_t>(n);
-                }
-                if (errno != EINTR) {
-                    return std::nullopt;
-                }
-            }
+            return ReadAtRetrying(fd_, data, count, at);
         };
         return ReadUntilFull(readSome, offset, buffer, size_);
     }
