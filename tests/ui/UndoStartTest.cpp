@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,10 +27,12 @@ namespace {
 
 #ifdef _WIN32
 const QList<QByteArray> kStateVariables = {"LOCALAPPDATA"};
-const QString kNotAFolder = QStringLiteral("文件夹不存在");
+// The system's own Chinese words, where it has them, differ between Windows
+// and Wine: any Chinese reason will do.
+const QString kNotAFolder;
 #else
 const QList<QByteArray> kStateVariables = {"XDG_STATE_HOME", "HOME"};
-const QString kNotAFolder = QStringLiteral("路径中有一段不是文件夹");
+const QString kNotAFolder = QStringLiteral("不是目录");  // ENOTDIR
 #endif
 
 // Points the user's state folder at `folder` (none when empty) while it lives.
@@ -347,9 +350,19 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
     MessageDialog::SetNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
     main.sbnStartClick(nullptr);
 
-    QCOMPARE(MessageDialog::Shown(),
-             QStringList{QStringLiteral("无法写改名记录（") + reason +
-                         QStringLiteral("），这次改名将无法撤销。仍然开始？")});
+    const QString prefix = QStringLiteral("无法写改名记录（");
+    const QString suffix = QStringLiteral("），这次改名将无法撤销。仍然开始？");
+    QCOMPARE(MessageDialog::Shown().size(), 1);
+    const QString question = MessageDialog::Shown()[0];
+    QVERIFY2(question.startsWith(prefix) && question.endsWith(suffix), qPrintable(question));
+    const QString said =
+        question.mid(prefix.size(), question.size() - prefix.size() - suffix.size());
+    if (reason.isEmpty()) {
+        QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(said));
+    } else {
+        QCOMPARE(said, reason);
+    }
     if (yes) {
         QCOMPARE(States(main), QStringLiteral("2"));
         QCOMPARE(Bytes(file.renamed), file.bytes);
