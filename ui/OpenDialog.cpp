@@ -414,7 +414,15 @@ QStringList FileDialogWidget::TypedFiles() const {
     for (const QString& typed : names) {
         // In Qt's own form, as the dialog's other paths: "\" typed on Windows.
         const QString name = QDir::fromNativeSeparators(typed);
-        files << (QFileInfo(name).isAbsolute() ? name : dir.absoluteFilePath(name));
+        if (!QFileInfo(name).isAbsolute()) {
+            files << dir.absoluteFilePath(name);
+        } else if (name.startsWith(QLatin1Char('/')) && !name.startsWith(QStringLiteral("//")) &&
+                   QDir::rootPath() != QStringLiteral("/")) {
+            // Windows: a path from the root of no drive is on the current one.
+            files << QFileInfo(name).absoluteFilePath();
+        } else {
+            files << name;
+        }
     }
     return files;
 }

@@ -296,7 +296,10 @@ TEST(ShardCliTest, RefusesAListThatMixesRelativeAndAbsolutePaths) {
         dir.WriteFile("XY~0234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     const test::CliOutcome r = Verifier({"--shard", "0/2", absolute, "relative/XY~0234.05"});
     EXPECT_EQ(r.status, kUsageError);
-    EXPECT_NE(r.err.find("relative/XY~0234.05"), std::string::npos) << r.err;
+    // The entry as the run names it: with the platform's own separator.
+    const std::string relative =
+        std::string("relative") + NativeFileSystem().FolderSeparator() + "XY~0234.05";
+    EXPECT_NE(r.err.find(relative), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
     // Without shards the same list is one run's business.
     EXPECT_EQ(Verifier({absolute, "relative/XY~0234.05"}).status, kSomeMissing);

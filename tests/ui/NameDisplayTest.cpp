@@ -51,10 +51,21 @@ void NameDisplayTest::captionOfBytes_data() {
 void NameDisplayTest::captionOfBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, caption);
+#ifdef _WIN32
+    // Windows names its files in UTF-16: the list never holds a name that is
+    // not UTF-8 there.
+    if (!QString::fromUtf8(bytes).toUtf8().startsWith(bytes) ||
+        QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter)) {
+        QSKIP("Windows names are UTF-16; no name there is not UTF-8");
+    }
+#endif
     QCOMPARE(PathCaption(std::string_view(bytes.constData(), bytes.size())), caption);
 }
 
 void NameDisplayTest::listKeepsTheBytes() {
+#ifdef _WIN32
+    QSKIP("Windows names are UTF-16; no name there is not UTF-8");
+#endif
     Windows windows;
     FileListModel& items = windows.main().Items();
     const std::string gbk = "/gbk/\xb9\xdb\xb2\xe2.05";
