@@ -414,15 +414,7 @@ QStringList FileDialogWidget::TypedFiles() const {
     for (const QString& typed : names) {
         // In Qt's own form, as the dialog's other paths: "\" typed on Windows.
         const QString name = QDir::fromNativeSeparators(typed);
-        if (!QFileInfo(name).isAbsolute()) {
-            files << dir.absoluteFilePath(name);
-        } else if (name.startsWith(QLatin1Char('/')) && !name.startsWith(QStringLiteral("//")) &&
-                   QDir::rootPath() != QStringLiteral("/")) {
-            // Windows: a path from the root of no drive is on the current one.
-            files << QFileInfo(name).absoluteFilePath();
-        } else {
-            files << name;
-        }
+        files << (QFileInfo(name).isAbsolute() ? name : dir.absoluteFilePath(name));
     }
     return files;
 }
@@ -499,9 +491,13 @@ void TOpenDialog::Confirmed(const QStringList& files) {
     files_.reserve(files.size());
     for (const QString& file : files) {
         // Full paths: the folder and the name joined, unless the name is one.
-        files_.append(QDir::toNativeSeparators(QDir::isAbsolutePath(file)
-                                                   ? QDir::cleanPath(file)
-                                                   : QFileInfo(file).absoluteFilePath()));
+        // A path from the root of no drive (Windows: "/x") is on the current
+        // drive, which only QFileInfo knows.
+        const bool whole = QDir::isAbsolutePath(file) && (QDir::rootPath() == QStringLiteral("/") ||
+                                                          !file.startsWith(QLatin1Char('/')) ||
+                                                          file.startsWith(QStringLiteral("//")));
+        files_.append(QDir::toNativeSeparators(whole ? QDir::cleanPath(file)
+                                                     : QFileInfo(file).absoluteFilePath()));
     }
     fileName_ = files_.isEmpty() ? QString() : files_.front();
 }
