@@ -17,6 +17,7 @@ set -uo pipefail
 
 program=${1:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
 make_data_header=${2:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+# shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/x-session.sh"
 require_tools Xvfb openbox xdotool xwininfo xclip cmp
 

@@ -17,6 +17,7 @@ export WINEDEBUG=-all
 export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
+# shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/../e2e/x-session.sh"
 require_tools xdotool cmp
 own_prefix=""
@@ -37,6 +38,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 echo "X server on $DISPLAY, Wine prefix $WINEPREFIX"
 
+# shellcheck source=tests/windows/data-header-maker.sh
 source "$(dirname "$0")/data-header-maker.sh" "$work"
 folder="$work/观测 数据"
 originals="$work/originals"
@@ -50,7 +52,6 @@ for i in 1 2 3 4; do
 done
 
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
-app_pid=$!
 caption='检查并生成inpw.dat'
 title='用于特定数据大小检查'
 wid=""
