@@ -113,7 +113,7 @@ TEST(FolderKeyTest, RenamesStayInTheKeyOfTheirPath) {
 TEST(ShardSpecTest, OnlyKOfNWithKBelowN) {
     const struct {
         const char* text;
-        std::optional<std::pair<int, int>> spec;
+        std::optional<std::pair<int, int>> shard;
     } cases[] = {{"0/1", {{0, 1}}},
                  {"3/4", {{3, 4}}},
                  {"4/4", {}},
@@ -129,10 +129,10 @@ TEST(ShardSpecTest, OnlyKOfNWithKBelowN) {
                  {"0/1000000", {{0, 1000000}}},
                  {"0/1000001", {}}};
     for (const auto& c : cases) {
-        const auto spec = ParseShardSpec(c.text);
-        ASSERT_EQ(spec.has_value(), c.spec.has_value()) << c.text;
-        if (spec) {
-            EXPECT_EQ(std::make_pair(spec->index, spec->count), *c.spec) << c.text;
+        const auto parsed = ParseShardSpec(c.text);
+        ASSERT_EQ(parsed.has_value(), c.shard.has_value()) << c.text;
+        if (parsed) {
+            EXPECT_EQ(std::make_pair(parsed->index, parsed->count), *c.shard) << c.text;
         }
     }
 }
