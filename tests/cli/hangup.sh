@@ -3,9 +3,10 @@
 # so far are reported, the program ends with 129 (128 + 1), and an undo puts
 # every name back. strace slows each rename so that the signal comes mid-run.
 #
-#   tests/cli/hangup.sh PATH/TO/datacheck-cli
+#   tests/cli/hangup.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -euo pipefail
 cli=$(realpath "$1")
+maker=$(realpath "$2")
 export ASAN_OPTIONS=detect_leaks=0  # LeakSanitizer cannot work under ptrace
 
 if ! strace -f -o /dev/null true 2>/dev/null; then
@@ -17,17 +18,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A data file of format 11 with no records (2132 bytes) that belongs under
-# XY-<number>.05; named in lower case, so the run renames it.
+# XY-<number>.05, written by the tests' one header maker.
 make_file() {  # path number
-  local s
-  s=$(printf '%128s' '')
-  s="${s:0:10}XY${s:12}"
-  s="${s:0:42}$2${s:$((42 + ${#2}))}"
-  s="${s:0:82}0${s:83}"
-  s="${s:0:118}0${s:119}"
-  s="${s:0:122}11${s:124}"
-  printf '%s' "$s" >"$1"
-  truncate -s 2132 "$1"
+  "$maker" --size expected "$1" XY "$2" 0 0 11
 }
 
 mkdir "$work/files"

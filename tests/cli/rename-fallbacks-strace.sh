@@ -6,6 +6,7 @@
 #   tests/strace/rename-fallbacks.sh PATH/TO/datacheck-cli
 set -euo pipefail
 cli=$(realpath "$1")
+maker=$(realpath "$2")
 # LeakSanitizer cannot work under ptrace.
 export ASAN_OPTIONS=detect_leaks=0
 
@@ -20,17 +21,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A data file of format 11 with no records (2132 bytes) that belongs under
-# XY-<number>.05.
+# XY-<number>.05, written by the tests' one header maker.
 make_file() {  # path number
-  local s
-  s=$(printf '%128s' '')
-  s="${s:0:10}XY${s:12}"
-  s="${s:0:42}$2${s:$((42 + ${#2}))}"
-  s="${s:0:82}0${s:83}"
-  s="${s:0:118}0${s:119}"
-  s="${s:0:122}11${s:124}"
-  printf '%s' "$s" >"$1"
-  truncate -s 2132 "$1"
+  "$maker" --size expected "$1" XY "$2" 0 0 11
 }
 
 # Runs the verifier with the given strace injections; its output goes to $out.
