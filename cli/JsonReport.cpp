@@ -1,8 +1,10 @@
 #include "cli/JsonReport.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "cli/Base64.h"
+#include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/Utf8.h"
 
@@ -11,49 +13,136 @@ namespace {
 
 constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
 
-void AddPath(nlohmann::ordered_json& file, const std::string& key, const std::string& path) {
-    AddJsonPath(file, key, path);
+void AppendNumber(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
 }
 
 }  // namespace
 
-nlohmann::ordered_json FileJson(const CliFileList::Entry& entry) {
-    nlohmann::ordered_json file;
-    AddPath(file, "path", entry.caption);
-    file["status"] = StatusWord(entry.status);
+void AppendJsonString(std::string& out, std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        // The replacement of bad bytes is the JSON library's: one rule for
+        // every report.
+        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, kReplace);
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+                break;
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+void AppendJsonPath(std::string& out, std::string_view key, std::string_view path) {
+    AppendKey(out, key);
+    AppendJsonString(out, path);
+    if (!IsValidUtf8(path)) {
+        out += ",\"";
+        out += key;
+        out += "_bytes\":\"";
+        out += Base64(path);
+        out += '"';
+    }
+}
+
+void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry) {
+    out += "{\"path\":";
+    AppendJsonString(out, entry.caption);
+    if (!IsValidUtf8(entry.caption)) {
+        out += ",\"path_bytes\":\"";
+        out += Base64(entry.caption);
+        out += '"';
+    }
+    out += ",\"status\":\"";
+    out += StatusWord(entry.status);
+    out += '"';
     if (!entry.report) {
-        return file;
+        return;
     }
     const FileReport& r = *entry.report;
     if (entry.status == EntryStatus::Missing) {
-        file["reason"] = r.openError;  // why the path could not be examined
-        return file;
+        AppendKey(out, "reason");  // why the path could not be examined
+        AppendJsonString(out, r.openError);
+        return;
     }
     const Judgement& j = r.judgement;
     if (r.opened) {
-        file["actual_size"] = j.actualSize;
+        AppendKey(out, "actual_size");
+        AppendNumber(out, j.actualSize);
     }
     if (j.fields.formatCode) {
-        file["format_code"] = *j.fields.formatCode;
+        AppendKey(out, "format_code");
+        AppendNumber(out, *j.fields.formatCode);
     }
     if (j.expectedSize) {
-        file["expected_size"] = *j.expectedSize;
+        AppendKey(out, "expected_size");
+        AppendNumber(out, *j.expectedSize);
     }
     if (!j.expectedName.empty()) {
-        AddPath(file, "expected_name", j.expectedName);
+        AppendJsonPath(out, "expected_name", j.expectedName);
     }
     if (j.finding == Finding::Marked) {
-        AddPath(file, "new_name", j.newName);
-        file["renamed"] = r.rename == RenameOutcome::Renamed;
+        AppendJsonPath(out, "new_name", j.newName);
+        AppendKey(out, "renamed");
+        out += r.rename == RenameOutcome::Renamed ? "true" : "false";
     }
     if (!r.passed) {
         std::string reason = FailureReason(r);
         if (r.rename == RenameOutcome::TargetExists || r.rename == RenameOutcome::Failed) {
             reason += "; not renamed: " + r.renameError;
         }
-        file["reason"] = reason;
+        AppendKey(out, "reason");
+        AppendJsonString(out, reason);
     }
-    return file;
+}
+
+void AppendFileJson(std::string& out, const CliFileList::Entry& entry) {
+    AppendFileJsonFields(out, entry);
+    out += '}';
 }
 
 void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const std::string& path) {
@@ -67,25 +156,52 @@ std::string JsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, kReplace);
 }
 
-void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
-                     bool dryRun, std::ostream& out) {
-    out << "{\"files\": [";
-    bool first = true;
-    for (const auto& entry : list.Entries()) {
-        out << (first ? "\n  " : ",\n  ") << FileJson(entry).dump(-1, ' ', false, kReplace);
-        first = false;
-    }
-    out << (first ? "" : "\n") << "], \"failed\": " << result.failed
-        << ", \"missing\": " << result.missing
-        << ", \"summary\": " << nlohmann::json(summary).dump(-1, ' ', false, kReplace)
-        << ", \"dry_run\": " << (dryRun ? "true" : "false");
+void AppendJsonReportTail(std::string& out, const RunResult& result, const std::string& summary,
+                          bool dryRun) {
+    out += "], \"failed\": ";
+    AppendNumber(out, result.failed);
+    out += ", \"missing\": ";
+    AppendNumber(out, result.missing);
+    out += ", \"summary\": ";
+    AppendJsonString(out, summary);
+    out += ", \"dry_run\": ";
+    out += dryRun ? "true" : "false";
     if (result.stopped) {
-        out << ", \"stopped\": true, \"not_checked\": " << result.notReached;
+        out += ", \"stopped\": true, \"not_checked\": ";
+        AppendNumber(out, result.notReached);
         if (result.outOfMemory) {
-            out << ", \"out_of_memory\": true";
+            out += ", \"out_of_memory\": true";
         }
     }
-    out << "}\n";
+}
+
+void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
+                     bool dryRun, std::ostream& out) {
+    WriteJsonReport(
+        [&list](const auto& visit) {
+            for (const auto& entry : list.Entries()) {
+                visit(entry);
+            }
+        },
+        result, summary, dryRun, out);
+}
+
+void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
+                     const std::string& summary, bool dryRun, std::ostream& out) {
+    std::string piece = "{\"files\": [";
+    bool first = true;
+    entries([&](const CliFileList::Entry& entry) {
+        piece += first ? "\n  " : ",\n  ";
+        AppendFileJson(piece, entry);
+        first = false;
+        FlushReportPiece(piece, out);
+    });
+    if (!first) {
+        piece += '\n';
+    }
+    AppendJsonReportTail(piece, result, summary, dryRun);
+    piece += "}\n";
+    FlushReportPiece(piece, out, 0);
 }
 
 }  // namespace datacheck::cli

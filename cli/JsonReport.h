@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/CliFileList.h"
+#include "cli/ReportPiece.h"
 #include "core/run/VerificationRun.h"
 
 namespace datacheck::cli {
@@ -21,10 +23,25 @@ void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const s
 // `value` as one line of JSON, bad bytes of texts replaced by U+FFFD.
 std::string JsonText(const nlohmann::ordered_json& value);
 
-// One entry of the "files" array.
-nlohmann::ordered_json FileJson(const CliFileList::Entry& entry);
+// `text` as a JSON string, quoted, bad bytes replaced by U+FFFD: the same
+// bytes as JsonText writes for it, without building a JSON value.
+void AppendJsonString(std::string& out, std::string_view text);
+// ,"key":"path" and, when the path is not valid UTF-8, ,"key_bytes":"base64".
+void AppendJsonPath(std::string& out, std::string_view key, std::string_view path);
+
+// One entry of the "files" array, as one line; the Fields form leaves the
+// object open, for a shard's report to add its own fields.
+void AppendFileJson(std::string& out, const CliFileList::Entry& entry);
+void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry);
+
+// What follows the last entry, from "]" to the last field of a run's report;
+// the caller closes the object (a shard's report adds "shard" first).
+void AppendJsonReportTail(std::string& out, const RunResult& result, const std::string& summary,
+                          bool dryRun);
 
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out);
+void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
+                     const std::string& summary, bool dryRun, std::ostream& out);
 
 }  // namespace datacheck::cli

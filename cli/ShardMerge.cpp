@@ -2,60 +2,88 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "cli/CliApp.h"
 #include "cli/CliOptions.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
+#include "cli/RecordedEntry.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
 
 namespace datacheck::cli {
 namespace {
 
+constexpr std::uint32_t kNoShard = std::numeric_limits<std::uint32_t>::max();
+
 std::string ShardName(const ShardSpec& shard) {
     return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
+
+// The whole list as the shards recorded it, walked as one run walks its list:
+// an exchange moves a position in the order, the records stay where they are.
+class RecordedList final : public FileList {
+public:
+    RecordedList(const std::vector<ShardRecords>& shards, const std::vector<RecordSlot>& slots,
+                 std::vector<std::uint64_t>& order, std::vector<EntryStatus>& statuses)
+        : shards_(shards), slots_(slots), order_(order), statuses_(statuses) {}
+
+    RecordedHead Head(std::uint64_t position) const {
+        const RecordSlot& slot = slots_[position];
+        return ReadRecordedHead(shards_[slot.shard].records, slot.at);
+    }
+    int Count() const override { return static_cast<int>(order_.size()); }
+    std::string Caption(int index) const override {
+        return std::string(Head(order_[static_cast<std::size_t>(index)]).path);
+    }
+    void SetCaption(int, const std::string&) override {
+        throw std::logic_error("the captions of a merged list are its reports'");
+    }
+    EntryStatus Status(int index) const override {
+        return statuses_[static_cast<std::size_t>(index)];
+    }
+    void SetStatus(int index, EntryStatus status) override {
+        statuses_[static_cast<std::size_t>(index)] = status;
+    }
+    void Exchange(int a, int b) override {
+        std::swap(order_[static_cast<std::size_t>(a)], order_[static_cast<std::size_t>(b)]);
+        std::swap(statuses_[static_cast<std::size_t>(a)], statuses_[static_cast<std::size_t>(b)]);
+    }
+
+private:
+    const std::vector<ShardRecords>& shards_;
+    const std::vector<RecordSlot>& slots_;
+    std::vector<std::uint64_t>& order_;
+    std::vector<EntryStatus>& statuses_;
+};
 
 // Answers each turn with the fate its file met in its shard. A turn's entry
 // is the whole list's entry at that position: the run only ever exchanges an
 // entry with one above it.
 class RecordedChecker final : public FileChecker {
 public:
-    explicit RecordedChecker(std::vector<CliFileList::Entry*> byPosition)
-        : byPosition_(std::move(byPosition)) {}
+    explicit RecordedChecker(const RecordedList& list) : list_(list) {}
     bool Exists(const std::string&) override {
-        current_ = byPosition_[next_++];
-        return current_->status != EntryStatus::Missing;
+        status_ = list_.Head(next_++).status;
+        return status_ != EntryStatus::Missing;
     }
-    FileReport Verify(const std::string&) override { return std::move(*current_->report); }
-    std::string WhyMissing() const override {
-        return current_->report ? current_->report->openError : std::string{};
-    }
-
-private:
-    std::vector<CliFileList::Entry*> byPosition_;
-    std::size_t next_ = 0;
-    CliFileList::Entry* current_ = nullptr;
-};
-
-class Attach final : public RunObserver {
-public:
-    explicit Attach(CliFileList& list) : list_(list) {}
-    void Verified(int index, FileReport report) override {
-        list_.AttachReport(index, std::move(report));
-    }
-    void Missing(int index, const std::string& reason) override {
-        if (!reason.empty()) {
-            list_.AttachMissingReason(index, reason);
-        }
+    FileReport Verify(const std::string&) override {
+        FileReport report;
+        report.passed = status_ == EntryStatus::Passed;
+        return report;
     }
 
 private:
-    CliFileList& list_;
+    const RecordedList& list_;
+    std::uint64_t next_ = 0;
+    EntryStatus status_ = EntryStatus::None;
 };
 
 class CaptionHost final : public RunHost {
@@ -70,9 +98,9 @@ private:
 };
 
 // The reports, checked to be all the shards of one list, each once.
-bool CheckShards(const std::vector<ShardReport>& reports, std::string& error) {
-    const ShardReport& first = reports.front();
-    std::vector<const ShardReport*> byIndex(static_cast<std::size_t>(first.of.shard.count));
+bool CheckShards(const std::vector<ShardRecords>& reports, std::string& error) {
+    const ShardRecords& first = reports.front();
+    std::vector<const ShardRecords*> byIndex(static_cast<std::size_t>(first.of.shard.count));
     for (const auto& report : reports) {
         const auto& of = report.of;
         if (of.shard.count != first.of.shard.count || of.listSize != first.of.listSize ||
@@ -114,58 +142,131 @@ bool CheckShards(const std::vector<ShardReport>& reports, std::string& error) {
     return true;
 }
 
+// Which report holds each position of the list, for every position.
+class DenseSlots {
+public:
+    explicit DenseSlots(std::uint64_t size) : slots(size, RecordSlot{0, kNoShard}) {}
+    std::uint32_t HolderOf(std::uint64_t position) const { return slots[position].shard; }
+    void Hold(std::uint64_t position, RecordSlot slot) { slots[position] = slot; }
+    std::vector<RecordSlot> slots;
+};
+
+// The same for the positions the reports hold only.
+class SparseSlots {
+public:
+    std::uint32_t HolderOf(std::uint64_t position) const {
+        const auto found = slots_.find(position);
+        return found == slots_.end() ? kNoShard : found->second;
+    }
+    void Hold(std::uint64_t position, RecordSlot slot) { slots_[position] = slot.shard; }
+
+private:
+    std::unordered_map<std::uint64_t, std::uint32_t> slots_;
+};
+
+// Puts each report's entries at their positions: each within the list, none
+// twice, each one checked. False, with the first entry that is not, naming it
+// and its report.
+template <typename Slots>
+bool PlaceEntries(const std::vector<ShardRecords>& shards, std::uint64_t size, Slots& slots,
+                  std::string& error) {
+    CliFileList::Entry skipped;
+    for (std::uint32_t k = 0; k < shards.size(); ++k) {
+        const ShardRecords& shard = shards[k];
+        std::size_t at = 0;
+        for (std::uint64_t n = 0; n < shard.count; ++n) {
+            const RecordedHead head = ReadRecordedHead(shard.records, at);
+            const std::uint64_t p = head.position;
+            if (p >= size) {
+                error = ShownPath(shard.name) + ": entry " + std::to_string(p) +
+                        " is beyond the list's " + std::to_string(size) + " entries";
+                return false;
+            }
+            if (const std::uint32_t holder = slots.HolderOf(p); holder != kNoShard) {
+                error = ShownPath(shard.name) + ": entry " + std::to_string(p) + " is also in " +
+                        ShownPath(shards[holder].name);
+                return false;
+            }
+            if (head.status != EntryStatus::Missing && !head.hasReport) {
+                error = ShownPath(shard.name) + ": entry " + std::to_string(p) + " was not checked";
+                return false;
+            }
+            slots.Hold(p, {at, k});
+            at = SkipRecordedEntry(shard.records, at);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<MergedRun> MergeShardReports(std::vector<ShardReport> reports, std::string& error) {
-    if (reports.empty()) {
+void MergedRun::ForEachEntry(const std::function<void(const CliFileList::Entry&)>& visit) const {
+    CliFileList::Entry entry;  // one entry, its storage reused for each
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const RecordSlot& slot = byPosition_[order_[i]];
+        ReadRecordedEntry(shards_[slot.shard].records, slot.at, entry);
+        entry.status = statuses_[i];
+        visit(entry);
+    }
+}
+
+std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std::string& error) {
+    if (shards.empty()) {
         error = "no reports to merge";
         return std::nullopt;
     }
-    if (!CheckShards(reports, error)) {
+    if (!CheckShards(shards, error)) {
         return std::nullopt;
     }
-    const std::uint64_t size = reports.front().of.listSize;
-    std::vector<CliFileList::Entry*> byPosition(size);
-    std::vector<const ShardReport*> holder(size);
-    for (auto& report : reports) {
-        for (auto& entry : report.entries) {
-            const std::uint64_t p = entry.position;
-            if (p >= size) {
-                error = ShownPath(report.name) + ": entry " + std::to_string(p) +
-                        " is beyond the list's " + std::to_string(size) + " entries";
-                return std::nullopt;
+    const std::uint64_t size = shards.front().of.listSize;
+    std::uint64_t recorded = 0;
+    for (const auto& shard : shards) {
+        recorded += shard.count;
+    }
+    MergedRun merged;
+    merged.dryRun = shards.front().dryRun;
+    // A list longer than the reports' entries cannot be whole: its positions
+    // are then held sparsely, so that a report's claimed size never decides
+    // how much memory is taken.
+    if (size > recorded) {
+        SparseSlots slots;
+        if (PlaceEntries(shards, size, slots, error)) {
+            std::uint64_t p = 0;
+            while (slots.HolderOf(p) != kNoShard) {
+                ++p;
             }
-            if (holder[p]) {
-                error = ShownPath(report.name) + ": entry " + std::to_string(p) + " is also in " +
-                        ShownPath(holder[p]->name);
-                return std::nullopt;
-            }
-            if (entry.status != EntryStatus::Missing && !entry.report) {
-                error =
-                    ShownPath(report.name) + ": entry " + std::to_string(p) + " was not checked";
-                return std::nullopt;
-            }
-            byPosition[p] = &entry;
-            holder[p] = &report;
+            error =
+                "entry " + std::to_string(p) + " of " + std::to_string(size) + " is in no report";
         }
+        return std::nullopt;
+    }
+    DenseSlots slots(size);
+    if (!PlaceEntries(shards, size, slots, error)) {
+        return std::nullopt;
     }
     for (std::uint64_t p = 0; p < size; ++p) {
-        if (!byPosition[p]) {
+        if (slots.HolderOf(p) == kNoShard) {
             error =
                 "entry " + std::to_string(p) + " of " + std::to_string(size) + " is in no report";
             return std::nullopt;
         }
     }
-
-    MergedRun merged;
-    merged.dryRun = reports.front().dryRun;
-    for (const auto* entry : byPosition) {
-        merged.list.Append(entry->caption, entry->position);
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        error = "a list of " + std::to_string(size) + " entries is longer than one run can walk";
+        return std::nullopt;
     }
+
+    merged.order_.resize(size);
+    for (std::uint64_t p = 0; p < size; ++p) {
+        merged.order_[p] = p;
+    }
+    merged.statuses_.assign(size, EntryStatus::None);
+    merged.byPosition_ = std::move(slots.slots);
+    merged.shards_ = std::move(shards);
+    RecordedList list(merged.shards_, merged.byPosition_, merged.order_, merged.statuses_);
     CaptionHost host;
-    RecordedChecker checker(std::move(byPosition));
-    Attach attach(merged.list);
-    merged.result = WalkFileList(merged.list, host, checker, &attach);
+    RecordedChecker checker(list);
+    merged.result = WalkFileList(list, host, checker);
     merged.summary = host.WindowCaption();
     return merged;
 }
@@ -174,30 +275,24 @@ namespace {
 
 // One report file read and parsed; `error` says why not.
 struct ReadReport {
-    std::optional<ShardReport> report;
+    std::optional<ShardRecords> report;
     std::string error;
 };
 
 ReadReport ReadReportFile(const std::string& name) {
     ReadReport read;
+    errno = 0;
     std::ifstream file(PathFromUtf8(name), std::ios::binary);
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        file.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (!file) {
-            break;
-        }
-    }
-    if (!file.eof() || file.bad()) {
+    if (!file.is_open()) {
         const int code = errno;
         read.error = "cannot read " + ShownPath(name) +
                      (code != 0 ? std::string(": ") + std::strerror(code) : "");
         return read;
     }
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(name), sizeUnknown);
     std::string error;
-    read.report = ParseShardReport(text, name, error);
+    read.report = ReadShardReport(file, name, error, sizeUnknown ? 0 : bytes);
     if (!read.report) {
         read.error = ShownPath(name) + ": " + error;
     }
@@ -208,14 +303,14 @@ ReadReport ReadReportFile(const std::string& name) {
 
 int MergeCommand(const std::vector<std::string>& reportFiles, bool json, std::ostream& out,
                  std::ostream& err) {
-    // The reports are parsed side by side: parsing is most of a merge's time.
-    // Where no thread can be started, they are parsed one after another.
+    // The reports are read side by side: reading is most of a merge's time.
+    // Where no thread can be started, they are read one after another.
     std::vector<std::future<ReadReport>> reading;
     for (const auto& name : reportFiles) {
         reading.push_back(std::async(std::launch::async | std::launch::deferred,
                                      [&name] { return ReadReportFile(name); }));
     }
-    std::vector<ShardReport> reports;
+    std::vector<ShardRecords> reports;
     std::string firstError;
     for (auto& future : reading) {
         ReadReport read = future.get();
@@ -236,10 +331,11 @@ int MergeCommand(const std::vector<std::string>& reportFiles, bool json, std::os
         return kUsageError;
     }
     errno = 0;
+    const ReportEntries entries = [&merged](const auto& visit) { merged->ForEachEntry(visit); };
     if (json) {
-        WriteJsonReport(merged->list, merged->result, merged->summary, merged->dryRun, out);
+        WriteJsonReport(entries, merged->result, merged->summary, merged->dryRun, out);
     } else {
-        WriteTextReport(merged->list, merged->summary, out);
+        WriteTextReport(entries, merged->summary, out);
     }
     if (!out.flush()) {
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';

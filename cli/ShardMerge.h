@@ -1,30 +1,52 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliFileList.h"
-#include "cli/ShardReport.h"
+#include "cli/ShardReportReader.h"
 #include "core/run/VerificationRun.h"
 
 namespace datacheck::cli {
 
-// One run over the whole list, put together from its shards' reports.
-struct MergedRun {
-    CliFileList list;
+// Where an entry is recorded: which shard's records, and where in them.
+struct RecordSlot {
+    std::uint64_t at = 0;
+    std::uint32_t shard = 0;
+};
+
+// One run over the whole list, put together from its shards' reports. The
+// entries stay in their shards' records; the run's order refers to them.
+class MergedRun {
+public:
+    // Calls `visit` with each entry in the order one run's list ends in.
+    void ForEachEntry(const std::function<void(const CliFileList::Entry&)>& visit) const;
+
     RunResult result;
     std::string summary;
     bool dryRun = false;
+
+private:
+    friend std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards,
+                                                      std::string& error);
+    std::vector<ShardRecords> shards_;
+    std::vector<RecordSlot> byPosition_;  // the entry at each position of the whole list
+    // The run's list at its end: positions, and the status the run gave each.
+    std::vector<std::uint64_t> order_;
+    std::vector<EntryStatus> statuses_;
 };
 
 // The run the shards make up: their entries in the whole list's order, walked
 // by the run's own steps with each file's recorded fate, so that failed
 // entries gather at the top as one run gathers them and the summary is the
 // one it writes. Nothing, with the reason in `error` (naming the report),
-// when a shard is missing, given twice, of another list, or stopped early.
-std::optional<MergedRun> MergeShardReports(std::vector<ShardReport> reports, std::string& error);
+// when a shard is missing, given twice, of another list, or stopped early, or
+// the entries are not each position of the list once.
+std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std::string& error);
 
 // --merge: reads the report files, merges them and writes the result as
 // text or JSON. The exit status is the one run's, or kUsageError.

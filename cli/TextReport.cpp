@@ -3,30 +3,54 @@
 #include <algorithm>
 #include <string_view>
 
+#include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/ShownPath.h"
 
 namespace datacheck::cli {
 
-void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out) {
-    for (const auto& entry : list.Entries()) {
-        const std::string_view word = StatusWord(entry.status);
-        // "unchecked" is longer than the column: one blank after it all the same.
-        out << word << std::string(8 - std::min<std::size_t>(word.size(), 8), ' ') << ' '
-            << ShownPath(entry.caption);
-        if (entry.status == EntryStatus::Missing && entry.report) {
-            out << ": " << entry.report->openError;
-        } else if (entry.status == EntryStatus::Failed && entry.report) {
-            out << ": " << FailureReason(*entry.report);
-            if (const auto rename = RenameText(*entry.report); !rename.empty()) {
-                out << "; " << rename;
-            }
+void AppendTextLine(std::string& out, const CliFileList::Entry& entry) {
+    const std::string_view word = StatusWord(entry.status);
+    out += word;
+    // "unchecked" is longer than the column: one blank after it all the same.
+    out.append(8 - std::min<std::size_t>(word.size(), 8), ' ');
+    out += ' ';
+    out += ShownPath(entry.caption);
+    if (entry.status == EntryStatus::Missing && entry.report) {
+        out += ": ";
+        out += entry.report->openError;
+    } else if (entry.status == EntryStatus::Failed && entry.report) {
+        out += ": ";
+        out += FailureReason(*entry.report);
+        if (const auto rename = RenameText(*entry.report); !rename.empty()) {
+            out += "; ";
+            out += rename;
         }
-        out << '\n';
     }
+    out += '\n';
+}
+
+void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out) {
+    WriteTextReport(
+        [&list](const auto& visit) {
+            for (const auto& entry : list.Entries()) {
+                visit(entry);
+            }
+        },
+        summary, out);
+}
+
+void WriteTextReport(const ReportEntries& entries, const std::string& summary, std::ostream& out) {
+    std::string piece;
+    entries([&](const CliFileList::Entry& entry) {
+        AppendTextLine(piece, entry);
+        FlushReportPiece(piece, out);
+    });
     if (!summary.empty()) {
-        out << summary << '\n';
+        piece += summary;
+        piece += '\n';
     }
+    FlushReportPiece(piece, out, 0);
 }
 
 }  // namespace datacheck::cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliFileList.h"
+#include "cli/ReportPiece.h"
 
 namespace datacheck::cli {
 
@@ -11,5 +12,9 @@ namespace datacheck::cli {
 // failed file, why and what became of its name; then the summary, if any.
 // Paths are shown by ShownPath, so each entry stays on its own line.
 void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out);
+void WriteTextReport(const ReportEntries& entries, const std::string& summary, std::ostream& out);
+
+// The line of one entry, with its line feed.
+void AppendTextLine(std::string& out, const CliFileList::Entry& entry);
 
 }  // namespace datacheck::cli

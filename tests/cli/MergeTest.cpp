@@ -11,6 +11,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/JsonReport.h"
+#include "cli/RecordedEntry.h"
 #include "cli/ShardMerge.h"
 #include "cli/ShardReport.h"
 #include "cli/TextReport.h"
@@ -308,7 +309,9 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(back.Entries()[i].position, list.Entries()[i].position);
         const auto dump = [](const CliFileList::Entry& entry) {
-            return FileJson(entry).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            std::string line;
+            AppendFileJson(line, entry);
+            return line;
         };
         EXPECT_EQ(dump(back.Entries()[i]), dump(list.Entries()[i])) << cases[i].name;
     }
@@ -408,7 +411,7 @@ TEST_F(MergeRefusalTest, MergeTakesNothingButReports) {
 TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
     // Entries of different shards interleave in the list: the merge puts the
     // failed ones at the top in list order, as the one run does.
-    std::vector<ShardReport> reports(2);
+    std::vector<ShardRecords> reports(2);
     const EntryStatus statuses[] = {EntryStatus::Passed, EntryStatus::Missing, EntryStatus::Failed,
                                     EntryStatus::Passed, EntryStatus::Failed};
     for (int k = 0; k < 2; ++k) {
@@ -424,15 +427,16 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
             entry.report = std::make_unique<FileReport>();
             entry.report->passed = entry.status == EntryStatus::Passed;
         }
-        reports[p % 2].entries.push_back(std::move(entry));
+        AppendRecordedEntry(reports[p % 2].records, entry);
+        ++reports[p % 2].count;
     }
     std::string error;
     const auto merged = MergeShardReports(std::move(reports), error);
     ASSERT_TRUE(merged) << error;
     std::string order;
-    for (const auto& entry : merged->list.Entries()) {
+    merged->ForEachEntry([&order](const CliFileList::Entry& entry) {
         order += entry.caption + ":" + std::to_string(static_cast<int>(entry.status)) + " ";
-    }
+    });
     // The worked example of the run: P1 M2 F3 P4 F5 gives F3 F5 P1 P4 M2.
     EXPECT_EQ(order, "P2:2 P4:2 P0:0 P3:0 P1:1 ");
     EXPECT_EQ(merged->result.failed, 2);

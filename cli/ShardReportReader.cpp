@@ -1,0 +1,559 @@
+#include "cli/ShardReportReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "cli/Base64.h"
+#include "cli/FateWords.h"
+#include "cli/JsonStreamReader.h"
+#include "cli/RecordedEntry.h"
+#include "cli/ReportText.h"
+
+namespace datacheck::cli {
+namespace {
+
+// Which object of the report a field belongs to.
+enum class Place { Outside, Report, Files, File, Failure, Shard };
+
+// What one file of "files" says, its fields taken in whatever order they come.
+struct FileFields {
+    std::optional<std::string> path, pathBytes, status, reason, expectedName, expectedNameBytes,
+        newName, newNameBytes;
+    std::optional<std::int64_t> actualSize, expectedSize;
+    std::optional<std::int32_t> formatCode;
+    std::optional<std::uint64_t> position;
+    bool failure = false;
+    std::optional<std::string> openError, finding, rename, renameError;
+    std::optional<bool> readFailed, wrongName, wrongSize;
+    std::optional<std::int32_t> nameNumber, extensionNumber, recordCount;
+};
+
+// One value of a field, as the JSON reader hands it over.
+struct Scalar {
+    enum Kind { Null, Bool, Integer, Unsigned, Float, String } kind = Null;
+    bool boolean = false;
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+    const std::string* text = nullptr;
+};
+
+const char* KindName(Scalar::Kind kind) {
+    switch (kind) {
+        case Scalar::Null:
+            return "null";
+        case Scalar::Bool:
+            return "a boolean";
+        case Scalar::Float:
+            return "a fraction";
+        case Scalar::String:
+            return "a string";
+        case Scalar::Integer:
+        case Scalar::Unsigned:
+            break;
+    }
+    return "a number";
+}
+
+EntryStatus StatusOf(const std::string& word, bool& known) {
+    known = true;
+    for (const EntryStatus s :
+         {EntryStatus::Passed, EntryStatus::Missing, EntryStatus::Failed, EntryStatus::None}) {
+        if (word == StatusWord(s)) {
+            return s;
+        }
+    }
+    known = false;
+    return EntryStatus::None;
+}
+
+// Takes a shard's report as the JSON reader tells it and keeps its entries
+// as records.
+class ShardReportEvents final : public JsonEvents {
+public:
+    explicit ShardReportEvents(ShardRecords& out) : out_(out) {}
+
+    bool Null() override { return Value({}); }
+    bool Boolean(bool value) override { return Value({.kind = Scalar::Bool, .boolean = value}); }
+    bool Integer(std::int64_t value) override {
+        return Value({.kind = Scalar::Integer, .integer = value});
+    }
+    bool Unsigned(std::uint64_t value) override {
+        return Value({.kind = Scalar::Unsigned, .unsignedInteger = value});
+    }
+    bool Fraction() override { return Value({.kind = Scalar::Float}); }
+    bool String(const std::string& value) override {
+        return Value({.kind = Scalar::String, .text = &value});
+    }
+    bool Key(const std::string& name) override {
+        if (skipping_ == 0) {
+            key_ = name;
+        }
+        return true;
+    }
+    bool StartObject() override { return Open(true); }
+    bool EndObject() override { return Close(); }
+    bool StartArray() override { return Open(false); }
+    bool EndArray() override { return Close(); }
+
+    // The reader found the text not to be JSON.
+    void NotJson(const std::string& why) { error_ = why; }
+
+    // After the last event: the report's verdict.
+    bool Finish(std::string& error) {
+        if (!error_.empty()) {
+            error = "not a shard's report: " + error_;
+            return false;
+        }
+        if (!sawShard_) {
+            error = "not a shard's report (no \"shard\"; made without --shard?)";
+            return false;
+        }
+        const auto missingField = [&](const char* what) {
+            error = std::string("not a shard's report: no \"") + what + "\"";
+            return false;
+        };
+        if (!index_ || !count_) {
+            return missingField(!index_ ? "index" : "count");
+        }
+        if (!listSize_ || !fingerprint_) {
+            return missingField(!listSize_ ? "list_size" : "list_fingerprint");
+        }
+        if (*count_ < 1 || *index_ < 0 || *index_ >= *count_) {
+            error = "the shard is not K/N with 0 <= K < N";
+            return false;
+        }
+        if (!fileError_.empty()) {
+            error = "not a shard's report: " + fileError_;
+            return false;
+        }
+        if (!dryRun_) {
+            return missingField("dry_run");
+        }
+        if (!sawFiles_) {
+            return missingField("files");
+        }
+        out_.of = {{*index_, *count_}, *listSize_, *fingerprint_};
+        out_.dryRun = *dryRun_;
+        out_.stopped = stopped_.value_or(false);
+        return true;
+    }
+
+private:
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+    std::string Field() const { return "\"" + key_ + "\""; }
+    bool WrongType(const Scalar& value, const char* wanted) {
+        return Fail(Field() + " is " + KindName(value.kind) + ", not " + wanted);
+    }
+    bool Text(const Scalar& value, std::optional<std::string>& field) {
+        if (value.kind != Scalar::String) {
+            return WrongType(value, "a string");
+        }
+        field = *value.text;
+        return true;
+    }
+    bool Flag(const Scalar& value, std::optional<bool>& field) {
+        if (value.kind != Scalar::Bool) {
+            return WrongType(value, "a boolean");
+        }
+        field = value.boolean;
+        return true;
+    }
+    template <typename T>
+    bool Whole(const Scalar& value, std::optional<T>& field) {
+        using Limits = std::numeric_limits<T>;
+        if (value.kind == Scalar::Unsigned) {
+            if (value.unsignedInteger > static_cast<std::uint64_t>(Limits::max())) {
+                return Fail(Field() + " is out of range");
+            }
+            field = static_cast<T>(value.unsignedInteger);
+            return true;
+        }
+        if (value.kind == Scalar::Integer) {
+            if (value.integer < static_cast<std::int64_t>(Limits::min()) ||
+                (value.integer < 0 && !Limits::is_signed)) {
+                return Fail(Field() + " is out of range");
+            }
+            field = static_cast<T>(value.integer);
+            return true;
+        }
+        return WrongType(value, "a whole number");
+    }
+
+    bool Open(bool object) {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        const Place at = places_.empty() ? Place::Outside : places_.back();
+        Place next = Place::Outside;
+        if (at == Place::Outside) {
+            if (!object) {
+                return Fail("the report is not a JSON object");
+            }
+            next = Place::Report;
+        } else if (at == Place::Report && key_ == "files") {
+            if (object) {
+                return Fail("\"files\" is not an array");
+            }
+            sawFiles_ = true;
+            next = Place::Files;
+        } else if (at == Place::Report && key_ == "shard") {
+            if (!object) {
+                return Fail("\"shard\" is not an object");
+            }
+            sawShard_ = true;
+            next = Place::Shard;
+        } else if (at == Place::Files) {
+            if (!object) {
+                return Fail("an entry of \"files\" is not an object");
+            }
+            file_ = {};
+            next = Place::File;
+        } else if (at == Place::File && key_ == "failure") {
+            if (!object) {
+                return Fail("\"failure\" is not an object");
+            }
+            file_.failure = true;
+            next = Place::Failure;
+        } else {
+            skipping_ = 1;  // a field no reader needs
+            return true;
+        }
+        places_.push_back(next);
+        return true;
+    }
+
+    bool Close() {
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
+        const Place closed = places_.back();
+        places_.pop_back();
+        if (closed == Place::File) {
+            ++files_;
+            if (fileError_.empty()) {
+                std::string why;
+                if (!Record(why)) {
+                    fileError_ = "entry " + std::to_string(files_ - 1) + " of \"files\": " + why;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool Value(const Scalar& value) {
+        if (skipping_ > 0) {
+            return true;
+        }
+        const Place at = places_.empty() ? Place::Outside : places_.back();
+        switch (at) {
+            case Place::Outside:
+                return Fail("the report is not a JSON object");
+            case Place::Files:
+                return Fail("an entry of \"files\" is not an object");
+            case Place::Report:
+                if (key_ == "files" || key_ == "shard") {
+                    return WrongType(value, key_ == "files" ? "an array" : "an object");
+                }
+                if (key_ == "dry_run") {
+                    return Flag(value, dryRun_);
+                }
+                if (key_ == "stopped") {
+                    return Flag(value, stopped_);
+                }
+                return true;
+            case Place::Shard:
+                if (key_ == "index") {
+                    return Whole(value, index_);
+                }
+                if (key_ == "count") {
+                    return Whole(value, count_);
+                }
+                if (key_ == "list_size") {
+                    return Whole(value, listSize_);
+                }
+                if (key_ == "list_fingerprint") {
+                    return Text(value, fingerprint_);
+                }
+                return true;
+            case Place::File:
+                return FileValue(value);
+            case Place::Failure:
+                return FailureValue(value);
+        }
+        return true;
+    }
+
+    bool FileValue(const Scalar& value) {
+        FileFields& f = file_;
+        const std::pair<const char*, std::optional<std::string>*> texts[] = {
+            {"path", &f.path},
+            {"path_bytes", &f.pathBytes},
+            {"status", &f.status},
+            {"reason", &f.reason},
+            {"expected_name", &f.expectedName},
+            {"expected_name_bytes", &f.expectedNameBytes},
+            {"new_name", &f.newName},
+            {"new_name_bytes", &f.newNameBytes},
+        };
+        for (const auto& [name, field] : texts) {
+            if (key_ == name) {
+                return Text(value, *field);
+            }
+        }
+        if (key_ == "actual_size") {
+            return Whole(value, f.actualSize);
+        }
+        if (key_ == "expected_size") {
+            return Whole(value, f.expectedSize);
+        }
+        if (key_ == "format_code") {
+            return Whole(value, f.formatCode);
+        }
+        if (key_ == "position") {
+            return Whole(value, f.position);
+        }
+        if (key_ == "failure") {
+            return WrongType(value, "an object");
+        }
+        return true;
+    }
+
+    bool FailureValue(const Scalar& value) {
+        FileFields& f = file_;
+        if (key_ == "open_error") {
+            return Text(value, f.openError);
+        }
+        if (key_ == "finding") {
+            return Text(value, f.finding);
+        }
+        if (key_ == "rename") {
+            return Text(value, f.rename);
+        }
+        if (key_ == "rename_error") {
+            return Text(value, f.renameError);
+        }
+        if (key_ == "read_failed") {
+            return Flag(value, f.readFailed);
+        }
+        if (key_ == "wrong_name") {
+            return Flag(value, f.wrongName);
+        }
+        if (key_ == "wrong_size") {
+            return Flag(value, f.wrongSize);
+        }
+        if (key_ == "name_number") {
+            return Whole(value, f.nameNumber);
+        }
+        if (key_ == "extension_number") {
+            return Whole(value, f.extensionNumber);
+        }
+        if (key_ == "record_count") {
+            return Whole(value, f.recordCount);
+        }
+        return true;
+    }
+
+    // A path's exact bytes: from "<key>_bytes" when the report has them.
+    static bool PathOf(const std::optional<std::string>& text,
+                       const std::optional<std::string>& bytes, const char* key, std::string& path,
+                       std::string& why) {
+        if (bytes) {
+            if (auto decoded = FromBase64(*bytes)) {
+                path = std::move(*decoded);
+                return true;
+            }
+            why = std::string("\"") + key + "_bytes\" is not base64";
+            return false;
+        }
+        path = text.value_or(std::string{});
+        return true;
+    }
+
+    // The file just read, as the run had it, appended to the records.
+    bool Record(std::string& why) {
+        const FileFields& f = file_;
+        const auto missing = [&](const char* field) {
+            why = std::string("no \"") + field + "\"";
+            return false;
+        };
+        if (!f.path && !f.pathBytes) {
+            return missing("path");
+        }
+        if (!f.status) {
+            return missing("status");
+        }
+        if (!f.position) {
+            return missing("position");
+        }
+        CliFileList::Entry& entry = entry_;
+        if (!PathOf(f.path, f.pathBytes, "path", entry.caption, why)) {
+            return false;
+        }
+        bool known = false;
+        entry.status = StatusOf(*f.status, known);
+        if (!known) {
+            why = "unknown status \"" + *f.status + "\"";
+            return false;
+        }
+        entry.position = *f.position;
+        if (!ReportOf(entry, why)) {
+            return false;
+        }
+        AppendRecordedEntry(out_.records, entry);
+        ++out_.count;
+        return true;
+    }
+
+    // The file's report as its run had it, as far as any report shows it.
+    bool ReportOf(CliFileList::Entry& entry, std::string& why) {
+        const FileFields& f = file_;
+        const auto missing = [&](const char* field) {
+            why = std::string("no \"") + field + "\" in \"failure\"";
+            return false;
+        };
+        // A missing file that has no reason to tell carries no report, as in
+        // the run.
+        if (entry.status == EntryStatus::None ||
+            (entry.status == EntryStatus::Missing && (!f.reason || f.reason->empty()))) {
+            entry.report.reset();
+            return true;
+        }
+        if (!entry.report) {
+            entry.report = std::make_unique<FileReport>();
+        }
+        FileReport& r = *entry.report;
+        r = FileReport{};
+        if (entry.status == EntryStatus::Missing) {
+            r.openError = *f.reason;
+            return true;
+        }
+        Judgement& j = r.judgement;
+        r.passed = entry.status == EntryStatus::Passed;
+        r.opened = f.actualSize.has_value();
+        j.actualSize = f.actualSize.value_or(0);
+        j.fields.formatCode = f.formatCode;
+        j.expectedSize = f.expectedSize;
+        if ((f.expectedName || f.expectedNameBytes) &&
+            !PathOf(f.expectedName, f.expectedNameBytes, "expected_name", j.expectedName, why)) {
+            return false;
+        }
+        if ((f.newName || f.newNameBytes) &&
+            !PathOf(f.newName, f.newNameBytes, "new_name", j.newName, why)) {
+            return false;
+        }
+        if (r.passed) {
+            j.finding = Finding::Passed;
+            return true;
+        }
+        if (!f.failure) {
+            why = "a failed file without \"failure\"";
+            return false;
+        }
+        if (!r.opened) {
+            if (!f.openError) {
+                return missing("open_error");
+            }
+            r.openError = *f.openError;
+            return true;
+        }
+        r.readFailed = f.readFailed.value_or(false);
+        if (r.readFailed) {
+            return true;
+        }
+        if (!f.finding) {
+            return missing("finding");
+        }
+        const auto finding = FindingOfWord(*f.finding);
+        if (!finding || *finding == Finding::Passed) {
+            why = "unknown finding \"" + *f.finding + "\"";
+            return false;
+        }
+        j.finding = *finding;
+        j.fields.nameNumber = f.nameNumber;
+        j.fields.extensionNumber = f.extensionNumber;
+        j.fields.recordCount = f.recordCount;
+        if (j.finding == Finding::Marked) {
+            if (!f.wrongName || !f.wrongSize || !f.rename) {
+                return missing(!f.wrongName   ? "wrong_name"
+                               : !f.wrongSize ? "wrong_size"
+                                              : "rename");
+            }
+            j.wrongName = *f.wrongName;
+            j.wrongSize = *f.wrongSize;
+            const auto rename = RenameOfWord(*f.rename);
+            if (!rename) {
+                why = "unknown rename \"" + *f.rename + "\"";
+                return false;
+            }
+            r.rename = *rename;
+            r.renameError = f.renameError.value_or(std::string{});
+        }
+        return true;
+    }
+
+    ShardRecords& out_;
+    std::vector<Place> places_;
+    int skipping_ = 0;  // depth within a value no reader needs
+    std::string key_;
+    std::string error_;      // the JSON is broken, or a field of the wrong type
+    std::string fileError_;  // the first entry that does not tell a file's fate
+    FileFields file_;
+    CliFileList::Entry entry_;
+    std::uint64_t files_ = 0;
+    bool sawFiles_ = false;
+    bool sawShard_ = false;
+    std::optional<bool> dryRun_, stopped_;
+    std::optional<int> index_, count_;
+    std::optional<std::uint64_t> listSize_;
+    std::optional<std::string> fingerprint_;
+};
+
+}  // namespace
+
+namespace {
+
+std::optional<ShardRecords> ReadWith(JsonStreamReader& reader, std::string name, std::string& error,
+                                     std::uint64_t reportBytes) {
+    ShardRecords report;
+    report.name = std::move(name);
+    // A record is well under half its entry's JSON; pages reserved and never
+    // written take no memory.
+    report.records.reserve(static_cast<std::size_t>(reportBytes / 2));
+    ShardReportEvents events(report);
+    std::string notJson;
+    if (!reader.Read(events, notJson)) {
+        if (reader.ReadError() != 0) {
+            error = std::string("cannot read: ") + std::strerror(reader.ReadError());
+            return std::nullopt;
+        }
+        if (!notJson.empty()) {
+            events.NotJson(notJson);
+        }
+    }
+    if (!events.Finish(error)) {
+        return std::nullopt;
+    }
+    return report;
+}
+
+}  // namespace
+
+std::optional<ShardRecords> ReadShardReport(std::istream& in, std::string name, std::string& error,
+                                            std::uint64_t reportBytes) {
+    JsonStreamReader reader(in);
+    return ReadWith(reader, std::move(name), error, reportBytes);
+}
+
+std::optional<ShardRecords> ReadShardReport(std::string_view text, std::string name,
+                                            std::string& error) {
+    JsonStreamReader reader(text);
+    return ReadWith(reader, std::move(name), error, text.size());
+}
+
+}  // namespace datacheck::cli

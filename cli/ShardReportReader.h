@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/ShardReport.h"
+
+namespace datacheck::cli {
+
+// A shard's report as a merge holds it: what it covers, and its entries in the
+// report's order as records (RecordedEntry.h), one string for them all.
+struct ShardRecords {
+    std::string name;  // where it was read from, for messages
+    ShardOfList of;
+    bool dryRun = false;
+    bool stopped = false;
+    std::string records;
+    std::uint64_t count = 0;  // entries in `records`
+};
+
+// Reads a shard's report as it streams by, holding no more than its records.
+// Nothing, with the reason in `error`, when it is not a shard's report (its
+// JSON broken or cut short, a field of the wrong type or out of range, a field
+// a file needs missing) or `in` cannot be read to its end.
+// `reportBytes`, the report's length where known, lets the records' memory
+// be taken at once instead of growing by copies.
+std::optional<ShardRecords> ReadShardReport(std::istream& in, std::string name, std::string& error,
+                                            std::uint64_t reportBytes = 0);
+std::optional<ShardRecords> ReadShardReport(std::string_view text, std::string name,
+                                            std::string& error);
+
+}  // namespace datacheck::cli
