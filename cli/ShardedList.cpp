@@ -3,6 +3,15 @@
 #include "cli/ShownPath.h"
 
 namespace datacheck::cli {
+namespace {
+
+// `path` up to and including its last separator; empty without one.
+std::string_view FolderPart(std::string_view path, char separator) {
+    const auto last = separator == '\\' ? path.find_last_of("\\/") : path.rfind(separator);
+    return last == std::string_view::npos ? std::string_view{} : path.substr(0, last + 1);
+}
+
+}  // namespace
 
 void ShardedList::Add(std::string path) {
     const std::uint64_t position = whole_.Size();
@@ -11,11 +20,20 @@ void ShardedList::Add(std::string path) {
         list_.Append(std::move(path), position);
         return;
     }
-    auto& first = firstOfRoot_[static_cast<int>(ShardFolderRoot(path, separator_))];
+    // A path's folder key and root are read from the text before its last
+    // separator, so a path in the folder of the one before shares them. A
+    // path without a separator ("x", "C:x") is worked out on its own.
+    const std::string_view folder = FolderPart(path, separator_);
+    if (folder.empty() || folder != lastFolder_) {
+        lastRoot_ = ShardFolderRoot(path, separator_);
+        lastShard_ = ShardOfKey(ShardFolderKey(path, separator_), shard_->count);
+        lastFolder_.assign(folder);
+    }
+    auto& first = firstOfRoot_[static_cast<int>(lastRoot_)];
     if (!first) {
         first = path;
     }
-    if (ShardOf(path, separator_, shard_->count) == shard_->index) {
+    if (lastShard_ == shard_->index) {
         list_.Append(std::move(path), position);
     }
 }

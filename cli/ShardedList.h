@@ -32,6 +32,11 @@ private:
     ListFingerprint whole_;
     // The first path of each kind of folder root met.
     std::optional<std::string> firstOfRoot_[4];
+    // The folder of the last path that had one, up to its last separator,
+    // with its root and shard: the entries of a folder mostly come together.
+    std::string lastFolder_;
+    FolderRoot lastRoot_ = FolderRoot::Relative;
+    int lastShard_ = 0;
 };
 
 }  // namespace datacheck::cli

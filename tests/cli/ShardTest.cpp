@@ -237,6 +237,44 @@ TEST(ShardedListTest, ListsThatNameFoldersInTwoWaysCannotBeSplit) {
     }
 }
 
+// Entries of one folder in a row share the shard worked out for the first;
+// paths that differ before their last separator, or have none, each get
+// their own, whatever came before.
+TEST(ShardedListTest, EachEntryTakesItsOwnFoldersShardInAnyOrder) {
+    const struct {
+        std::vector<std::string> paths;
+        char separator;
+    } cases[] = {
+        {{"a/x", "a/y", "b/x", "a/z", "a//w", "a/./v", "A/u"}, '/'},
+        {{"x", "y", "/x", "/y", "a\\b/x", "a\\b/y", "a/x"}, '/'},
+        {{"C:x", "x", "D:x", "C:y", "\\x", "y"}, '\\'},
+        {{"C:\\a\\x", "C:\\a/y", "c:/A/z", "C:\\a\\x.", "C:\\b\\x"}, '\\'},
+        {{"\\\\?\\UNC\\s\\h\\x", "\\\\?\\UNC\\s\\h\\y", "\\\\s\\h\\z", "\\\\?\\C:\\x"}, '\\'},
+        {{"d/e/../x", "d/e/../y", "d/x", "d/e/x"}, '/'},
+    };
+    constexpr int kCount = 7;
+    for (const auto& c : cases) {
+        for (int k = 0; k < kCount; ++k) {
+            CliFileList part;
+            ShardedList whole(part, ShardSpec{k, kCount}, c.separator);
+            for (const auto& path : c.paths) {
+                whole.Add(path);
+            }
+            std::vector<std::string> held;
+            for (const auto& entry : part.Entries()) {
+                held.push_back(entry.caption);
+            }
+            std::vector<std::string> expected;
+            for (const auto& path : c.paths) {
+                if (ShardOf(path, c.separator, kCount) == k) {
+                    expected.push_back(path);
+                }
+            }
+            EXPECT_EQ(held, expected) << c.paths.front() << ", ... shard " << k;
+        }
+    }
+}
+
 TEST(ShardJournalNameTest, EachShardItsOwnJournal) {
     EXPECT_EQ(ShardJournalName("run-%K.jsonl", ShardSpec{3, 4}), "run-3.jsonl");
     EXPECT_EQ(ShardJournalName("%K/%K%", ShardSpec{12, 20}), "12/12%");
