@@ -39,38 +39,39 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 }  // namespace
 
-JsonStreamReader::JsonStreamReader(std::istream& in) : in_(&in), block_(kBlockSize, '\0') {}
+JsonStreamReader::JsonStreamReader(std::istream& in)
+    : in_(&in), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 JsonStreamReader::JsonStreamReader(std::string_view text)
     : blockStart_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
 
-bool JsonStreamReader::Fill() {
-    if (at_ != end_) {
-        return true;
-    }
+bool JsonStreamReader::Refill() {
     if (!in_ || !*in_) {
         return false;
     }
     consumed_ += static_cast<std::uint64_t>(end_ - blockStart_);
     errno = 0;
-    in_->read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    in_->read(block_.get(), static_cast<std::streamsize>(kBlockSize));
     const auto got = static_cast<std::size_t>(in_->gcount());
     if (!*in_ && (!in_->eof() || in_->bad())) {
         readError_ = errno != 0 ? errno : EIO;
         return false;
     }
-    blockStart_ = at_ = block_.data();
+    blockStart_ = at_ = block_.get();
     end_ = at_ + got;
     return got > 0;
 }
 
-int JsonStreamReader::Peek() {
-    return Fill() ? static_cast<unsigned char>(*at_) : -1;
-}
-
 void JsonStreamReader::SkipBlanks() {
-    while (IsBlank(Peek())) {
-        ++at_;
+    while (Fill()) {
+        const char* p = at_;
+        while (p != end_ && IsBlank(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        at_ = p;
+        if (p != end_) {
+            return;
+        }
     }
 }
 
@@ -162,16 +163,20 @@ bool JsonStreamReader::ReadString(std::string& out, std::string& error) {
         if (!Fill()) {
             return Fail(error, "the text ends within a string");
         }
-        // Plain bytes are copied a run at a time.
-        const char* run = at_;
-        while (at_ != end_) {
-            const auto c = static_cast<unsigned char>(*at_);
+        // Plain bytes are copied a run at a time, found with locals the
+        // compiler keeps in registers.
+        const char* const run = at_;
+        const char* p = run;
+        const char* const end = end_;
+        while (p != end) {
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"' || c == '\\' || c < 0x20) {
                 break;
             }
-            ++at_;
+            ++p;
         }
-        out.append(run, static_cast<std::size_t>(at_ - run));
+        at_ = p;
+        out.append(run, static_cast<std::size_t>(p - run));
         if (at_ == end_) {
             continue;
         }

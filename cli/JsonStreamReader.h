@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,10 @@ public:
     int ReadError() const { return readError_; }
 
 private:
-    bool Fill();
-    int Peek();
+    // False at the end of the text. Inline: it is asked before every byte.
+    bool Fill() { return at_ != end_ || Refill(); }
+    int Peek() { return Fill() ? static_cast<unsigned char>(*at_) : -1; }
+    bool Refill();
     void SkipBlanks();
     bool Fail(std::string& error, const std::string& why);
     bool ReadString(std::string& out, std::string& error);
@@ -56,7 +59,8 @@ private:
     bool ReadWord(std::string_view word, std::string& error);
 
     std::istream* in_ = nullptr;
-    std::string block_;
+    // Left unset until read into: a short report touches little of it.
+    std::unique_ptr<char[]> block_;
     const char* blockStart_ = nullptr;
     const char* at_ = nullptr;
     const char* end_ = nullptr;

@@ -144,6 +144,8 @@ private:
         error_ = std::move(message);
         return false;
     }
+    // The name of the field at hand; compared as a view, its length first.
+    std::string_view Name() const { return key_; }
     std::string Field() const { return "\"" + key_ + "\""; }
     bool WrongType(const Scalar& value, const char* wanted) {
         return Fail(Field() + " is " + KindName(value.kind) + ", not " + wanted);
@@ -195,13 +197,13 @@ private:
                 return Fail("the report is not a JSON object");
             }
             next = Place::Report;
-        } else if (at == Place::Report && key_ == "files") {
+        } else if (at == Place::Report && Name() == "files") {
             if (object) {
                 return Fail("\"files\" is not an array");
             }
             sawFiles_ = true;
             next = Place::Files;
-        } else if (at == Place::Report && key_ == "shard") {
+        } else if (at == Place::Report && Name() == "shard") {
             if (!object) {
                 return Fail("\"shard\" is not an object");
             }
@@ -213,7 +215,7 @@ private:
             }
             file_ = {};
             next = Place::File;
-        } else if (at == Place::File && key_ == "failure") {
+        } else if (at == Place::File && Name() == "failure") {
             if (!object) {
                 return Fail("\"failure\" is not an object");
             }
@@ -257,27 +259,27 @@ private:
             case Place::Files:
                 return Fail("an entry of \"files\" is not an object");
             case Place::Report:
-                if (key_ == "files" || key_ == "shard") {
-                    return WrongType(value, key_ == "files" ? "an array" : "an object");
+                if (Name() == "files" || Name() == "shard") {
+                    return WrongType(value, Name() == "files" ? "an array" : "an object");
                 }
-                if (key_ == "dry_run") {
+                if (Name() == "dry_run") {
                     return Flag(value, dryRun_);
                 }
-                if (key_ == "stopped") {
+                if (Name() == "stopped") {
                     return Flag(value, stopped_);
                 }
                 return true;
             case Place::Shard:
-                if (key_ == "index") {
+                if (Name() == "index") {
                     return Whole(value, index_);
                 }
-                if (key_ == "count") {
+                if (Name() == "count") {
                     return Whole(value, count_);
                 }
-                if (key_ == "list_size") {
+                if (Name() == "list_size") {
                     return Whole(value, listSize_);
                 }
-                if (key_ == "list_fingerprint") {
+                if (Name() == "list_fingerprint") {
                     return Text(value, fingerprint_);
                 }
                 return true;
@@ -291,7 +293,7 @@ private:
 
     bool FileValue(const Scalar& value) {
         FileFields& f = file_;
-        const std::pair<const char*, std::optional<std::string>*> texts[] = {
+        const std::pair<std::string_view, std::optional<std::string>*> texts[] = {
             {"path", &f.path},
             {"path_bytes", &f.pathBytes},
             {"status", &f.status},
@@ -302,23 +304,23 @@ private:
             {"new_name_bytes", &f.newNameBytes},
         };
         for (const auto& [name, field] : texts) {
-            if (key_ == name) {
+            if (Name() == name) {
                 return Text(value, *field);
             }
         }
-        if (key_ == "actual_size") {
+        if (Name() == "actual_size") {
             return Whole(value, f.actualSize);
         }
-        if (key_ == "expected_size") {
+        if (Name() == "expected_size") {
             return Whole(value, f.expectedSize);
         }
-        if (key_ == "format_code") {
+        if (Name() == "format_code") {
             return Whole(value, f.formatCode);
         }
-        if (key_ == "position") {
+        if (Name() == "position") {
             return Whole(value, f.position);
         }
-        if (key_ == "failure") {
+        if (Name() == "failure") {
             return WrongType(value, "an object");
         }
         return true;
@@ -326,34 +328,34 @@ private:
 
     bool FailureValue(const Scalar& value) {
         FileFields& f = file_;
-        if (key_ == "open_error") {
+        if (Name() == "open_error") {
             return Text(value, f.openError);
         }
-        if (key_ == "finding") {
+        if (Name() == "finding") {
             return Text(value, f.finding);
         }
-        if (key_ == "rename") {
+        if (Name() == "rename") {
             return Text(value, f.rename);
         }
-        if (key_ == "rename_error") {
+        if (Name() == "rename_error") {
             return Text(value, f.renameError);
         }
-        if (key_ == "read_failed") {
+        if (Name() == "read_failed") {
             return Flag(value, f.readFailed);
         }
-        if (key_ == "wrong_name") {
+        if (Name() == "wrong_name") {
             return Flag(value, f.wrongName);
         }
-        if (key_ == "wrong_size") {
+        if (Name() == "wrong_size") {
             return Flag(value, f.wrongSize);
         }
-        if (key_ == "name_number") {
+        if (Name() == "name_number") {
             return Whole(value, f.nameNumber);
         }
-        if (key_ == "extension_number") {
+        if (Name() == "extension_number") {
             return Whole(value, f.extensionNumber);
         }
-        if (key_ == "record_count") {
+        if (Name() == "record_count") {
             return Whole(value, f.recordCount);
         }
         return true;
