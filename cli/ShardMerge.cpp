@@ -170,7 +170,6 @@ private:
 template <typename Slots>
 bool PlaceEntries(const std::vector<ShardRecords>& shards, std::uint64_t size, Slots& slots,
                   std::string& error) {
-    CliFileList::Entry skipped;
     for (std::uint32_t k = 0; k < shards.size(); ++k) {
         const ShardRecords& shard = shards[k];
         std::size_t at = 0;

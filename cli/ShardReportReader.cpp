@@ -1,6 +1,5 @@
 #include "cli/ShardReportReader.h"
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
