@@ -11,13 +11,9 @@
 
 namespace datacheck::cli {
 
-// {"files": [...], "failed": N, "missing": M, "summary": S, "dry_run": B},
-// streamed entry by entry so that a long list never stands in memory twice.
-// A path that is not valid UTF-8 is written with U+FFFD in place of its bad
-// bytes, and its exact bytes follow in base64 ("path_bytes", likewise
-// "expected_name_bytes" and "new_name_bytes"), so no two files read the same.
 // Puts `path` under `key`, and, when it is not valid UTF-8, its exact bytes in
-// base64 under `key` + "_bytes": the one way every report writes a path.
+// base64 under `key` + "_bytes": the way every report writes a path, which
+// AppendJsonPath writes straight into a text.
 void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const std::string& path);
 
 // `value` as one line of JSON, bad bytes of texts replaced by U+FFFD.
@@ -39,6 +35,11 @@ void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry);
 void AppendJsonReportTail(std::string& out, const RunResult& result, const std::string& summary,
                           bool dryRun);
 
+// {"files": [...], "failed": N, "missing": M, "summary": S, "dry_run": B},
+// streamed entry by entry so that a long list never stands in memory twice.
+// A path that is not valid UTF-8 is written with U+FFFD in place of its bad
+// bytes, and its exact bytes follow in base64 ("path_bytes", likewise
+// "expected_name_bytes" and "new_name_bytes"), so no two files read the same.
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out);
 void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
