@@ -23,7 +23,10 @@ void FolderListingTest::order_data() {
     QTest::newRow("folders first") << QStringList{"b", "a/", "c/"} << "a/ c/ b";
     QTest::newRow("letter case ignored")
         << QStringList{"b.05", "A.05", "a.06", "B.04"} << "A.05 a.06 B.04 b.05";
+#ifndef _WIN32
+    // Two files only where names differ by letter case.
     QTest::newRow("same but for case") << QStringList{"x", "X"} << "X x";
+#endif
     QTest::newRow("Chinese after Latin")
         << QStringList{"数据", "Zeta", "alpha", "说明"} << "alpha Zeta 数据 说明";
     QTest::newRow("letters beyond ASCII")

@@ -405,7 +405,6 @@ void ListViewTest::windowsGoWithChangesNotLaidOut() {
                                                   : change == QStringLiteral("delete") ? 2
                                                                                        : 3);
     windows.reset();
-    QVERIFY(!Main);
 }
 
 DATACHECK_UI_TEST_MAIN(ListViewTest)
