@@ -5,6 +5,7 @@
 // and 打开 took until every file was an entry, and the longest time the window
 // did not answer (the longest gap between ticks of a 10 ms timer) in all.
 //   QT_QPA_PLATFORM=offscreen build/release/bench-open-dialog [files] [folder]
+// Cross-built for Windows, bench/open-dialog-under-wine.sh runs it under Wine.
 // Without a folder it makes one of empty files in a temporary folder (and
 // removes it afterwards). A settings file of Qt's is written, if at all, into
 // a temporary home, not the user's.
@@ -82,9 +83,12 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     TApplication application(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
+    // The arguments as Qt has them: on Windows from the UTF-16 command line,
+    // so that a folder's name is whole in any code page.
+    const QStringList arguments = QCoreApplication::arguments();
+    const int files = arguments.size() > 1 ? arguments[1].toInt() : 100000;
     QTemporaryDir made;
-    QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QString folder = arguments.size() > 2 ? arguments[2] : QString();
     if (folder.isEmpty()) {
         folder = made.path();
         if (!MakeFiles(QDir(folder), files)) {

@@ -4,8 +4,31 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
 
 #include "ui/ExplorerTexts.h"
+
+namespace {
+
+// The name with each character case-folded, as QString::compare folds it when
+// it ignores case: compared unit by unit, the folded names keep its order.
+std::u16string FoldedCase(const QString& name) {
+    std::u16string folded(name.size(), u'\0');
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[i + 1]));
+            folded[static_cast<std::size_t>(i)] = QChar::highSurrogate(point);
+            folded[static_cast<std::size_t>(i + 1)] = QChar::lowSurrogate(point);
+            ++i;
+        } else {
+            folded[static_cast<std::size_t>(i)] = QChar::toCaseFolded(c.unicode());
+        }
+    }
+    return folded;
+}
+
+}  // namespace
 
 std::vector<FolderEntry> ReadFolder(const QString& folder, const std::atomic<bool>& cancelled) {
     std::vector<FolderEntry> entries;
@@ -30,12 +53,29 @@ std::vector<FolderEntry> ReadFolder(const QString& folder, const std::atomic<boo
         entry.typeText = ExplorerTypeName(entry.name, entry.folder);
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    // Each name folded once, then sorted by its folded form: a comparison of
+    // two names ignoring case folds both anew, some 17 times per name here.
+    struct Key {
+        bool folder;
+        std::u16string folded;
+        std::size_t entry;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keys.push_back({entries[i].folder, FoldedCase(entries[i].name), i});
+    }
+    std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
         if (a.folder != b.folder) {
             return a.folder;
         }
-        const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.name < b.name;
+        const int order = a.folded.compare(b.folded);
+        return order != 0 ? order < 0 : entries[a.entry].name < entries[b.entry].name;
     });
-    return entries;
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys) {
+        sorted.push_back(std::move(entries[key.entry]));
+    }
+    return sorted;
 }

@@ -156,7 +156,16 @@ TMain::TMain(QWidget* owner)
     FormCreate(this);
 }
 
-TMain::~TMain() = default;
+TMain::~TMain() {
+    // The list draws its state images from ImageList1, a member, which goes
+    // before the window's children; but destroying the shown window closes it
+    // first, and the list lays its rows out once more as it hides. So the list
+    // and its model go now, while everything they draw from is there.
+    delete ListView1;
+    ListView1 = nullptr;
+    delete items_;
+    items_ = nullptr;
+}
 
 void TMain::BuildToolbar() {
     Panel1 = new QFrame(this);

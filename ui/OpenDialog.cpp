@@ -50,6 +50,35 @@ std::vector<QString> WidestCandidates(int rows, TextOf textOf, std::size_t count
     return texts;
 }
 
+// True when QDir::cleanPath would leave `path` as it is (but for its separators'
+// form): no "." or ".." part, no doubled separator but a Windows share's two
+// leading ones, no closing separator. A quick look at each of many chosen files
+// that spares most of them a cleaned copy; "no" only means "clean it".
+bool LooksClean(QStringView path) {
+#ifdef Q_OS_WIN
+    const auto separator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    const qsizetype start = path.size() > 1 && separator(path[0]) && separator(path[1]) ? 1 : 0;
+#else
+    const auto separator = [](QChar c) { return c == u'/'; };
+    const qsizetype start = 0;
+#endif
+    if (path.isEmpty() || separator(path.back())) {
+        return false;
+    }
+    qsizetype partBegin = 0;
+    for (qsizetype i = start; i <= path.size(); ++i) {
+        if (i < path.size() && !separator(path[i])) {
+            continue;
+        }
+        const QStringView part = path.sliced(partBegin, i - partBegin);
+        if ((part.isEmpty() && i > 0) || part == u"." || part == u"..") {
+            return false;
+        }
+        partBegin = i + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 // What a reading thread and the dialog share: the thread reads `cancelled`
@@ -489,15 +518,18 @@ bool TOpenDialog::Execute() {
 void TOpenDialog::Confirmed(const QStringList& files) {
     files_.clear();
     files_.reserve(files.size());
+    // Asked once: on Windows the root comes from the environment.
+    const bool rootIsSlash = QDir::rootPath() == QStringLiteral("/");
     for (const QString& file : files) {
         // Full paths: the folder and the name joined, unless the name is one.
         // A path from the root of no drive (Windows: "/x") is on the current
         // drive, which only QFileInfo knows.
-        const bool whole = QDir::isAbsolutePath(file) && (QDir::rootPath() == QStringLiteral("/") ||
-                                                          !file.startsWith(QLatin1Char('/')) ||
-                                                          file.startsWith(QStringLiteral("//")));
-        files_.append(QDir::toNativeSeparators(whole ? QDir::cleanPath(file)
-                                                     : QFileInfo(file).absoluteFilePath()));
+        const bool whole =
+            QDir::isAbsolutePath(file) && (rootIsSlash || !file.startsWith(QLatin1Char('/')) ||
+                                           file.startsWith(QStringLiteral("//")));
+        files_.append(
+            QDir::toNativeSeparators(whole ? (LooksClean(file) ? file : QDir::cleanPath(file))
+                                           : QFileInfo(file).absoluteFilePath()));
     }
     fileName_ = files_.isEmpty() ? QString() : files_.front();
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
@@ -30,6 +31,8 @@ private slots:
     void scrollBarHandleStandsOut();
     void failedEntryTellsWhy_data();
     void failedEntryTellsWhy();
+    void windowsGoWithChangesNotLaidOut_data();
+    void windowsGoWithChangesNotLaidOut();
 };
 
 // Four state images of 16 x 16 with transparency; the index after them shows
@@ -360,6 +363,48 @@ void ListViewTest::failedEntryTellsWhy() {
     QCOMPARE(main.Items().StateIndex(row), 1);
     QCOMPARE(main.Items().data(main.Items().index(row), Qt::ToolTipRole).toString(),
              QDir::toNativeSeparators(path));
+}
+
+void ListViewTest::windowsGoWithChangesNotLaidOut_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("cleared and filled again") << "clear";
+    QTest::newRow("entries appended") << "append";
+    QTest::newRow("a Start") << "start";
+    QTest::newRow("an entry deleted") << "delete";
+}
+
+// The windows are destroyed right after the list changed, before the list has
+// laid its rows out again: closing the shown window makes it lay them out, with
+// their state images, while the main window is being destroyed. Whatever the
+// rows are drawn from must still be there (under the sanitizers, or under Wine
+// where a dangling image list crashes).
+void ListViewTest::windowsGoWithChangesNotLaidOut() {
+    QFETCH(QString, change);
+    uitest::Folder folder;
+    const QStringList paths = folder.Paths(QStringLiteral("P1 F2 M3"));
+    auto windows = std::make_unique<Windows>();
+    TMain& main = windows->main();
+    QVERIFY(Show(main));
+    main.Items().Append(paths);
+    main.Items().SetStateIndex(0, 2);
+    QCoreApplication::processEvents();  // laid out once
+    if (change == QStringLiteral("clear")) {
+        main.SpeedButton1Click(nullptr);
+        main.Items().Append(paths);
+    } else if (change == QStringLiteral("append")) {
+        main.Items().Append(paths);
+    } else if (change == QStringLiteral("start")) {
+        main.sbnStartClick(nullptr);
+    } else {
+        main.ListView1->selectionModel()->select(main.Items().index(1),
+                                                 QItemSelectionModel::ClearAndSelect);
+        main.sbnDeleteClick(nullptr);
+    }
+    QVERIFY(main.isVisible());
+    QCOMPARE(main.ListView1->model()->rowCount(), change == QStringLiteral("append")   ? 6
+                                                  : change == QStringLiteral("delete") ? 2
+                                                                                       : 3);
+    windows.reset();
 }
 
 DATACHECK_UI_TEST_MAIN(ListViewTest)

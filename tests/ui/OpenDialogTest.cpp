@@ -39,6 +39,8 @@ private slots:
     void fileDialogOpenButton();
     void fileDialogTakesLargeChoices();
     void fileDialogDetailsInChinese();
+    void chosenPathsReturnedClean_data();
+    void chosenPathsReturnedClean();
 };
 
 // Several files at once, no read-only option, resizable, no filter.
@@ -268,6 +270,49 @@ void OpenDialogTest::fileDialogDetailsInChinese() {
                                         .arg(details->header()->sectionSize(column))));
         }
     }
+}
+
+void OpenDialogTest::chosenPathsReturnedClean_data() {
+    QTest::addColumn<QString>("chosen");    // below the root folder
+    QTest::addColumn<QString>("returned");  // below the root folder, in Qt's form
+    QTest::newRow("clean") << "obs/XY~0234.05"
+                           << "obs/XY~0234.05";
+    QTest::newRow("dot part") << "obs/./XY~0234.05"
+                              << "obs/XY~0234.05";
+    QTest::newRow("dot-dot part") << "obs/x/../XY~0234.05"
+                                  << "obs/XY~0234.05";
+    QTest::newRow("dot-dot last") << "obs/x/.."
+                                  << "obs";
+    QTest::newRow("doubled separator") << "obs//XY~0234.05"
+                                       << "obs/XY~0234.05";
+    QTest::newRow("closing separator") << "obs/XY~0234.05/"
+                                       << "obs/XY~0234.05";
+    QTest::newRow("dots inside names") << "obs/..x/a..b/.y."
+                                       << "obs/..x/a..b/.y.";
+#ifdef _WIN32
+    QTest::newRow("backslashes, clean") << "obs\\XY~0234.05"
+                                        << "obs/XY~0234.05";
+    QTest::newRow("backslashes, dot-dot part") << "obs\\x\\..\\XY~0234.05"
+                                               << "obs/XY~0234.05";
+    QTest::newRow("mixed, doubled separator") << "obs\\/XY~0234.05"
+                                              << "obs/XY~0234.05";
+#endif
+}
+
+// A chosen path comes back as a full path with no "." or ".." parts, doubled
+// or closing separators, in the platform's form.
+void OpenDialogTest::chosenPathsReturnedClean() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, returned);
+    TOpenDialog open(nullptr);
+    // Twice, so that each path also stands after a clean one.
+    const QString root = QDir::rootPath();
+    open.QueueAnswer(QStringList{root + QStringLiteral("a.05"), root + chosen, root + chosen});
+    QVERIFY(open.Execute());
+    const QString expected = QDir::toNativeSeparators(root + returned);
+    QCOMPARE(open.Files(), (QStringList{QDir::toNativeSeparators(root + QStringLiteral("a.05")),
+                                        expected, expected}));
+    QCOMPARE(open.FileName(), QDir::toNativeSeparators(root + QStringLiteral("a.05")));
 }
 
 DATACHECK_UI_TEST_MAIN(OpenDialogTest)

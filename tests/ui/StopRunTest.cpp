@@ -127,14 +127,6 @@ void StopRunTest::escStopsAfterTheFileAtHand() {
     QFETCH(QString, states);
     QFETCH(int, failed);
     QFETCH(QString, inPlace);
-#ifdef _WIN32
-    // Every check of this row passes under Wine, but the process then crashes
-    // while the window is torn down; not yet understood, so not yet run there.
-    if (part == QStringLiteral("sbnStart")) {
-        QSKIP("crashes under Wine after its checks, while the window is torn down");
-    }
-#endif
-
     QTemporaryDir dir;
     Windows windows;
     TMain& main = windows.main();

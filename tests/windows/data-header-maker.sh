@@ -7,5 +7,7 @@
 maker=${DATACHECK_MAKE_DATA_HEADER:-}
 if [ -z "$maker" ]; then
   maker=$1/make-data-header
-  c++ -std=c++20 -O1 -o "$maker" "$(dirname "${BASH_SOURCE[0]}")/../../tools/datafile/make_data_header.cpp"
+  # Its includes name their layer from the repository's root.
+  root=$(dirname "${BASH_SOURCE[0]}")/../..
+  c++ -std=c++20 -O1 -I "$root" -o "$maker" "$root/tools/datafile/make_data_header.cpp"
 fi
