@@ -1,6 +1,7 @@
 #include "core/run/ReadAheadChecker.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -383,7 +384,7 @@ auto ReadAheadChecker::ReadWithReadersHeld(Read read, Short isShort) {
     return result;
 }
 
-bool ReadAheadChecker::NameTouchedSince(const std::string& path, std::uint64_t since) const {
+bool ReadAheadChecker::NameTakenSince(const std::string& path, std::uint64_t since) const {
     const std::optional<std::string> key = fs_.ExactNameKey(path);
     if (!key) {
         // A rename never replaces a file, but it may have made one here, under
@@ -391,8 +392,8 @@ bool ReadAheadChecker::NameTouchedSince(const std::string& path, std::uint64_t s
         // a short name): only the file system can tell.
         return true;
     }
-    const auto touched = namesTouched_.find(*key);
-    return touched != namesTouched_.end() && touched->second > since;
+    const auto touched = namesTaken_.find(std::hash<std::string>{}(*key));
+    return touched != namesTaken_.end() && touched->second > since;
 }
 
 bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path) const {
@@ -403,7 +404,7 @@ bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path)
     if (!ahead.exists) {
         // Nothing stood here, or something that is no regular file: only a
         // rename to this name can have changed that.
-        return NameTouchedSince(path, ahead.renamesBefore);
+        return NameTakenSince(path, ahead.renamesBefore);
     }
     // The file read ahead may be one that a rename moved away.
     return std::any_of(since, renamesMoved_.end(), [&](const std::optional<FileIdentity>& moved) {
@@ -446,12 +447,12 @@ FileReport ReadAheadChecker::Verify(const std::string& path) {
     if (report.rename == RenameOutcome::Renamed) {
         // The file renamed: the one read ahead, or one read again at its turn.
         renamesMoved_.push_back(report.identity);
-        // The names this rename freed and took, where names alone tell.
+        // The name it took, where names alone tell. The name it freed needs
+        // no note: an entry found missing ahead stays missing when a name is
+        // freed, and one found there is followed by its identity.
         const std::uint64_t count = renamesMoved_.size();
-        for (const std::string* name : {&path, &std::as_const(report.judgement.newName)}) {
-            if (std::optional<std::string> key = fs_.ExactNameKey(*name)) {
-                namesTouched_[std::move(*key)] = count;
-            }
+        if (std::optional<std::string> key = fs_.ExactNameKey(report.judgement.newName)) {
+            namesTaken_[std::hash<std::string>{}(*key)] = count;
         }
         renamesDone_.store(count);
     }

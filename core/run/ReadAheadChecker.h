@@ -102,9 +102,9 @@ private:
     // read at its turn.
     bool TakeNext(std::size_t index);
     bool MayBeChanged(const Ahead& ahead, const std::string& path) const;
-    // Whether a rename after the first `since` of this run may have taken or
-    // freed the name `path`.
-    bool NameTouchedSince(const std::string& path, std::uint64_t since) const;
+    // Whether a rename after the first `since` of this run may have given a
+    // file the name `path`.
+    bool NameTakenSince(const std::string& path, std::uint64_t since) const;
     // Runs `call` while no reader holds a file open, so that what the readers
     // held is free for it.
     template <class Call>
@@ -147,8 +147,10 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
-    // Name key -> how many renames there were once one of them took or freed it.
-    std::unordered_map<std::string, std::uint64_t> namesTouched_;
+    // Hash of a name key -> how many renames there were once one of them took
+    // that name. Hashes, not the keys: a dry run's overlay holds the keys
+    // already, and two names of one hash only cost a second look.
+    std::unordered_map<std::size_t, std::uint64_t> namesTaken_;
     std::string whyMissing_;
     int readAgain_ = 0;
 };
