@@ -42,6 +42,7 @@ public:
 
     int Count() const override { return static_cast<int>(entries_.size()); }
     std::string Caption(int index) const override { return entries_[index].caption; }
+    std::size_t CaptionSize(int index) const override { return entries_[index].caption.size(); }
     void SetCaption(int index, const std::string& caption) override {
         entries_[index].caption = caption;
     }

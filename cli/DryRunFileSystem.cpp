@@ -45,7 +45,10 @@ std::string DryRunFileSystem::OnDisk(const std::string& path) const {
     if (arrived_.empty() && left_.empty()) {
         return path;  // no rename remembered yet: every name is as on the disk
     }
-    const std::string key = Key(path);
+    return OnDisk(path, Key(path));
+}
+
+std::string DryRunFileSystem::OnDisk(const std::string& path, const std::string& key) const {
     if (const auto it = arrived_.find(key); it != arrived_.end()) {
         return it->second;
     }
@@ -92,27 +95,44 @@ OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
     return disk_.OpenForReading(onDisk);
 }
 
+std::optional<bool> DryRunFileSystem::LookUpTarget(const std::string& to) {
+    return NameTakenOnDisk(to);
+}
+
+std::optional<std::string> DryRunFileSystem::NativeTargetPath(const std::string& to) {
+    return disk_.NativePath(to);
+}
+
 RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    return RenameNoReplaceLookedUp(from, to, std::nullopt);
+}
+
+RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
+                                                       const std::string& to,
+                                                       std::optional<bool> takenAhead) {
     const std::lock_guard lock(mutex_);
-    const std::string source = OnDisk(from);
+    std::string origin = Key(from);
+    std::string source = OnDisk(from, origin);
     if (source.empty()) {
         return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
     }
-    const std::string origin = Key(from);
-    const std::string target = Key(to);
+    std::string target = Key(to);
     if (origin == target) {
         if (RenamesOntoItself()) {
             return {RenameResult::Kind::Renamed, {}};
         }
         return {RenameResult::Kind::TargetExists, TargetTakenWords()};
     }
-    if (arrived_.count(target) || (!left_.count(target) && NameTakenOnDisk(to))) {
+    // The disk is as it was when the name was looked up ahead: only the
+    // remembered renames change names, and those are asked first.
+    if (arrived_.count(target) ||
+        (!left_.count(target) && (takenAhead ? *takenAhead : NameTakenOnDisk(to)))) {
         return {RenameResult::Kind::TargetExists, TargetTakenWords()};
     }
     arrived_.erase(origin);
-    left_.insert(origin);
+    left_.insert(std::move(origin));
     left_.erase(target);
-    arrived_[target] = source;
+    arrived_[std::move(target)] = std::move(source);
     return {RenameResult::Kind::Renamed, {}};
 }
 

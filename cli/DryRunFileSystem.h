@@ -30,11 +30,23 @@ public:
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return disk_.FolderSeparator(); }
     std::optional<std::string> NativePath(const std::string& path) override;
+    // The disk's answer for a target, which the remembered renames never
+    // change: a rename uses it unless a remembered rename took or freed that name.
+    std::optional<bool> LookUpTarget(const std::string& to) override;
+    std::optional<std::string> NativeTargetPath(const std::string& to) override;
+    RenameResult RenameNoReplaceLookedUp(const std::string& from, const std::string& to,
+                                         std::optional<bool> takenAhead) override;
+    // Paths as compared here: what a path names changes only through a
+    // remembered rename from or to its key.
+    std::optional<std::string> ExactNameKey(const std::string& path) const override {
+        return Key(path);
+    }
 
 private:
     // Where the file a path names lies on the disk now; empty when the path
     // names nothing after the remembered renames.
     std::string OnDisk(const std::string& path) const;
+    std::string OnDisk(const std::string& path, const std::string& key) const;
     std::string Key(const std::string& path) const;
     // Anything at all on the disk under this name: a real rename would not
     // replace a folder or a link either.

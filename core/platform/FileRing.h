@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/platform/FileSystem.h"
@@ -11,6 +12,10 @@ namespace datacheck {
 
 // One file examined by a ring: the existence test, then, for a regular file,
 // the open. `file` is open during the call that hands it over, and only then.
+//
+// During that call the caller may name another path in `lookUp`: once the file
+// is closed, the ring tests whether anything at all stands there (links not
+// followed) and hands the file over once more, with `lookedUp` set.
 struct RingFile {
     std::size_t index = 0;  // the caller's number for it
     Existence existence;
@@ -18,6 +23,11 @@ struct RingFile {
     std::string openError;  // when a regular file could not be opened
     bool openResourceShort = false;
     OpenFile* file = nullptr;
+    std::string lookUp;
+    bool lookedUp = false;
+    // Whether something stands at `lookUp`; nothing when the test failed for
+    // another cause than that nothing is there.
+    std::optional<bool> taken;
 };
 
 // Examines and opens many files at once from one thread, the checks being
@@ -35,8 +45,9 @@ public:
     // Starts on the file at `path` (the platform's own path).
     virtual void Add(std::size_t index, const std::string& path) = 0;
     // Waits until something is done, unless nothing is busy, and calls `done`
-    // for each file examined by now. Answers how many files the ring is done
-    // with altogether (closed), handed over in this call or before.
+    // for each file examined by now, and for each look-up made. Answers how
+    // many files the ring is done with altogether (closed), handed over in
+    // this call or before.
     virtual std::size_t Collect(const std::function<void(RingFile&)>& done) = 0;
 };
 

@@ -121,6 +121,40 @@ public:
         static_cast<void>(path);
         return std::nullopt;
     }
+
+    // A file system whose rename looks at its target first (an overlay that
+    // renames nothing) lets readers make that look-up ahead, off the thread
+    // that renames: whether anything stands at `to` now. Nothing where a
+    // rename looks nothing up beforehand.
+    virtual std::optional<bool> LookUpTarget(const std::string& to) {
+        static_cast<void>(to);
+        return std::nullopt;
+    }
+
+    // The platform's own path whose lstat answers LookUpTarget, for readers
+    // that bypass these calls; nothing where no look-up is wanted.
+    virtual std::optional<std::string> NativeTargetPath(const std::string& to) {
+        static_cast<void>(to);
+        return std::nullopt;
+    }
+
+    // RenameNoReplace, given what LookUpTarget found earlier. The file system
+    // uses that answer only for what nothing of its own has changed since.
+    virtual RenameResult RenameNoReplaceLookedUp(const std::string& from, const std::string& to,
+                                                 std::optional<bool> takenAhead) {
+        static_cast<void>(takenAhead);
+        return RenameNoReplace(from, to);
+    }
+
+    // A key under which two paths compare equal exactly when they name the
+    // same entry here, where the names alone tell (an overlay whose renames
+    // change nothing on the disk). Nothing where another name may reach a
+    // renamed file (links, letter case, short names): after a rename, what
+    // any path names there can only be told by looking again.
+    virtual std::optional<std::string> ExactNameKey(const std::string& path) const {
+        static_cast<void>(path);
+        return std::nullopt;
+    }
 };
 
 // The file system of the platform the program runs on.

@@ -29,8 +29,8 @@ bool NamesAnother(FileSystem& fs, const std::string& path,
 }  // namespace
 
 CheckedRenameResult CheckedRename(FileSystem& fs, const std::string& from, const std::string& to,
-                                  const std::optional<FileIdentity>& judged,
-                                  RenameJournal* journal) {
+                                  const std::optional<FileIdentity>& judged, RenameJournal* journal,
+                                  std::optional<bool> takenAhead) {
     if (NamesAnother(fs, from, judged)) {
         return {CheckedRenameResult::Kind::Changed, "the file was replaced after it was read"};
     }
@@ -41,7 +41,7 @@ CheckedRenameResult CheckedRename(FileSystem& fs, const std::string& from, const
                     "the rename journal cannot be written: " + error};
         }
     }
-    CheckedRenameResult result = FromRenameResult(fs.RenameNoReplace(from, to));
+    CheckedRenameResult result = FromRenameResult(fs.RenameNoReplaceLookedUp(from, to, takenAhead));
     if (result.kind == CheckedRenameResult::Kind::Renamed && NamesAnother(fs, to, judged)) {
         // Replaced between the test and the rename: put the newcomer back.
         if (fs.RenameNoReplace(to, from).kind == RenameResult::Kind::Renamed) {

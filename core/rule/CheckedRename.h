@@ -23,9 +23,10 @@ struct CheckedRenameResult {
 // while `from` still names that file: another program may have put a new file
 // there since it was read. The journal, when given, hears of the rename before
 // it is made. A file that took the old name's place in the moment between the
-// test and the rename is moved back, and the answer is Changed.
+// test and the rename is moved back, and the answer is Changed. `takenAhead`
+// is what FileSystem::LookUpTarget found at `to` earlier, if anything.
 CheckedRenameResult CheckedRename(FileSystem& fs, const std::string& from, const std::string& to,
-                                  const std::optional<FileIdentity>& judged,
-                                  RenameJournal* journal);
+                                  const std::optional<FileIdentity>& judged, RenameJournal* journal,
+                                  std::optional<bool> takenAhead = std::nullopt);
 
 }  // namespace datacheck

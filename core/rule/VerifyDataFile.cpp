@@ -24,6 +24,12 @@ void JudgeRead(DataFileRead& read, const std::string& pathText, char folderSepar
     }
 }
 
+void LookUpNewName(FileSystem& fs, DataFileRead& read) {
+    if (read.judgement && read.judgement->finding == Finding::Marked) {
+        read.newNameTaken = fs.LookUpTarget(read.judgement->newName);
+    }
+}
+
 DataFileRead ReadDataFile(FileSystem& fs, const std::string& pathText) {
     DataFileRead read;
     // One open serves the length and the header; it is closed before any rename.
@@ -52,6 +58,10 @@ FileReport VerifyDataFile(FileSystem& fs, const std::string& path, VerifyOptions
 
 FileReport FinishVerification(FileSystem& fs, const std::string& pathText, DataFileRead read,
                               VerifyOptions options) {
+    // A run hands over paths already cut at their NUL: no copy for those.
+    if (pathText.find('\0') == std::string::npos) {
+        return Finish(fs, pathText, std::move(read), options, kJudgements);
+    }
     return Finish(fs, PathUpToNul(pathText), std::move(read), options, kJudgements);
 }
 
@@ -72,9 +82,14 @@ FileReport Finish(FileSystem& fs, const std::string& path, DataFileRead read, Ve
         report.judgement.fields = read.header.fields;
         return report;
     }
-    report.judgement =
-        read.judgement ? std::move(*read.judgement)
-                       : JudgeDataFile(read.header.fields, path, read.size, fs.FolderSeparator());
+    // A look-up made ahead holds only for the judgement it was made for.
+    std::optional<bool> newNameTaken;
+    if (read.judgement) {
+        report.judgement = std::move(*read.judgement);
+        newNameTaken = read.newNameTaken;
+    } else {
+        report.judgement = JudgeDataFile(read.header.fields, path, read.size, fs.FolderSeparator());
+    }
 
     const Judgement& j = report.judgement;
     report.passed = j.passed();
@@ -86,7 +101,7 @@ FileReport Finish(FileSystem& fs, const std::string& path, DataFileRead read, Ve
         return report;
     }
     const CheckedRenameResult renamed =
-        CheckedRename(fs, path, j.newName, read.identity, options.journal);
+        CheckedRename(fs, path, j.newName, read.identity, options.journal, newNameTaken);
     switch (renamed.kind) {
         case CheckedRenameResult::Kind::Renamed:
             report.rename = RenameOutcome::Renamed;

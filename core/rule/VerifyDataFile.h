@@ -41,6 +41,9 @@ struct DataFileRead {
     // The judgement for the path it was read by, formed where the file was
     // read (a reader thread) so that the run's own thread need not.
     std::optional<Judgement> judgement;
+    // Whether the judgement's new name was taken when the file was read, for
+    // file systems whose rename looks its target up first (LookUpTarget).
+    std::optional<bool> newNameTaken;
 };
 
 struct VerifyOptions {
@@ -63,6 +66,9 @@ DataFileRead ReadOpenFile(OpenFile& file);
 // Forms the judgement of a file read by `path` (up to its first NUL), where the
 // header could be read.
 void JudgeRead(DataFileRead& read, const std::string& path, char folderSeparator);
+// Looks the judgement's new name up where the file was read, when `fs`
+// looks a rename's target up first.
+void LookUpNewName(FileSystem& fs, DataFileRead& read);
 FileReport FinishVerification(FileSystem& fs, const std::string& path, DataFileRead read,
                               VerifyOptions options = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/run/EntryStatus.h"
@@ -14,6 +15,8 @@ public:
 
     virtual int Count() const = 0;
     virtual std::string Caption(int index) const = 0;
+    // The length of Caption(index), for lists that can tell it without a copy.
+    virtual std::size_t CaptionSize(int index) const { return Caption(index).size(); }
     virtual void SetCaption(int index, const std::string& caption) = 0;
     virtual EntryStatus Status(int index) const = 0;
     virtual void SetStatus(int index, EntryStatus status) = 0;

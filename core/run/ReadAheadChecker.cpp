@@ -1,8 +1,10 @@
 #include "core/run/ReadAheadChecker.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace datacheck {
 namespace {
@@ -26,7 +28,7 @@ constexpr std::size_t kMostAtATime = 8;
 PathBlock BlockOf(const FileList& list) {
     std::size_t bytes = 0;
     for (int i = 0; i < list.Count(); ++i) {
-        bytes += list.Caption(i).size();
+        bytes += list.CaptionSize(i);
     }
     PathBlock block;
     block.Reserve(static_cast<std::size_t>(list.Count()), bytes);
@@ -86,6 +88,7 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
         ring_ = MakeFileRing(std::min(inFlight, slots_.size()));
         if (ring_) {
             ringRenamesBefore_.assign(slots_.size(), 0);
+            ringParked_.resize(slots_.size());
             readers_.reserve(1);
             if (!start([this] { ReadAheadOnRing(); })) {
                 ring_.reset();
@@ -125,6 +128,7 @@ ReadAheadChecker::Slot ReadAheadChecker::ReadOne(std::size_t index) {
         if (slot.ahead.exists) {
             slot.ahead.read = ReadDataFile(fs_, path);
             JudgeRead(slot.ahead.read, path, fs_.FolderSeparator());
+            LookUpNewName(fs_, slot.ahead.read);
         }
         slot.readFailed = found.resourceShort || slot.ahead.read.resourceShort;
     } catch (const std::bad_alloc&) {
@@ -136,21 +140,39 @@ ReadAheadChecker::Slot ReadAheadChecker::ReadOne(std::size_t index) {
     return slot;
 }
 
-ReadAheadChecker::Slot ReadAheadChecker::FromRing(RingFile& file) {
+std::optional<ReadAheadChecker::Slot> ReadAheadChecker::FromRing(RingFile& file) {
+    std::optional<Slot>& parked = ringParked_[file.index % slots_.size()];
+    if (file.lookedUp) {
+        // The second hand-over: the new name looked up once the file was closed.
+        Slot slot = std::move(*parked);
+        parked.reset();
+        slot.ahead.read.newNameTaken = file.taken;
+        return slot;
+    }
     Slot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = ringRenamesBefore_[file.index % slots_.size()];
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);
+        slot.readFailed = file.existence.resourceShort || file.openResourceShort;
         if (file.opened) {
             slot.ahead.read = ReadOpenFile(*file.file);
             // The run's path, not the platform's: the name is judged as listed.
             JudgeRead(slot.ahead.read, std::string(paths_[file.index]), fs_.FolderSeparator());
+            const auto& judgement = slot.ahead.read.judgement;
+            if (judgement && judgement->finding == Finding::Marked) {
+                std::optional<std::string> target = fs_.NativeTargetPath(judgement->newName);
+                if (target && !target->empty()) {
+                    // Handed over again once the ring has looked the name up.
+                    file.lookUp = std::move(*target);
+                    parked = std::move(slot);
+                    return std::nullopt;
+                }
+            }
         } else {
             slot.ahead.read.openError = std::move(file.openError);
         }
-        slot.readFailed = file.existence.resourceShort || file.openResourceShort;
     } catch (const std::bad_alloc&) {
         slot.outOfMemory = true;
     } catch (...) {
@@ -275,17 +297,20 @@ void ReadAheadChecker::ReadAheadOnRing() {
             read.emplace_back(index, std::move(slot));
             ++finished;
         }
-        const std::size_t closed =
-            ring.Collect([&](RingFile& file) { read.emplace_back(file.index, FromRing(file)); });
+        const std::size_t closed = ring.Collect([&](RingFile& file) {
+            if (std::optional<Slot> slot = FromRing(file)) {
+                read.emplace_back(file.index, std::move(*slot));
+            }
+        });
         finished += closed - closedBefore;
         closedBefore = closed;
         Deliver(read, finished);
     }
 }
 
-std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t index) {
+bool ReadAheadChecker::TakeNext(std::size_t index) {
     if (readers_.empty()) {
-        return std::nullopt;
+        return false;
     }
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[index % slots_.size()];
@@ -301,12 +326,13 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
         filled_.wait(lock, [&] { return waitMissing_ == 0; });
         runWaiting_ = false;
     }
-    std::optional<Ahead> ahead;
-    if (!slot.readFailed && !slot.outOfMemory) {
-        ahead = std::move(slot.ahead);
+    const bool taken = !slot.readFailed && !slot.outOfMemory;
+    if (taken) {
+        current_.emplace(std::move(slot.ahead));
     }
     const bool outOfMemory = slot.outOfMemory;
-    slot = Slot{};
+    // The next entry of this slot is moved in whole; what is left here is empty.
+    slot.filled = slot.readFailed = slot.outOfMemory = false;
     taken_ = index + 1;
     const bool wake = readersWaiting_ > 0 && claimed_ < paths_.size() &&
                       claimed_ + std::min(kRoom, slots_.size()) <= taken_ + slots_.size();
@@ -317,7 +343,7 @@ std::optional<ReadAheadChecker::Ahead> ReadAheadChecker::TakeNext(std::size_t in
     if (outOfMemory) {
         throw std::bad_alloc();
     }
-    return ahead;
+    return taken;
 }
 
 template <class Call>
@@ -358,16 +384,27 @@ auto ReadAheadChecker::ReadWithReadersHeld(Read read, Short isShort) {
     return result;
 }
 
-bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
+bool ReadAheadChecker::NameTakenSince(const std::string& path, std::uint64_t since) const {
+    const std::optional<std::string> key = fs_.ExactNameKey(path);
+    if (!key) {
+        // A rename never replaces a file, but it may have made one here, under
+        // this very name or one that leads to it (a link, another letter case,
+        // a short name): only the file system can tell.
+        return true;
+    }
+    const auto touched = namesTaken_.find(std::hash<std::string>{}(*key));
+    return touched != namesTaken_.end() && touched->second > since;
+}
+
+bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path) const {
     const auto since = renamesMoved_.begin() + static_cast<std::ptrdiff_t>(ahead.renamesBefore);
     if (since == renamesMoved_.end()) {
         return false;
     }
     if (!ahead.exists) {
-        // A rename never replaces a file, but it may have made one here, under
-        // this very name or one that leads to it (a link, another letter case,
-        // a short name): only the file system can tell.
-        return true;
+        // Nothing stood here, or something that is no regular file: only a
+        // rename to this name can have changed that.
+        return NameTakenSince(path, ahead.renamesBefore);
     }
     // The file read ahead may be one that a rename moved away.
     return std::any_of(since, renamesMoved_.end(), [&](const std::optional<FileIdentity>& moved) {
@@ -378,8 +415,7 @@ bool ReadAheadChecker::MayBeChanged(const Ahead& ahead) const {
 bool ReadAheadChecker::Exists(const std::string& path) {
     current_.reset();
     if (inStep_ && next_ < paths_.size() && paths_[next_] == path) {
-        current_ = TakeNext(next_++);
-        if (current_ && MayBeChanged(*current_)) {
+        if (TakeNext(next_++) && MayBeChanged(*current_, path)) {
             current_.reset();
             ++readAgain_;
         }
@@ -387,7 +423,7 @@ bool ReadAheadChecker::Exists(const std::string& path) {
         inStep_ = false;  // not the order the paths were given in: read at the turn
     }
     if (current_) {
-        whyMissing_ = current_->whyMissing;
+        whyMissing_ = std::move(current_->whyMissing);
         return current_->exists;
     }
     Existence found = fs_.Examine(path);
@@ -411,7 +447,14 @@ FileReport ReadAheadChecker::Verify(const std::string& path) {
     if (report.rename == RenameOutcome::Renamed) {
         // The file renamed: the one read ahead, or one read again at its turn.
         renamesMoved_.push_back(report.identity);
-        renamesDone_.store(renamesMoved_.size());
+        // The name it took, where names alone tell. The name it freed needs
+        // no note: an entry found missing ahead stays missing when a name is
+        // freed, and one found there is followed by its identity.
+        const std::uint64_t count = renamesMoved_.size();
+        if (std::optional<std::string> key = fs_.ExactNameKey(report.judgement.newName)) {
+            namesTaken_[std::hash<std::string>{}(*key)] = count;
+        }
+        renamesDone_.store(count);
     }
     return report;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/platform/FileRing.h"
@@ -93,10 +94,17 @@ private:
     void ReadAhead();
     void ReadAheadOnRing();
     Slot ReadOne(std::size_t index);
-    Slot FromRing(RingFile& file);
+    // The slot of a file the ring handed over; nothing while a look-up of its
+    // new name is still to come.
+    std::optional<Slot> FromRing(RingFile& file);
     void Deliver(std::vector<std::pair<std::size_t, Slot>>& read, std::size_t finished);
-    std::optional<Ahead> TakeNext(std::size_t index);
-    bool MayBeChanged(const Ahead& ahead) const;
+    // Moves entry `index` as read ahead into current_; false when it is to be
+    // read at its turn.
+    bool TakeNext(std::size_t index);
+    bool MayBeChanged(const Ahead& ahead, const std::string& path) const;
+    // Whether a rename after the first `since` of this run may have given a
+    // file the name `path`.
+    bool NameTakenSince(const std::string& path, std::uint64_t since) const;
     // Runs `call` while no reader holds a file open, so that what the readers
     // held is free for it.
     template <class Call>
@@ -129,7 +137,9 @@ private:
     std::condition_variable idle_;  // the run waits for busy_ to reach 0
     std::atomic<std::size_t> delivered_{0};
     std::unique_ptr<FileRing> ring_;
-    std::vector<std::uint64_t> ringRenamesBefore_;  // the ring's thread only
+    // The ring's thread only.
+    std::vector<std::uint64_t> ringRenamesBefore_;
+    std::vector<std::optional<Slot>> ringParked_;  // files whose new name is being looked up
     std::vector<ReaderThread> readers_;
 
     // The run's thread only.
@@ -137,6 +147,10 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
     std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
+    // Hash of a name key -> how many renames there were once one of them took
+    // that name. Hashes, not the keys: a dry run's overlay holds the keys
+    // already, and two names of one hash only cost a second look.
+    std::unordered_map<std::size_t, std::uint64_t> namesTaken_;
     std::string whyMissing_;
     int readAgain_ = 0;
 };

@@ -68,13 +68,19 @@ std::vector<std::string> MakeFolder(const TempDir& dir) {
     dir.WriteFile("odd", HeaderBytes({"XY", "1", "0", "0", "10"}), 300);  // unknown format
     dir.WriteFile("AB~0001.05", HeaderBytes({"CD", "1", "0", "100", "9"}), size);
     dir.WriteFile("CD~01.05WN_", "taken");  // blocks a rename
+    // New names that stand taken by no regular file: a folder, a dangling link.
+    dir.WriteFile("XY~236.05", HeaderBytes({"XY", "236", "0", "100", "9"}), size);
+    std::filesystem::create_directories(dir.Str("XY~0236.05WN_"));
     std::vector<std::string> paths = {
         dir.Str("XY~0234.05"),          dir.Str("XY~234.05"), dir.Str("nothing"),
         dir.Str("sub/XY~0235.05"),      dir.Str("XY~234.05"), dir.Str("sub/./XY~0235.05"),
         dir.Str("XY~0234.05WN_"),       dir.Str("odd"),       dir.Str("AB~0001.05"),
-        dir.Str("sub/XY~0235.05WS_-1"),
+        dir.Str("sub/XY~0235.05WS_-1"), dir.Str("XY~236.05"), dir.Str("XY~0236.05WN_"),
     };
 #ifndef _WIN32
+    dir.WriteFile("XY~237.05", HeaderBytes({"XY", "237", "0", "100", "9"}), size);
+    std::filesystem::create_symlink("nowhere", dir.Str("XY~0237.05WN_"));
+    paths.insert(paths.end(), {dir.Str("XY~237.05"), dir.Str("XY~0237.05WN_")});
     // A link that the rename of XY~234.05 brings to life under another name.
     std::filesystem::create_symlink("XY~0234.05WN_", dir.Str("alias"));
     paths.push_back(dir.Str("alias"));
@@ -142,9 +148,9 @@ struct ReadAheadCase {
 };
 
 #ifndef _WIN32
-constexpr int kFolderFailed = 7;  // the live link included
+constexpr int kFolderFailed = 9;  // the live link and the one onto a dangling link included
 #else
-constexpr int kFolderFailed = 6;
+constexpr int kFolderFailed = 7;
 #endif
 
 class ReadAheadOutcome : public testing::TestWithParam<std::tuple<ReadAheadCase, ReaderKind>> {};

@@ -152,7 +152,7 @@ public:
     }
 
 private:
-    enum class Stage : std::uint8_t { Stat, Open, OpenStat, Read, Close };
+    enum class Stage : std::uint8_t { Stat, Open, OpenStat, Read, Close, LookUp };
     struct Entry {
         std::size_t index = 0;
         std::string path;
@@ -175,9 +175,13 @@ private:
     }
 
     void Finish(std::size_t slot) {
+        ++closed_;
+        Release(slot);
+    }
+
+    void Release(std::size_t slot) {
         free_.push_back(slot);
         --busy_;
-        ++closed_;
     }
 
     void HandOver(Entry& e, const std::function<void(RingFile&)>& done) { done(e.result); }
@@ -249,7 +253,29 @@ private:
                 return;
             }
             case Stage::Close:
-                Finish(slot);
+                if (e.result.lookUp.empty()) {
+                    Finish(slot);
+                    return;
+                }
+                ++closed_;
+                // The path is kept in the entry: the kernel reads it while
+                // the request is in flight.
+                e.path = e.result.lookUp;
+                Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
+                    io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
+                                        AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE,
+                                        &e.st);
+                });
+                return;
+            case Stage::LookUp:
+                e.result.lookedUp = true;
+                if (res == 0) {
+                    e.result.taken = true;
+                } else if (res == -ENOENT || res == -ENOTDIR) {
+                    e.result.taken = false;
+                }
+                HandOver(e, done);
+                Release(slot);
                 return;
         }
     }
