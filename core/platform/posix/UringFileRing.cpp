@@ -120,6 +120,7 @@ public:
         e.index = index;
         e.path = path;
         e.result = RingFile{};
+        e.mayWait = false;
         e.result.index = index;
         e.fd = -1;
         Submit(slot, Stage::Stat, [&](io_uring_sqe* sqe) {
@@ -158,6 +159,7 @@ private:
         std::string path;
         struct statx st {};
         int fd = -1;
+        bool mayWait = false;  // on a file system that may wait for a server
         RingFile result;
         std::array<char, kFirstRead> bytes{};
     };
@@ -174,6 +176,19 @@ private:
             sqe, (static_cast<std::uint64_t>(slot) << 8) | static_cast<std::uint64_t>(stage));
     }
 
+    // File systems without a block device of their own (network shares,
+    // FUSE) may wait for a server in an open, in a read even of cached data
+    // (attributes checked again) and in a close (flush). Such a request, if
+    // tried at once, waits on the ring's own thread and holds up every other
+    // file in flight: it goes straight to the kernel's workers instead. On a
+    // local disk trying at once is cheaper than a worker.
+    static bool MayWaitForServer(const struct statx& st) { return st.stx_dev_major == 0; }
+    static void OffTheRing(io_uring_sqe* sqe, const Entry& e) {
+        if (e.mayWait) {
+            io_uring_sqe_set_flags(sqe, IOSQE_ASYNC);
+        }
+    }
+
     void Finish(std::size_t slot) {
         ++closed_;
         Release(slot);
@@ -187,8 +202,10 @@ private:
     void HandOver(Entry& e, const std::function<void(RingFile&)>& done) { done(e.result); }
 
     void Close(std::size_t slot) {
-        Submit(slot, Stage::Close,
-               [&](io_uring_sqe* sqe) { io_uring_prep_close(sqe, entries_[slot].fd); });
+        Submit(slot, Stage::Close, [&](io_uring_sqe* sqe) {
+            io_uring_prep_close(sqe, entries_[slot].fd);
+            OffTheRing(sqe, entries_[slot]);
+        });
     }
 
     void Advance(std::size_t slot, Stage stage, int res,
@@ -203,9 +220,11 @@ private:
                     }
                 } else if (S_ISREG(e.st.stx_mode)) {
                     e.result.existence.regularFile = true;
+                    e.mayWait = MayWaitForServer(e.st);
                     Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
                         io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
                                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+                        OffTheRing(sqe, e);
                     });
                     return;
                 } else {
@@ -241,6 +260,7 @@ private:
                 }
                 Submit(slot, Stage::Read, [&](io_uring_sqe* sqe) {
                     io_uring_prep_read(sqe, e.fd, e.bytes.data(), kFirstRead, 0);
+                    OffTheRing(sqe, e);
                 });
                 return;
             case Stage::Read: {
