@@ -13,17 +13,19 @@ namespace datacheck {
 // deleted file's number to the next file created, so the number alone would
 // take a newcomer for the file: its birth time and size tell them apart.
 struct FileIdentity {
-    std::uint64_t device = 0;
+    std::uint64_t device = 0;  // the volume; 0 where not known
     std::uint64_t file = 0;
     std::uint64_t fileHigh = 0;  // the upper half of a 128-bit file ID (Windows, ReFS)
     std::int64_t size = -1;      // bytes; -1 where not known
     std::int64_t birth = 0;      // creation time in the platform's units; 0 where not known
 
     // Size and birth time count only where both sides know them, so that an
-    // identity written down by an older version still matches.
+    // identity written down by an older version still matches. So does the
+    // device: Windows gives a volume serial number of 0 when the volume could
+    // not be asked at that moment, and the same file must still be the same.
     bool operator==(const FileIdentity& other) const {
-        return device == other.device && file == other.file && fileHigh == other.fileHigh &&
-               (size < 0 || other.size < 0 || size == other.size) &&
+        return (device == 0 || other.device == 0 || device == other.device) && file == other.file &&
+               fileHigh == other.fileHigh && (size < 0 || other.size < 0 || size == other.size) &&
                (birth == 0 || other.birth == 0 || birth == other.birth);
     }
 };

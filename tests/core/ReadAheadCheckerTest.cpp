@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -216,6 +218,69 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).name + std::string("_") +
                ReaderName(std::get<1>(info.param));
     });
+
+// An open file whose volume the system did not tell: Windows gives a volume
+// serial number of 0 when the volume cannot be asked at that moment.
+class VolumeUntoldFile final : public OpenFile {
+public:
+    explicit VolumeUntoldFile(std::unique_ptr<OpenFile> file) : file_(std::move(file)) {}
+    std::int64_t Size() const override { return file_->Size(); }
+    std::optional<FileIdentity> Identity() const override {
+        std::optional<FileIdentity> identity = file_->Identity();
+        if (identity) {
+            identity->device = 0;
+        }
+        return identity;
+    }
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+        return file_->ReadAt(offset, buffer);
+    }
+
+private:
+    std::unique_ptr<OpenFile> file_;
+};
+
+// The first opening of each path does not tell the volume, later ones do.
+class VolumeUntoldFileSystem final : public test::ForwardingFileSystem {
+public:
+    OpenResult OpenForReading(const std::string& path) override {
+        OpenResult opened = ForwardingFileSystem::OpenForReading(path);
+        std::lock_guard lock(mutex_);
+        if (opened.file && opened_.insert(path).second) {
+            opened.file = std::make_unique<VolumeUntoldFile>(std::move(opened.file));
+        }
+        return opened;
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> opened_;
+};
+
+// A file read ahead and renamed at an earlier entry's turn is still known
+// for the same file when one of its two reads did not learn the volume:
+// otherwise a later entry of the same path takes it for untouched.
+TEST(ReadAheadChecker, AFileWhoseVolumeWentUntoldIsStillTheFileRenamed) {
+    TempDir atTurn;
+    DataFileChecker plain(NativeFileSystem());
+    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+
+    TempDir dir;
+    const std::vector<std::string> paths = MakeFolder(dir);
+    VolumeUntoldFileSystem fs;
+    ReadAheadChecker checker(fs, paths, {}, 2, {}, ReaderKind::Threads);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (checker.ReadAheadCount() < std::min<std::size_t>(paths.size(), 1024)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    const Outcome actual = RunOver(dir, checker, paths);
+
+    EXPECT_EQ(actual.list, expected.list);
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.missing, expected.missing);
+    EXPECT_EQ(actual.files, expected.files);
+}
 
 // A file system that raises an error for one path, from whichever thread asks.
 class RaisingFileSystem final : public test::ForwardingFileSystem {
