@@ -32,11 +32,23 @@ done
 echo "$work/files/nothing" >>"$work/list"
 
 "$cli" --dry-run --json --list "$work/list" >"$work/expected.json" 2>/dev/null
+
+# Descriptors this script inherited (ctest keeps its log open on 3) would
+# count against the limit: the program under it gets only 0, 1 and 2.
+close_inherited() {
+  local fd
+  for fd in "/proc/$BASHPID/fd"/*; do
+    fd=${fd##*/}
+    if ((fd > 2 && fd != 255)); then
+      eval "exec $fd>&-"
+    fi
+  done
+}
 for nofile in 4 5; do
   for reader in threads uring; do
     for jobs in 1 2 8 32 64; do
-      DATACHECK_READER=$reader prlimit --nofile=$nofile \
-        "$cli" --dry-run --json --jobs "$jobs" --list "$work/list" >"$work/got.json" 2>"$work/err"
+      (close_inherited && DATACHECK_READER=$reader exec prlimit --nofile=$nofile \
+        "$cli" --dry-run --json --jobs "$jobs" --list "$work/list") >"$work/got.json" 2>"$work/err"
       if cmp -s "$work/expected.json" "$work/got.json"; then
         echo "ok: --nofile=$nofile, $reader, --jobs $jobs"
       else
