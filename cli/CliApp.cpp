@@ -79,7 +79,7 @@ private:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
 std::string EntryPath(std::string text, char separator) {
-    text = PathUpToNul(std::move(text));
+    CutAtNul(text);
     if (separator == '\\') {
         std::replace(text.begin(), text.end(), '/', '\\');
     }

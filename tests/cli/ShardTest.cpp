@@ -294,8 +294,9 @@ TEST(ShardCliTest, EachShardJournalsAndUndoesItsOwnRenames) {
     const char separator = NativeFileSystem().FolderSeparator();
     std::set<int> shards;
     for (int folder = 0; folder < 6 || (shards.size() < 2 && folder < 64); ++folder) {
-        paths.push_back(dir.WriteFile("f" + std::to_string(folder) + "/XY~234.05",
-                                      dataheader::HeaderBytes(), dataheader::SizeFor(9, 100)));
+        const std::string name = std::string("f").append(std::to_string(folder)) + "/XY~234.05";
+        paths.push_back(
+            dir.WriteFile(name, dataheader::HeaderBytes(), dataheader::SizeFor(9, 100)));
         shards.insert(ShardOf(paths.back(), separator, 2));
     }
     ASSERT_EQ(shards.size(), 2u);
