@@ -47,12 +47,18 @@ private:
 
 // Keeps each file's report with its entry, and the progress line (when there
 // is one) up to date. In a dry run the renames went to the overlay only: they
-// are reported as what the real run would do.
+// are reported as what the real run would do. A report that says no more than
+// "passed" is kept only for a JSON report, which gives a passed file's sizes:
+// in a large batch most files pass, and their reports would be most of the
+// program's memory.
 class ReportCollector final : public RunObserver {
 public:
-    ReportCollector(CliFileList& list, bool dryRun, ProgressLine* progress)
-        : list_(list), dryRun_(dryRun), progress_(progress) {}
+    ReportCollector(CliFileList& list, bool dryRun, bool keepPassed, ProgressLine* progress)
+        : list_(list), dryRun_(dryRun), keepPassed_(keepPassed), progress_(progress) {}
     void Verified(int index, FileReport report) override {
+        if (report.passed && !keepPassed_) {
+            return;
+        }
         if (dryRun_ && report.rename == RenameOutcome::Renamed) {
             report.rename = RenameOutcome::Skipped;
         }
@@ -72,6 +78,7 @@ public:
 private:
     CliFileList& list_;
     bool dryRun_;
+    bool keepPassed_;
     ProgressLine* progress_;
 };
 
@@ -202,7 +209,8 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     // A dry run renames on an overlay, so that it meets the names its renames
     // would take and free, as the real run will.
     DryRunFileSystem overlay(fs);
-    ReportCollector collector(list, options->dryRun, progress ? &*progress : nullptr);
+    ReportCollector collector(list, options->dryRun, options->json,
+                              progress ? &*progress : nullptr);
     const RunResult result = RunVerification(
         list, host, options->dryRun ? static_cast<FileSystem&>(overlay) : fs,
         {.journal = journal ? journal->writer.get() : nullptr}, &collector, options->jobs);
