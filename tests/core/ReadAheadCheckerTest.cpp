@@ -114,6 +114,28 @@ Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std:
     return outcome;
 }
 
+void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
+    EXPECT_EQ(actual.list, expected.list);
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.missing, expected.missing);
+    EXPECT_EQ(actual.caption, expected.caption);
+    EXPECT_EQ(actual.files, expected.files);
+}
+
+// Waits until the readers have read as far as they may (the whole list, or a
+// window's worth); a reader that stops short fails the test instead of
+// hanging it.
+void WaitUntilReadAhead(const ReadAheadChecker& checker, std::size_t listSize) {
+    const std::size_t reach = std::min<std::size_t>(listSize, 1024);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (checker.ReadAheadCount() < reach) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the readers stopped after " << checker.ReadAheadCount() << " of " << reach
+            << " entries";
+        std::this_thread::yield();
+    }
+}
+
 // A longer folder in which renames reach entries far below: each wrongly named
 // file is listed again further down, and its new name twice, once close by and
 // once beyond the readers' reach when the run starts.
@@ -176,24 +198,10 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     ASSERT_EQ(
         checker.ReaderCount(),
         kind == ReaderKind::Ring ? 1 : std::min<int>(c.readers, static_cast<int>(paths.size())));
-    // Wait until the readers have read as far as they may (the whole list, or
-    // a window's worth); a reader that stops short fails the test instead of
-    // hanging it.
-    const std::size_t reach = std::min<std::size_t>(paths.size(), 1024);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (c.readAllFirst && checker.ReadAheadCount() < reach) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the readers stopped after " << checker.ReadAheadCount() << " of " << reach
-            << " entries";
-        std::this_thread::yield();
+    if (c.readAllFirst) {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
     }
-    const Outcome actual = RunOver(ahead, checker, paths);
-
-    EXPECT_EQ(actual.list, expected.list);
-    EXPECT_EQ(actual.failed, expected.failed);
-    EXPECT_EQ(actual.missing, expected.missing);
-    EXPECT_EQ(actual.caption, expected.caption);
-    EXPECT_EQ(actual.files, expected.files);
+    ExpectSameOutcome(RunOver(ahead, checker, paths), expected);
     if (c.readAllFirst) {
         // The entries that the renames touched were read again, the others were not.
         EXPECT_GE(checker.ReadAgainCount(), 4);
@@ -269,17 +277,8 @@ TEST(ReadAheadChecker, AFileWhoseVolumeWentUntoldIsStillTheFileRenamed) {
     const std::vector<std::string> paths = MakeFolder(dir);
     VolumeUntoldFileSystem fs;
     ReadAheadChecker checker(fs, paths, {}, 2, {}, ReaderKind::Threads);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (checker.ReadAheadCount() < std::min<std::size_t>(paths.size(), 1024)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::yield();
-    }
-    const Outcome actual = RunOver(dir, checker, paths);
-
-    EXPECT_EQ(actual.list, expected.list);
-    EXPECT_EQ(actual.failed, expected.failed);
-    EXPECT_EQ(actual.missing, expected.missing);
-    EXPECT_EQ(actual.files, expected.files);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
+    ExpectSameOutcome(RunOver(dir, checker, paths), expected);
 }
 
 // A file system that raises an error for one path, from whichever thread asks.
@@ -361,13 +360,7 @@ TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
     };
     ReadAheadChecker checker(fs, paths, {}, 4, refuse, ReaderKind::Threads);
     EXPECT_EQ(checker.ReaderCount(), GetParam());
-    const Outcome actual = RunOver(dir, checker, paths);
-
-    EXPECT_EQ(actual.list, expected.list);
-    EXPECT_EQ(actual.failed, expected.failed);
-    EXPECT_EQ(actual.missing, expected.missing);
-    EXPECT_EQ(actual.caption, expected.caption);
-    EXPECT_EQ(actual.files, expected.files);
+    ExpectSameOutcome(RunOver(dir, checker, paths), expected);
     // Each entry examined once, ahead or at its turn, and again only when a
     // rename may have changed it: no entry is left to a reader that never came.
     EXPECT_EQ(fs.existenceTests.load(), static_cast<int>(paths.size()) + checker.ReadAgainCount());
