@@ -24,14 +24,8 @@ if [ ! -f "$exe" ]; then
   exit 1
 fi
 
-wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    wine=$candidate
-    break
-  fi
-done
-[ -n "$wine" ] || { echo "open-dialog-under-wine: no Wine launcher (package wine64)" >&2; exit 1; }
+wine=$(tests/windows/wine-launcher.sh) ||
+  { echo "open-dialog-under-wine: no Wine launcher (package wine64)" >&2; exit 1; }
 # shellcheck source=tests/windows/wine-prefix.sh
 . tests/windows/wine-prefix.sh
 

@@ -41,14 +41,7 @@ cpack --preset windows
 installer=build/windows/datacheck-$(sed -n 's/^project(datacheck VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.exe
 [ -f "$installer" ] || { echo "test-windows: no installer at $installer" >&2; exit 1; }
 
-wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    wine=$candidate
-    break
-  fi
-done
-[ -n "$wine" ] || skip "no Wine launcher found (package wine64)"
+wine=$(tests/windows/wine-launcher.sh) || skip "no Wine launcher found (package wine64)"
 
 # The environment Wine runs in, and the one prefix of the whole run.
 # shellcheck source=tests/windows/wine-prefix.sh
