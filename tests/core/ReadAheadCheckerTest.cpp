@@ -114,6 +114,13 @@ Outcome RunOver(const TempDir& dir, FileChecker& checker, const std::vector<std:
     return outcome;
 }
 
+// What reading each file at its turn gives over a folder that `make` makes.
+Outcome AtEachTurn(std::vector<std::string> (*make)(const TempDir&)) {
+    TempDir dir;
+    DataFileChecker plain(NativeFileSystem());
+    return RunOver(dir, plain, make(dir));
+}
+
 void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
     EXPECT_EQ(actual.list, expected.list);
     EXPECT_EQ(actual.failed, expected.failed);
@@ -182,9 +189,7 @@ class ReadAheadOutcome : public testing::TestWithParam<std::tuple<ReadAheadCase,
 TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     const ReadAheadCase& c = std::get<0>(GetParam());
     const ReaderKind kind = std::get<1>(GetParam());
-    TempDir atTurn;
-    DataFileChecker plain(NativeFileSystem());
-    const Outcome expected = RunOver(atTurn, plain, c.makeFolder(atTurn));
+    const Outcome expected = AtEachTurn(c.makeFolder);
     ASSERT_GT(expected.failed, 5) << "the folder is not what this test means it to be";
     if (c.failedAtTurn >= 0) {
         ASSERT_EQ(expected.failed, c.failedAtTurn);
@@ -269,9 +274,7 @@ private:
 // for the same file when one of its two reads did not learn the volume:
 // otherwise a later entry of the same path takes it for untouched.
 TEST(ReadAheadChecker, AFileWhoseVolumeWentUntoldIsStillTheFileRenamed) {
-    TempDir atTurn;
-    DataFileChecker plain(NativeFileSystem());
-    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+    const Outcome expected = AtEachTurn(MakeFolder);
 
     TempDir dir;
     const std::vector<std::string> paths = MakeFolder(dir);
@@ -343,9 +346,7 @@ INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, ReadAheadEnd, kReaders,
 class ReaderRefused : public testing::TestWithParam<int> {};
 
 TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
-    TempDir atTurn;
-    DataFileChecker plain(NativeFileSystem());
-    const Outcome expected = RunOver(atTurn, plain, MakeFolder(atTurn));
+    const Outcome expected = AtEachTurn(MakeFolder);
 
     TempDir dir;
     const std::vector<std::string> paths = MakeFolder(dir);
