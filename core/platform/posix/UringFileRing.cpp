@@ -90,9 +90,14 @@ public:
     // False where no ring can be set up.
     bool Start() {
         // Each file has at most one request in flight. No IORING_SETUP_DEFER_TASKRUN:
-        // it made a share several times slower.
+        // it made a share several times slower. A kernel worker's finished request
+        // does not interrupt the ring's thread (COOP_TASKRUN): it is collected at
+        // the thread's next wait, which comes soon, and the interrupts cost a third
+        // of the system time of a warm run. Kernels before 5.19 lack the flags.
         const auto size = static_cast<unsigned>(std::bit_ceil(entries_.size()));
-        if (io_uring_queue_init(size, &ring_, 0) < 0) {
+        if (io_uring_queue_init(size, &ring_,
+                                IORING_SETUP_COOP_TASKRUN | IORING_SETUP_TASKRUN_FLAG) < 0 &&
+            io_uring_queue_init(size, &ring_, 0) < 0) {
             return false;
         }
         if (!HasOperations()) {
