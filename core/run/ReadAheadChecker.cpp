@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace datacheck {
@@ -24,6 +25,13 @@ constexpr std::size_t kRoom = kWindow / 4;
 // as a lock handed between threads, so readers take several; with few entries
 // each reader takes one, so that all of them have a request in flight.
 constexpr std::size_t kMostAtATime = 8;
+
+// Rings side by side, one per processor, each with enough files in flight to
+// be worth a thread. On two processors a third and a fourth ring only added
+// hand-overs; beyond two, the run's own thread, which takes every file in
+// order, comes next as the limit.
+constexpr std::size_t kMostRings = 2;
+constexpr std::size_t kLeastPerRing = 16;
 
 PathBlock BlockOf(const FileList& list) {
     std::size_t bytes = 0;
@@ -83,16 +91,7 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
     // A ring reads the platform's own files only, not those of a test's double.
     if (kind != ReaderKind::Threads && paths_.size() > 0 &&
         fs_.NativePath(std::string(paths_[0]))) {
-        const std::size_t inFlight =
-            std::min(paths_.size(), 2 * static_cast<std::size_t>(std::max(readers, 1)));
-        ring_ = MakeFileRing(std::min(inFlight, slots_.size()));
-        if (ring_) {
-            ringRenamesBefore_.assign(slots_.size(), 0);
-            ringParked_.resize(slots_.size());
-            readers_.reserve(1);
-            if (!start([this] { ReadAheadOnRing(); })) {
-                ring_.reset();
-            }
+        if (StartRings(readers, start)) {
             return;
         }
     }
@@ -103,6 +102,41 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
     readers_.reserve(wanted);
     for (std::size_t k = 0; k < wanted && start([this] { ReadAhead(); }); ++k) {
     }
+}
+
+bool ReadAheadChecker::StartRings(int readers,
+                                  const std::function<bool(std::function<void()>)>& start) {
+    // Where files cost processor time rather than waiting (a warm cache), one
+    // ring's thread is the run's bottleneck: a ring per processor, up to
+    // kMostRings, shares that work. The files in flight are shared among them.
+    const std::size_t inFlight = std::min(
+        {paths_.size(), 2 * static_cast<std::size_t>(std::max(readers, 1)), slots_.size()});
+    const std::size_t processors = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t count =
+        std::clamp<std::size_t>(std::min(processors, inFlight / kLeastPerRing), 1, kMostRings);
+    rings_.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::unique_ptr<FileRing> ring = MakeFileRing((inFlight + k) / count);
+        if (!ring) {
+            break;
+        }
+        rings_.push_back(std::move(ring));
+    }
+    if (rings_.empty()) {
+        return false;
+    }
+    ringRenamesBefore_.assign(slots_.size(), 0);
+    ringParked_.resize(slots_.size());
+    readers_.reserve(rings_.size());
+    std::size_t started = 0;
+    while (started < rings_.size() &&
+           start([this, ring = rings_[started].get()] { ReadAheadOnRing(*ring); })) {
+        ++started;
+    }
+    // A ring whose thread was refused is not used; with none, each file is
+    // read at its turn.
+    rings_.resize(started);
+    return true;
 }
 
 ReadAheadChecker::~ReadAheadChecker() {
@@ -235,8 +269,7 @@ void ReadAheadChecker::ReadAhead() {
     }
 }
 
-void ReadAheadChecker::ReadAheadOnRing() {
-    FileRing& ring = *ring_;
+void ReadAheadChecker::ReadAheadOnRing(FileRing& ring) {
     std::vector<std::pair<std::size_t, Slot>> read;
     read.reserve(2 * slots_.size());
     std::size_t closedBefore = 0;
@@ -369,7 +402,7 @@ auto ReadAheadChecker::WithReadersHeld(Call call) {
 template <class Read, class Short>
 auto ReadAheadChecker::ReadWithReadersHeld(Read read, Short isShort) {
     auto result = WithReadersHeld(read);
-    if (isShort(result) && ring_) {
+    if (isShort(result) && !rings_.empty()) {
         // The ring's own descriptor may be the one missing: the rest of the
         // run reads each file at its turn.
         {
@@ -378,7 +411,7 @@ auto ReadAheadChecker::ReadWithReadersHeld(Read read, Short isShort) {
         }
         room_.notify_all();
         readers_.clear();
-        ring_.reset();
+        rings_.clear();
         result = read();
     }
     return result;

@@ -38,8 +38,9 @@ namespace datacheck {
 // turn, as a checker without readers would. Under an address-space limit fewer
 // readers start.
 //
-// On a ring (io_uring on Linux) one reader thread keeps twice `readers` files
-// in flight instead; the checks and their order are the same.
+// On rings (io_uring on Linux) a reader thread per ring, one per processor up
+// to two, keeps twice `readers` files in flight altogether instead; the checks
+// and their order are the same.
 //
 // What only the system's own shortage caused (no descriptor or memory left,
 // often because the readers hold them) is no verdict on a file: the file is
@@ -71,7 +72,7 @@ public:
     // How many reader threads run; fewer than asked when the system refused some.
     int ReaderCount() const { return static_cast<int>(readers_.size()); }
     // Whether the files are read on a ring rather than on threads.
-    bool OnRing() const { return ring_ != nullptr; }
+    bool OnRing() const { return !rings_.empty(); }
     // Entries the readers have read so far.
     std::size_t ReadAheadCount() const { return delivered_.load(); }
 
@@ -92,7 +93,9 @@ private:
     ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers,
                      const ThreadStarter& startThread, ReaderKind kind);
     void ReadAhead();
-    void ReadAheadOnRing();
+    // Starts the rings and their threads; false when no ring can be set up.
+    bool StartRings(int readers, const std::function<bool(std::function<void()>)>& start);
+    void ReadAheadOnRing(FileRing& ring);
     Slot ReadOne(std::size_t index);
     // The slot of a file the ring handed over; nothing while a look-up of its
     // new name is still to come.
@@ -136,8 +139,8 @@ private:
     std::size_t busy_ = 0;          // entries taken by readers and not done with
     std::condition_variable idle_;  // the run waits for busy_ to reach 0
     std::atomic<std::size_t> delivered_{0};
-    std::unique_ptr<FileRing> ring_;
-    // The ring's thread only.
+    std::vector<std::unique_ptr<FileRing>> rings_;  // each read by a thread of its own
+    // Each entry's own ring thread only.
     std::vector<std::uint64_t> ringRenamesBefore_;
     std::vector<std::optional<Slot>> ringParked_;  // files whose new name is being looked up
     std::vector<ReaderThread> readers_;

@@ -200,9 +200,13 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     CountingFileSystem fs;
     ReadAheadChecker checker(fs, paths, {}, c.readers, {}, kind);
     SKIP_WITHOUT_RING(checker, kind);
-    ASSERT_EQ(
-        checker.ReaderCount(),
-        kind == ReaderKind::Ring ? 1 : std::min<int>(c.readers, static_cast<int>(paths.size())));
+    if (kind == ReaderKind::Ring) {
+        // A ring per processor, two at most, each with its thread.
+        ASSERT_GE(checker.ReaderCount(), 1);
+        ASSERT_LE(checker.ReaderCount(), 2);
+    } else {
+        ASSERT_EQ(checker.ReaderCount(), std::min<int>(c.readers, static_cast<int>(paths.size())));
+    }
     if (c.readAllFirst) {
         ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
     }
