@@ -5,17 +5,8 @@
 #
 #   tests/cli/hangup.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -euo pipefail
-cli=$(realpath "$1")
-maker=$(realpath "$2")
-export ASAN_OPTIONS=detect_leaks=0  # LeakSanitizer cannot work under ptrace
-
-if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "SKIPPED: strace cannot trace here"
-  exit 0
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/cli/strace-setup.sh
+source "$(dirname "$0")/strace-setup.sh" "$@"
 
 # A data file of format 11 with no records (2132 bytes) that belongs under
 # XY-<number>.05, written by the tests' one header maker.
@@ -40,8 +31,6 @@ wait "$pid"
 status=$?
 set -e
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ "$status" -eq 129 ] || fail "status $status, not 129"
 grep -q 'stopped by signal 1;' "$work/err" || fail "no stop reported: $(cat "$work/err")"
 grep -q 'renamed to' "$work/out" || fail "no report of the renames made: $(head -3 "$work/out")"

@@ -3,22 +3,10 @@
 # (and then hard links), made by failing those system calls with strace. Each
 # fallback renames the judged file only, or refuses with its reason.
 #
-#   tests/strace/rename-fallbacks.sh PATH/TO/datacheck-cli
+#   tests/cli/rename-fallbacks-strace.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -euo pipefail
-cli=$(realpath "$1")
-maker=$(realpath "$2")
-# LeakSanitizer cannot work under ptrace.
-export ASAN_OPTIONS=detect_leaks=0
-
-if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "SKIPPED: strace cannot trace here"
-  exit 0
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/cli/strace-setup.sh
+source "$(dirname "$0")/strace-setup.sh" "$@"
 
 # A data file of format 11 with no records (2132 bytes) that belongs under
 # XY-<number>.05, written by the tests' one header maker.

@@ -7,19 +7,8 @@
 #
 #   tests/cli/ring-refused-strace.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -euo pipefail
-cli=$(realpath "$1")
-maker=$(realpath "$2")
-# LeakSanitizer cannot work under ptrace.
-export ASAN_OPTIONS=detect_leaks=0
-
-if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "SKIPPED: strace cannot trace here"
-  exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/cli/strace-setup.sh
+source "$(dirname "$0")/strace-setup.sh" "$@"
 cd "$work"
 
 # Passing, wrong name, wrong size, listed twice, missing, a folder.
