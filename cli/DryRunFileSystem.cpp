@@ -11,6 +11,7 @@ namespace datacheck::cli {
 std::string DryRunFileSystem::Key(const std::string& path) const {
     const char separator = disk_.FolderSeparator();
     std::string key;
+    key.reserve(path.size());
     std::size_t at = 0;
     // A root stays as it is: "/", or the "\\" that starts a share's path.
     while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
@@ -42,17 +43,17 @@ std::string DryRunFileSystem::Key(const std::string& path) const {
 }
 
 std::string DryRunFileSystem::OnDisk(const std::string& path) const {
-    if (arrived_.empty() && left_.empty()) {
-        return path;  // no rename remembered yet: every name is as on the disk
+    const std::string key = Key(path);
+    if (!renamedKeys_.MayHold(std::hash<std::string>{}(key))) {
+        return path;
     }
-    return OnDisk(path, Key(path));
+    const std::shared_lock lock(mutex_);
+    return OnDiskLocked(path, key);
 }
 
-std::string DryRunFileSystem::OnDisk(const std::string& path, const std::string& key) const {
-    if (const auto it = arrived_.find(key); it != arrived_.end()) {
-        return it->second;
-    }
-    return left_.count(key) ? std::string() : path;
+std::string DryRunFileSystem::OnDiskLocked(const std::string& path, const std::string& key) const {
+    const auto it = renamed_.find(key);
+    return it == renamed_.end() ? path : it->second;
 }
 
 bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
@@ -66,29 +67,17 @@ bool DryRunFileSystem::IsRegularFile(const std::string& path) {
 }
 
 Existence DryRunFileSystem::Examine(const std::string& path) {
-    std::string onDisk;
-    {
-        const std::lock_guard lock(mutex_);
-        onDisk = OnDisk(path);
-    }
+    const std::string onDisk = OnDisk(path);
     return onDisk.empty() ? Existence{} : disk_.Examine(onDisk);
 }
 
 std::optional<std::string> DryRunFileSystem::NativePath(const std::string& path) {
-    std::string onDisk;
-    {
-        const std::lock_guard lock(mutex_);
-        onDisk = OnDisk(path);
-    }
+    const std::string onDisk = OnDisk(path);
     return onDisk.empty() ? std::optional<std::string>(std::string()) : disk_.NativePath(onDisk);
 }
 
 OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
-    std::string onDisk;
-    {
-        const std::lock_guard lock(mutex_);
-        onDisk = OnDisk(path);
-    }
+    const std::string onDisk = OnDisk(path);
     if (onDisk.empty()) {
         return {nullptr, std::strerror(ENOENT)};
     }
@@ -110,13 +99,13 @@ RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const st
 RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
                                                        const std::string& to,
                                                        std::optional<bool> takenAhead) {
-    const std::lock_guard lock(mutex_);
     std::string origin = Key(from);
-    std::string source = OnDisk(from, origin);
+    std::string target = Key(to);
+    const std::unique_lock lock(mutex_);
+    std::string source = OnDiskLocked(from, origin);
     if (source.empty()) {
         return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
     }
-    std::string target = Key(to);
     if (origin == target) {
         if (RenamesOntoItself()) {
             return {RenameResult::Kind::Renamed, {}};
@@ -125,14 +114,17 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
     }
     // The disk is as it was when the name was looked up ahead: only the
     // remembered renames change names, and those are asked first.
-    if (arrived_.count(target) ||
-        (!left_.count(target) && (takenAhead ? *takenAhead : NameTakenOnDisk(to)))) {
+    const auto remembered = renamed_.find(target);
+    const bool taken = remembered != renamed_.end()
+                           ? !remembered->second.empty()
+                           : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
+    if (taken) {
         return {RenameResult::Kind::TargetExists, TargetTakenWords()};
     }
-    arrived_.erase(origin);
-    left_.insert(std::move(origin));
-    left_.erase(target);
-    arrived_[std::move(target)] = std::move(source);
+    renamedKeys_.Add(std::hash<std::string>{}(origin));
+    renamedKeys_.Add(std::hash<std::string>{}(target));
+    renamed_[std::move(origin)].clear();
+    renamed_[std::move(target)] = std::move(source);
     return {RenameResult::Kind::Renamed, {}};
 }
 

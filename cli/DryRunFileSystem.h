@@ -1,10 +1,11 @@
 #pragma once
 
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "cli/HashFilter.h"
 #include "core/platform/FileSystem.h"
 
 namespace datacheck::cli {
@@ -46,17 +47,22 @@ private:
     // Where the file a path names lies on the disk now; empty when the path
     // names nothing after the remembered renames.
     std::string OnDisk(const std::string& path) const;
-    std::string OnDisk(const std::string& path, const std::string& key) const;
+    // The same under a held lock, with the path's key already worked out.
+    std::string OnDiskLocked(const std::string& path, const std::string& key) const;
     std::string Key(const std::string& path) const;
     // Anything at all on the disk under this name: a real rename would not
     // replace a folder or a link either.
     bool NameTakenOnDisk(const std::string& path) const;
 
     FileSystem& disk_;
-    mutable std::mutex mutex_;  // readers of a run ask from their own threads
-    // a name a rename would give -> the file on disk
-    std::unordered_map<std::string, std::string> arrived_;
-    std::unordered_set<std::string> left_;  // names renames would free
+    // Readers of a run ask from their own threads, the run remembers renames.
+    mutable std::shared_mutex mutex_;
+    // The key of a name a rename would give -> the file on disk; of a name a
+    // rename would free -> empty.
+    std::unordered_map<std::string, std::string> renamed_;
+    // The hashes of renamed_'s keys, asked without the lock: most names were
+    // never given or freed by a rename.
+    HashFilter renamedKeys_;
 };
 
 }  // namespace datacheck::cli
