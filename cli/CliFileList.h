@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
@@ -28,7 +28,7 @@ public:
     void Append(std::string caption, std::uint64_t position) {
         entries_.push_back({std::move(caption), EntryStatus::None, {}, position});
     }
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::deque<Entry>& Entries() const { return entries_; }
     void AttachReport(int index, FileReport report) {
         entries_[index].report = std::make_unique<FileReport>(std::move(report));
     }
@@ -51,7 +51,9 @@ public:
     void Exchange(int a, int b) override { std::swap(entries_[a], entries_[b]); }
 
 private:
-    std::vector<Entry> entries_;
+    // A deque: a list read line by line grows without moving what it holds,
+    // which for 100,000 entries cost more than reading them.
+    std::deque<Entry> entries_;
 };
 
 }  // namespace datacheck::cli
