@@ -28,6 +28,8 @@ struct RingFile {
     // Whether something stands at `lookUp`; nothing when the test failed for
     // another cause than that nothing is there.
     std::optional<bool> taken;
+    // The words for an error could not be stored: the run ends at its turn.
+    bool outOfMemory = false;
 };
 
 // Examines and opens many files at once from one thread, the checks being
@@ -42,7 +44,8 @@ public:
     virtual std::size_t Room() const = 0;
     // Files added and not yet done with (their descriptors not yet closed).
     virtual std::size_t Busy() const = 0;
-    // Starts on the file at `path` (the platform's own path).
+    // Starts on the file at `path` (the platform's own path). Throws
+    // std::bad_alloc, having started nothing, when the path cannot be copied.
     virtual void Add(std::size_t index, const std::string& path) = 0;
     // Waits until something is done, unless nothing is busy, and calls `done`
     // for each file examined by now, and for each look-up made. Answers how

@@ -76,6 +76,16 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
       paths_(std::move(paths)),
       options_(options),
       slots_(std::min(kWindow, std::max<std::size_t>(paths_.size(), 1))) {
+    try {
+        StartReaders(readers, startThread, kind);
+    } catch (...) {
+        StopReaders();  // a started reader waits for work until told to stop
+        throw;
+    }
+}
+
+void ReadAheadChecker::StartReaders(int readers, const ThreadStarter& startThread,
+                                    ReaderKind kind) {
     // The readers' vector has its room beforehand: a started reader must never
     // be dropped by a failed allocation, which would wait for it forever.
     const auto start = [&](std::function<void()> read) {
@@ -86,6 +96,8 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
         } catch (const std::system_error&) {
             // The readers there are suffice; with none, each file is read at its turn.
             return false;
+        } catch (const std::bad_alloc&) {
+            return false;  // as a refused thread
         }
     };
     // A ring reads the platform's own files only, not those of a test's double.
@@ -99,8 +111,16 @@ ReadAheadChecker::ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOption
         std::min(paths_.size(), static_cast<std::size_t>(ReadersThatFit(readers)));
     chunk_ = std::clamp<std::size_t>(paths_.size() / (std::max<std::size_t>(wanted, 1) * 16), 1,
                                      kMostAtATime);
+    AllocateBatches(wanted, kMostAtATime);
     readers_.reserve(wanted);
-    for (std::size_t k = 0; k < wanted && start([this] { ReadAhead(); }); ++k) {
+    for (std::size_t k = 0; k < wanted && start([this, k] { ReadAhead(batches_[k]); }); ++k) {
+    }
+}
+
+void ReadAheadChecker::AllocateBatches(std::size_t readers, std::size_t each) {
+    batches_.resize(readers);
+    for (Batch& batch : batches_) {
+        batch.reserve(each);
     }
 }
 
@@ -127,10 +147,12 @@ bool ReadAheadChecker::StartRings(int readers,
     }
     ringRenamesBefore_.assign(slots_.size(), 0);
     ringParked_.resize(slots_.size());
+    // A ring hands over at most each of its files twice a round.
+    AllocateBatches(rings_.size(), 2 * slots_.size());
     readers_.reserve(rings_.size());
     std::size_t started = 0;
     while (started < rings_.size() &&
-           start([this, ring = rings_[started].get()] { ReadAheadOnRing(*ring); })) {
+           start([this, started] { ReadAheadOnRing(*rings_[started], batches_[started]); })) {
         ++started;
     }
     // A ring whose thread was refused is not used; with none, each file is
@@ -140,6 +162,10 @@ bool ReadAheadChecker::StartRings(int readers,
 }
 
 ReadAheadChecker::~ReadAheadChecker() {
+    StopReaders();
+}
+
+void ReadAheadChecker::StopReaders() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -186,6 +212,10 @@ std::optional<ReadAheadChecker::Slot> ReadAheadChecker::FromRing(RingFile& file)
     Slot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = ringRenamesBefore_[file.index % slots_.size()];
+    if (file.outOfMemory) {
+        slot.outOfMemory = true;
+        return slot;
+    }
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);
@@ -215,8 +245,7 @@ std::optional<ReadAheadChecker::Slot> ReadAheadChecker::FromRing(RingFile& file)
     return slot;
 }
 
-void ReadAheadChecker::Deliver(std::vector<std::pair<std::size_t, Slot>>& read,
-                               std::size_t finished) {
+void ReadAheadChecker::Deliver(Batch& read, std::size_t finished) {
     bool wake = false;
     bool idle = false;
     {
@@ -240,9 +269,7 @@ void ReadAheadChecker::Deliver(std::vector<std::pair<std::size_t, Slot>>& read,
     }
 }
 
-void ReadAheadChecker::ReadAhead() {
-    std::vector<std::pair<std::size_t, Slot>> read;
-    read.reserve(kMostAtATime);
+void ReadAheadChecker::ReadAhead(Batch& read) {
     for (;;) {
         std::size_t first = 0;
         std::size_t count = 0;
@@ -269,9 +296,7 @@ void ReadAheadChecker::ReadAhead() {
     }
 }
 
-void ReadAheadChecker::ReadAheadOnRing(FileRing& ring) {
-    std::vector<std::pair<std::size_t, Slot>> read;
-    read.reserve(2 * slots_.size());
+void ReadAheadChecker::ReadAheadOnRing(FileRing& ring, Batch& read) {
     std::size_t closedBefore = 0;
     std::string path;
     for (;;) {
@@ -309,16 +334,16 @@ void ReadAheadChecker::ReadAheadOnRing(FileRing& ring) {
             try {
                 path.assign(paths_[index]);
                 native = fs_.NativePath(path);
+                if (native && !native->empty()) {
+                    ring.Add(index, *native);
+                    continue;
+                }
             } catch (const std::bad_alloc&) {
                 Slot slot;
                 slot.filled = true;
                 slot.outOfMemory = true;
                 read.emplace_back(index, std::move(slot));
                 ++finished;
-                continue;
-            }
-            if (native && !native->empty()) {
-                ring.Add(index, *native);
                 continue;
             }
             Slot slot;

@@ -90,17 +90,27 @@ private:
         Ahead ahead;
     };
 
+    // What a reader hands over at a time.
+    using Batch = std::vector<std::pair<std::size_t, Slot>>;
+
     ReadAheadChecker(FileSystem& fs, PathBlock paths, VerifyOptions options, int readers,
                      const ThreadStarter& startThread, ReaderKind kind);
-    void ReadAhead();
+    void StartReaders(int readers, const ThreadStarter& startThread, ReaderKind kind);
+    // Tells the readers to stop and waits for them.
+    void StopReaders();
+    // Each reader's batch, with room for what it hands over at a time, made
+    // before any reader starts: a reader's own thread allocates only for a
+    // file, where a failure ends the run at that file's turn.
+    void AllocateBatches(std::size_t readers, std::size_t each);
+    void ReadAhead(Batch& read);
     // Starts the rings and their threads; false when no ring can be set up.
     bool StartRings(int readers, const std::function<bool(std::function<void()>)>& start);
-    void ReadAheadOnRing(FileRing& ring);
+    void ReadAheadOnRing(FileRing& ring, Batch& read);
     Slot ReadOne(std::size_t index);
     // The slot of a file the ring handed over; nothing while a look-up of its
     // new name is still to come.
     std::optional<Slot> FromRing(RingFile& file);
-    void Deliver(std::vector<std::pair<std::size_t, Slot>>& read, std::size_t finished);
+    void Deliver(Batch& read, std::size_t finished);
     // Moves entry `index` as read ahead into current_; false when it is to be
     // read at its turn.
     bool TakeNext(std::size_t index);
@@ -143,6 +153,7 @@ private:
     // Each entry's own ring thread only.
     std::vector<std::uint64_t> ringRenamesBefore_;
     std::vector<std::optional<Slot>> ringParked_;  // files whose new name is being looked up
+    std::vector<Batch> batches_;                   // one per reader, each its reader's only
     std::vector<ReaderThread> readers_;
 
     // The run's thread only.

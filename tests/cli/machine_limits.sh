@@ -59,6 +59,25 @@ for nofile in 4 5; do
   done
 done
 
+# Tight limits, a MiB apart: wherever an allocation fails (the list, a
+# reader's start, a ring's own thread), the run stops with its report and
+# never aborts. Below about 7 MiB the program cannot even be loaded (127).
+for reader in threads uring; do
+  before=$failures
+  for ((mb = 4; mb <= 40; mb++)); do
+    status=0
+    (ulimit -v $((mb * 1024)) && DATACHECK_READER=$reader exec "$cli" --dry-run --list "$work/list") \
+      >"$work/out" 2>"$work/err" || status=$?
+    if [[ $status -ge 128 ]]; then
+      echo "FAIL: ulimit -v $((mb * 1024)), $reader: status $status: $(tail -n 2 "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
+  if ((failures == before)); then
+    echo "ok: ulimit -v 4096 to 40960, $reader: never aborted"
+  fi
+done
+
 for mb in 32 48 64 128 256; do
   rm -rf "$work/run" "$work/journal"
   cp -a "$work/files" "$work/run"

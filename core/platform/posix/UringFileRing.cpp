@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/platform/FileRing.h"
@@ -23,6 +24,16 @@ constexpr std::size_t kFirstRead = 4096;
 
 bool ResourceShort(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// Stores an error's words for the file; the ring's thread must not throw, so
+// a failed allocation only marks the file.
+void SetWords(RingFile& file, std::string& field, const char* words) noexcept {
+    try {
+        field = words;
+    } catch (const std::bad_alloc&) {
+        file.outOfMemory = true;
+    }
 }
 
 // A file opened through the ring with its first bytes already read: those are
@@ -119,11 +130,11 @@ public:
 
     void Add(std::size_t index, const std::string& path) override {
         const std::size_t slot = free_.back();
+        Entry& e = entries_[slot];
+        e.path = path;  // the only allocation: before anything changes
         free_.pop_back();
         ++busy_;
-        Entry& e = entries_[slot];
         e.index = index;
-        e.path = path;
         e.result = RingFile{};
         e.mayWait = false;
         e.result.index = index;
@@ -221,7 +232,8 @@ private:
                 if (res < 0) {
                     // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
                     if (res != -ENOENT && res != -ENOTDIR) {
-                        e.result.existence = {false, std::strerror(-res), ResourceShort(-res)};
+                        SetWords(e.result, e.result.existence.reason, std::strerror(-res));
+                        e.result.existence.resourceShort = ResourceShort(-res);
                     }
                 } else if (S_ISREG(e.st.stx_mode)) {
                     e.result.existence.regularFile = true;
@@ -233,15 +245,15 @@ private:
                     });
                     return;
                 } else {
-                    e.result.existence = {
-                        false, S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file"};
+                    SetWords(e.result, e.result.existence.reason,
+                             S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file");
                 }
                 HandOver(e, done);
                 Finish(slot);
                 return;
             case Stage::Open:
                 if (res < 0) {
-                    e.result.openError = std::strerror(-res);
+                    SetWords(e.result, e.result.openError, std::strerror(-res));
                     e.result.openResourceShort = ResourceShort(-res);
                     HandOver(e, done);
                     Finish(slot);
@@ -257,7 +269,8 @@ private:
                 // What was opened is read only when it is a regular file: a FIFO
                 // or a device swapped in after the existence test is not.
                 if (res < 0 || !S_ISREG(e.st.stx_mode)) {
-                    e.result.openError = res < 0 ? std::strerror(-res) : "not a regular file";
+                    SetWords(e.result, e.result.openError,
+                             res < 0 ? std::strerror(-res) : "not a regular file");
                     e.result.openResourceShort = res < 0 && ResourceShort(-res);
                     HandOver(e, done);
                     Close(slot);
@@ -284,8 +297,9 @@ private:
                 }
                 ++closed_;
                 // The path is kept in the entry: the kernel reads it while
-                // the request is in flight.
-                e.path = e.result.lookUp;
+                // the request is in flight. Taken over, not copied: nothing
+                // here may allocate.
+                e.path.swap(e.result.lookUp);
                 Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
                     io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
                                         AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE,
