@@ -14,6 +14,9 @@
 #                                     true once that search no longer finds WID
 #   wait_for_title SECONDS WID TITLE  true once WID's caption is TITLE; prints
 #                                     the caption it had last
+#   why_no_window PID                 for a failure's message: whether the
+#                                     program PID (a job of this shell) still
+#                                     runs, and the captions on the display
 
 wait_until() {
   local tries=$(($1 * 10))
@@ -73,4 +76,16 @@ wait_for_title() {
   wait_until "$1" title_is "$2" "$3" || status=1
   echo "$window_title"
   return "$status"
+}
+
+why_no_window() {  # PID
+  local state="the program still runs" captions
+  if ! kill -0 "$1" 2>/dev/null; then
+    wait "$1"
+    state="the program ended with status $?"
+  fi
+  captions=$(xdotool search --name '.' 2>/dev/null | while read -r wid; do
+    xdotool getwindowname "$wid" 2>/dev/null
+  done | sort -u | tr '\n' '|')
+  echo "$state; captions on the display: ${captions:-none}"
 }

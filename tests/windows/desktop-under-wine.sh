@@ -48,7 +48,7 @@ printf 'keep' >"$folder/XY~0777.05WN_"                                          
 app_pid=$!
 caption='检查并生成inpw.dat'
 wid=$(wait_for_window 60 --name "^$caption\$") ||
-  fail "the main window \"$caption\" did not appear"
+  fail "the main window \"$caption\" did not appear ($(why_no_window "$app_pid"))"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 
 # No window manager runs: give the window the focus directly, then type.

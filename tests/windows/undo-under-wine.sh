@@ -19,6 +19,8 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
 # shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/../e2e/x-session.sh"
+# shellcheck source=tests/e2e/wait-for-window.sh
+. "$(dirname "$0")/../e2e/wait-for-window.sh"
 require_tools xdotool cmp
 own_prefix=""
 cleanup_more() {
@@ -52,6 +54,7 @@ for i in 1 2 3 4; do
 done
 
 (cd "$folder" && exec "$wine" "$program") >"$work/program.log" 2>&1 &
+app_pid=$!
 caption='检查并生成inpw.dat'
 title='用于特定数据大小检查'
 wid=""
@@ -60,7 +63,7 @@ for _ in $(seq 300); do
   [ -n "$wid" ] && break
   sleep 0.2
 done
-[ -n "$wid" ] || fail "the main window \"$caption\" did not appear"
+[ -n "$wid" ] || fail "the main window \"$caption\" did not appear ($(why_no_window "$app_pid"))"
 
 visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 # Waits for a window that `visible` did not list in $1; sets `new`.
