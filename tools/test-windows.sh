@@ -77,6 +77,11 @@ if [ -n "$desktop" ]; then
   fi
   [ -n "$display" ] || skip "no X server for Wine's windows: $(tail -n 3 "$run_dir/xvfb.log" 2>/dev/null | tr '\n' ' ')"
   export DISPLAY=$display
+  # Announced is not always answering yet: wait for a client's answer.
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
 else
   unset DISPLAY
 fi

@@ -4,7 +4,8 @@
 # (on request) a window manager, all taken down again on exit.
 #
 #   require_tools TOOL...          skip unless every tool is installed
-#   start_x_server WIDTH HEIGHT    a free display, exported as DISPLAY
+#   start_x_server WIDTH HEIGHT    a free display that answers a client,
+#                                  exported as DISPLAY
 #   start_window_manager           openbox on that display
 #   fail MESSAGE / skip MESSAGE    exit 1 (screen kept) / exit 77
 
@@ -53,6 +54,7 @@ trap cleanup EXIT
 
 # A free display: Xvfb picks the number and writes it to the file descriptor.
 start_x_server() {
+  require_tools Xvfb xdpyinfo
   Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -63,6 +65,13 @@ start_x_server() {
   [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
+  # Once in a full run a program started at once could not connect to the
+  # display that Xvfb had announced: a client that gets an answer proves it.
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the X server on $DISPLAY answers no client: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
 }
 
 start_window_manager() {
