@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Base64.h"
+#include "cli/JsonBytes.h"
 #include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/Utf8.h"
@@ -27,24 +28,24 @@ void AppendKey(std::string& out, std::string_view key) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
+bool AppendJsonString(std::string& out, std::string_view text) {
     if (!IsValidUtf8(text)) {
         // The replacement of bad bytes is the JSON library's: one rule for
         // every report.
         out += nlohmann::json(std::string(text)).dump(-1, ' ', false, kReplace);
-        return;
+        return false;
     }
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    std::size_t plain = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            continue;
+    const char* const end = text.data() + text.size();
+    for (const char* plain = text.data();;) {  // the bytes not yet copied
+        const char* const special = FindJsonSpecial(plain, end);
+        out.append(plain, special);
+        if (special == end) {
+            break;
         }
-        out.append(text.data() + plain, i - plain);
-        plain = i + 1;
-        switch (c) {
+        plain = special + 1;
+        switch (const auto c = static_cast<unsigned char>(*special)) {
             case '"':
                 out += "\\\"";
                 break;
@@ -73,14 +74,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
                 break;
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
     out += '"';
+    return true;
 }
 
 void AppendJsonPath(std::string& out, std::string_view key, std::string_view path) {
     AppendKey(out, key);
-    AppendJsonString(out, path);
-    if (!IsValidUtf8(path)) {
+    if (!AppendJsonString(out, path)) {
         out += ",\"";
         out += key;
         out += "_bytes\":\"";
@@ -91,8 +91,7 @@ void AppendJsonPath(std::string& out, std::string_view key, std::string_view pat
 
 void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry) {
     out += "{\"path\":";
-    AppendJsonString(out, entry.caption);
-    if (!IsValidUtf8(entry.caption)) {
+    if (!AppendJsonString(out, entry.caption)) {
         out += ",\"path_bytes\":\"";
         out += Base64(entry.caption);
         out += '"';

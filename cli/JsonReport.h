@@ -20,8 +20,9 @@ void AddJsonPath(nlohmann::ordered_json& object, const std::string& key, const s
 std::string JsonText(const nlohmann::ordered_json& value);
 
 // `text` as a JSON string, quoted, bad bytes replaced by U+FFFD: the same
-// bytes as JsonText writes for it, without building a JSON value.
-void AppendJsonString(std::string& out, std::string_view text);
+// bytes as JsonText writes for it, without building a JSON value. False when
+// `text` was not UTF-8 and had bytes replaced.
+bool AppendJsonString(std::string& out, std::string_view text);
 // ,"key":"path" and, when the path is not valid UTF-8, ,"key_bytes":"base64".
 void AppendJsonPath(std::string& out, std::string_view key, std::string_view path);
 

@@ -4,16 +4,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "cli/JsonBytes.h"
 #include "cli/Utf8.h"
 
 namespace datacheck::cli {
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
-bool IsBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
@@ -62,10 +59,10 @@ bool JsonStreamReader::Refill() {
     return got > 0;
 }
 
-void JsonStreamReader::SkipBlanks() {
+void JsonStreamReader::SkipBlanksSlowly() {
     while (Fill()) {
         const char* p = at_;
-        while (p != end_ && IsBlank(static_cast<unsigned char>(*p))) {
+        while (p != end_ && IsBlank(*p)) {
             ++p;
         }
         at_ = p;
@@ -163,20 +160,10 @@ bool JsonStreamReader::ReadString(std::string& out, std::string& error) {
         if (!Fill()) {
             return Fail(error, "the text ends within a string");
         }
-        // Plain bytes are copied a run at a time, found with locals the
-        // compiler keeps in registers.
+        // Plain bytes are copied a run at a time.
         const char* const run = at_;
-        const char* p = run;
-        const char* const end = end_;
-        while (p != end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == '"' || c == '\\' || c < 0x20) {
-                break;
-            }
-            ++p;
-        }
-        at_ = p;
-        out.append(run, static_cast<std::size_t>(p - run));
+        at_ = FindJsonSpecial(run, end_);
+        out.append(run, at_);
         if (at_ == end_) {
             continue;
         }
@@ -209,6 +196,35 @@ bool JsonStreamReader::ReadWord(std::string_view word, std::string& error) {
 }
 
 bool JsonStreamReader::ReadNumber(JsonEvents& events, bool& stopped, std::string& error) {
+    // Most numbers are whole and lie within the block: read where they are.
+    // Anything else (a fraction, a leading zero, a number cut by the block's
+    // end, one beyond 64 bits, no digits) is read byte by byte below.
+    const bool negative = *at_ == '-';
+    const char* const digitsStart = at_ + (negative ? 1 : 0);
+    const char* digitsEnd = digitsStart;
+    while (digitsEnd != end_ && IsDigit(static_cast<unsigned char>(*digitsEnd))) {
+        ++digitsEnd;
+    }
+    const auto count = digitsEnd - digitsStart;
+    if (digitsEnd != end_ && count > 0 && (count == 1 || *digitsStart != '0') &&
+        *digitsEnd != '.' && *digitsEnd != 'e' && *digitsEnd != 'E') {
+        if (negative) {
+            std::int64_t value = 0;
+            if (std::from_chars(at_, digitsEnd, value).ec == std::errc{}) {
+                at_ = digitsEnd;
+                stopped = !events.Integer(value);
+                return true;
+            }
+        } else if (count <= 19) {  // below 10^19: no 64-bit overflow
+            std::uint64_t value = 0;
+            for (const char* d = digitsStart; d != digitsEnd; ++d) {
+                value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+            }
+            at_ = digitsEnd;
+            stopped = !events.Unsigned(value);
+            return true;
+        }
+    }
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
     std::string& digits = text_;
     digits.clear();

@@ -50,7 +50,14 @@ private:
     bool Fill() { return at_ != end_ || Refill(); }
     int Peek() { return Fill() ? static_cast<unsigned char>(*at_) : -1; }
     bool Refill();
-    void SkipBlanks();
+    // Inline for the usual case, a value that follows without a blank.
+    void SkipBlanks() {
+        if (at_ == end_ || IsBlank(*at_)) {
+            SkipBlanksSlowly();
+        }
+    }
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void SkipBlanksSlowly();
     bool Fail(std::string& error, const std::string& why);
     bool ReadString(std::string& out, std::string& error);
     bool ReadEscape(std::string& out, std::string& error);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace datacheck::cli {
@@ -42,8 +44,26 @@ inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Where the first byte at or above 0x80 is, from `at` on; the text's size when
+// the rest is ASCII, as most names are: eight bytes are tested at a time.
+inline std::size_t SkipAscii(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (text.size() - at >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + at, sizeof v);
+        if ((v & kHighs) != 0) {
+            break;
+        }
+        at += 8;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 inline bool IsValidUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = SkipAscii(text, 0); at < text.size(); at = SkipAscii(text, at)) {
         const std::size_t length = Utf8SequenceLength(text, at);
         if (length == 0) {
             return false;
