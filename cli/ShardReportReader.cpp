@@ -1,7 +1,9 @@
 #include "cli/ShardReportReader.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "cli/Base64.h"
 #include "cli/FateWords.h"
@@ -15,17 +17,56 @@ namespace {
 // Which object of the report a field belongs to.
 enum class Place { Outside, Report, Files, File, Failure, Shard };
 
+// A text a file may give or not. Unlike an optional string it keeps its
+// storage when it is cleared, so that the next file's text takes no new memory.
+class KeptText {
+public:
+    void Assign(const std::string& text) {
+        text_.assign(text);
+        present_ = true;
+    }
+    void Clear() { present_ = false; }
+    explicit operator bool() const { return present_; }
+    const std::string& operator*() const { return text_; }
+    const std::string* operator->() const { return &text_; }
+    std::string value_or(const std::string& fallback) const { return present_ ? text_ : fallback; }
+
+private:
+    std::string text_;
+    bool present_ = false;
+};
+
 // What one file of "files" says, its fields taken in whatever order they come.
 struct FileFields {
-    std::optional<std::string> path, pathBytes, status, reason, expectedName, expectedNameBytes,
-        newName, newNameBytes;
+    KeptText path, pathBytes, status, reason, expectedName, expectedNameBytes, newName,
+        newNameBytes;
     std::optional<std::int64_t> actualSize, expectedSize;
     std::optional<std::int32_t> formatCode;
     std::optional<std::uint64_t> position;
     bool failure = false;
-    std::optional<std::string> openError, finding, rename, renameError;
+    KeptText openError, finding, rename, renameError;
     std::optional<bool> readFailed, wrongName, wrongSize;
     std::optional<std::int32_t> nameNumber, extensionNumber, recordCount;
+
+    // Ready for the next file, each text's storage kept.
+    void Clear() {
+        for (KeptText* text :
+             {&path, &pathBytes, &status, &reason, &expectedName, &expectedNameBytes, &newName,
+              &newNameBytes, &openError, &finding, &rename, &renameError}) {
+            text->Clear();
+        }
+        actualSize.reset();
+        expectedSize.reset();
+        formatCode.reset();
+        position.reset();
+        failure = false;
+        readFailed.reset();
+        wrongName.reset();
+        wrongSize.reset();
+        nameNumber.reset();
+        extensionNumber.reset();
+        recordCount.reset();
+    }
 };
 
 // One value of a field, as the JSON reader hands it over.
@@ -66,6 +107,103 @@ EntryStatus StatusOf(const std::string& word, bool& known) {
     return EntryStatus::None;
 }
 
+// The members any reader needs, each name known once when its key is read
+// rather than compared again at its value.
+enum class Member {
+    Other,
+    Files,
+    Shard,
+    DryRun,
+    Stopped,  // the report's
+    Index,
+    Count,
+    ListSize,
+    ListFingerprint,  // "shard"'s
+    Path,
+    PathBytes,
+    Status,
+    Reason,
+    ExpectedName,
+    ExpectedNameBytes,
+    NewName,
+    NewNameBytes,
+    ActualSize,
+    ExpectedSize,
+    FormatCode,
+    Position,
+    Failure,  // a file's
+    OpenError,
+    Finding,
+    Rename,
+    RenameError,
+    ReadFailed,
+    WrongName,
+    WrongSize,
+    NameNumber,
+    ExtensionNumber,
+    RecordCount,  // "failure"'s
+};
+
+Member MemberOf(std::string_view name) {
+    // Grouped by length, so that a name is compared with a few at most.
+    using Named = std::pair<std::string_view, Member>;
+    const auto among = [name](std::initializer_list<Named> names) {
+        for (const auto& [known, field] : names) {
+            if (name == known) {
+                return field;
+            }
+        }
+        return Member::Other;
+    };
+    switch (name.size()) {
+        case 4:
+            return among({{"path", Member::Path}});
+        case 5:
+            return among({{"files", Member::Files},
+                          {"shard", Member::Shard},
+                          {"index", Member::Index},
+                          {"count", Member::Count}});
+        case 6:
+            return among({{"status", Member::Status},
+                          {"reason", Member::Reason},
+                          {"rename", Member::Rename}});
+        case 7:
+            return among({{"dry_run", Member::DryRun},
+                          {"stopped", Member::Stopped},
+                          {"failure", Member::Failure},
+                          {"finding", Member::Finding}});
+        case 8:
+            return among({{"position", Member::Position}, {"new_name", Member::NewName}});
+        case 9:
+            return among({{"list_size", Member::ListSize}});
+        case 10:
+            return among({{"path_bytes", Member::PathBytes},
+                          {"open_error", Member::OpenError},
+                          {"wrong_name", Member::WrongName},
+                          {"wrong_size", Member::WrongSize}});
+        case 11:
+            return among({{"actual_size", Member::ActualSize},
+                          {"format_code", Member::FormatCode},
+                          {"read_failed", Member::ReadFailed},
+                          {"name_number", Member::NameNumber}});
+        case 12:
+            return among(
+                {{"rename_error", Member::RenameError}, {"record_count", Member::RecordCount}});
+        case 13:
+            return among(
+                {{"expected_name", Member::ExpectedName}, {"expected_size", Member::ExpectedSize}});
+        case 14:
+            return among({{"new_name_bytes", Member::NewNameBytes}});
+        case 16:
+            return among({{"list_fingerprint", Member::ListFingerprint},
+                          {"extension_number", Member::ExtensionNumber}});
+        case 19:
+            return among({{"expected_name_bytes", Member::ExpectedNameBytes}});
+        default:
+            return Member::Other;
+    }
+}
+
 // Takes a shard's report as the JSON reader tells it and keeps its entries
 // as records.
 class ShardReportEvents final : public JsonEvents {
@@ -87,6 +225,7 @@ public:
     bool Key(const std::string& name) override {
         if (skipping_ == 0) {
             key_ = name;
+            member_ = MemberOf(name);
         }
         return true;
     }
@@ -143,8 +282,6 @@ private:
         error_ = std::move(message);
         return false;
     }
-    // The name of the field at hand; compared as a view, its length first.
-    std::string_view Name() const { return key_; }
     std::string Field() const { return "\"" + key_ + "\""; }
     bool WrongType(const Scalar& value, const char* wanted) {
         return Fail(Field() + " is " + KindName(value.kind) + ", not " + wanted);
@@ -154,6 +291,13 @@ private:
             return WrongType(value, "a string");
         }
         field = *value.text;
+        return true;
+    }
+    bool Text(const Scalar& value, KeptText& field) {
+        if (value.kind != Scalar::String) {
+            return WrongType(value, "a string");
+        }
+        field.Assign(*value.text);
         return true;
     }
     bool Flag(const Scalar& value, std::optional<bool>& field) {
@@ -196,13 +340,13 @@ private:
                 return Fail("the report is not a JSON object");
             }
             next = Place::Report;
-        } else if (at == Place::Report && Name() == "files") {
+        } else if (at == Place::Report && member_ == Member::Files) {
             if (object) {
                 return Fail("\"files\" is not an array");
             }
             sawFiles_ = true;
             next = Place::Files;
-        } else if (at == Place::Report && Name() == "shard") {
+        } else if (at == Place::Report && member_ == Member::Shard) {
             if (!object) {
                 return Fail("\"shard\" is not an object");
             }
@@ -212,9 +356,9 @@ private:
             if (!object) {
                 return Fail("an entry of \"files\" is not an object");
             }
-            file_ = {};
+            file_.Clear();
             next = Place::File;
-        } else if (at == Place::File && Name() == "failure") {
+        } else if (at == Place::File && member_ == Member::Failure) {
             if (!object) {
                 return Fail("\"failure\" is not an object");
             }
@@ -258,30 +402,31 @@ private:
             case Place::Files:
                 return Fail("an entry of \"files\" is not an object");
             case Place::Report:
-                if (Name() == "files" || Name() == "shard") {
-                    return WrongType(value, Name() == "files" ? "an array" : "an object");
+                switch (member_) {
+                    case Member::Files:
+                        return WrongType(value, "an array");
+                    case Member::Shard:
+                        return WrongType(value, "an object");
+                    case Member::DryRun:
+                        return Flag(value, dryRun_);
+                    case Member::Stopped:
+                        return Flag(value, stopped_);
+                    default:
+                        return true;
                 }
-                if (Name() == "dry_run") {
-                    return Flag(value, dryRun_);
-                }
-                if (Name() == "stopped") {
-                    return Flag(value, stopped_);
-                }
-                return true;
             case Place::Shard:
-                if (Name() == "index") {
-                    return Whole(value, index_);
+                switch (member_) {
+                    case Member::Index:
+                        return Whole(value, index_);
+                    case Member::Count:
+                        return Whole(value, count_);
+                    case Member::ListSize:
+                        return Whole(value, listSize_);
+                    case Member::ListFingerprint:
+                        return Text(value, fingerprint_);
+                    default:
+                        return true;
                 }
-                if (Name() == "count") {
-                    return Whole(value, count_);
-                }
-                if (Name() == "list_size") {
-                    return Whole(value, listSize_);
-                }
-                if (Name() == "list_fingerprint") {
-                    return Text(value, fingerprint_);
-                }
-                return true;
             case Place::File:
                 return FileValue(value);
             case Place::Failure:
@@ -292,78 +437,69 @@ private:
 
     bool FileValue(const Scalar& value) {
         FileFields& f = file_;
-        const std::pair<std::string_view, std::optional<std::string>*> texts[] = {
-            {"path", &f.path},
-            {"path_bytes", &f.pathBytes},
-            {"status", &f.status},
-            {"reason", &f.reason},
-            {"expected_name", &f.expectedName},
-            {"expected_name_bytes", &f.expectedNameBytes},
-            {"new_name", &f.newName},
-            {"new_name_bytes", &f.newNameBytes},
-        };
-        for (const auto& [name, field] : texts) {
-            if (Name() == name) {
-                return Text(value, *field);
-            }
+        switch (member_) {
+            case Member::Path:
+                return Text(value, f.path);
+            case Member::PathBytes:
+                return Text(value, f.pathBytes);
+            case Member::Status:
+                return Text(value, f.status);
+            case Member::Reason:
+                return Text(value, f.reason);
+            case Member::ExpectedName:
+                return Text(value, f.expectedName);
+            case Member::ExpectedNameBytes:
+                return Text(value, f.expectedNameBytes);
+            case Member::NewName:
+                return Text(value, f.newName);
+            case Member::NewNameBytes:
+                return Text(value, f.newNameBytes);
+            case Member::ActualSize:
+                return Whole(value, f.actualSize);
+            case Member::ExpectedSize:
+                return Whole(value, f.expectedSize);
+            case Member::FormatCode:
+                return Whole(value, f.formatCode);
+            case Member::Position:
+                return Whole(value, f.position);
+            case Member::Failure:
+                return WrongType(value, "an object");
+            default:
+                return true;
         }
-        if (Name() == "actual_size") {
-            return Whole(value, f.actualSize);
-        }
-        if (Name() == "expected_size") {
-            return Whole(value, f.expectedSize);
-        }
-        if (Name() == "format_code") {
-            return Whole(value, f.formatCode);
-        }
-        if (Name() == "position") {
-            return Whole(value, f.position);
-        }
-        if (Name() == "failure") {
-            return WrongType(value, "an object");
-        }
-        return true;
     }
 
     bool FailureValue(const Scalar& value) {
         FileFields& f = file_;
-        if (Name() == "open_error") {
-            return Text(value, f.openError);
+        switch (member_) {
+            case Member::OpenError:
+                return Text(value, f.openError);
+            case Member::Finding:
+                return Text(value, f.finding);
+            case Member::Rename:
+                return Text(value, f.rename);
+            case Member::RenameError:
+                return Text(value, f.renameError);
+            case Member::ReadFailed:
+                return Flag(value, f.readFailed);
+            case Member::WrongName:
+                return Flag(value, f.wrongName);
+            case Member::WrongSize:
+                return Flag(value, f.wrongSize);
+            case Member::NameNumber:
+                return Whole(value, f.nameNumber);
+            case Member::ExtensionNumber:
+                return Whole(value, f.extensionNumber);
+            case Member::RecordCount:
+                return Whole(value, f.recordCount);
+            default:
+                return true;
         }
-        if (Name() == "finding") {
-            return Text(value, f.finding);
-        }
-        if (Name() == "rename") {
-            return Text(value, f.rename);
-        }
-        if (Name() == "rename_error") {
-            return Text(value, f.renameError);
-        }
-        if (Name() == "read_failed") {
-            return Flag(value, f.readFailed);
-        }
-        if (Name() == "wrong_name") {
-            return Flag(value, f.wrongName);
-        }
-        if (Name() == "wrong_size") {
-            return Flag(value, f.wrongSize);
-        }
-        if (Name() == "name_number") {
-            return Whole(value, f.nameNumber);
-        }
-        if (Name() == "extension_number") {
-            return Whole(value, f.extensionNumber);
-        }
-        if (Name() == "record_count") {
-            return Whole(value, f.recordCount);
-        }
-        return true;
     }
 
     // A path's exact bytes: from "<key>_bytes" when the report has them.
-    static bool PathOf(const std::optional<std::string>& text,
-                       const std::optional<std::string>& bytes, const char* key, std::string& path,
-                       std::string& why) {
+    static bool PathOf(const KeptText& text, const KeptText& bytes, const char* key,
+                       std::string& path, std::string& why) {
         if (bytes) {
             if (auto decoded = FromBase64(*bytes)) {
                 path = std::move(*decoded);
@@ -372,7 +508,11 @@ private:
             why = std::string("\"") + key + "_bytes\" is not base64";
             return false;
         }
-        path = text.value_or(std::string{});
+        if (text) {
+            path.assign(*text);
+        } else {
+            path.clear();
+        }
         return true;
     }
 
@@ -493,7 +633,7 @@ private:
                 return false;
             }
             r.rename = *rename;
-            r.renameError = f.renameError.value_or(std::string{});
+            r.renameError = f.renameError.value_or({});
         }
         return true;
     }
@@ -502,6 +642,7 @@ private:
     std::vector<Place> places_;
     int skipping_ = 0;  // depth within a value no reader needs
     std::string key_;
+    Member member_ = Member::Other;
     std::string error_;      // the JSON is broken, or a field of the wrong type
     std::string fileError_;  // the first entry that does not tell a file's fate
     FileFields file_;
