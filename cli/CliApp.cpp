@@ -85,12 +85,11 @@ private:
 // A path as given, up to its first NUL, with the platform's own separators:
 // Windows takes "/" as well as "\\", but the rule finds a file's folder at
 // the separator the platform names its files with.
-std::string EntryPath(std::string text, char separator) {
+void MakeEntryPath(std::string& text, char separator) {
     CutAtNul(text);
     if (separator == '\\') {
         std::replace(text.begin(), text.end(), '/', '\\');
     }
-    return text;
 }
 
 // The entries of the run: the paths on the command line, then those of each
@@ -98,8 +97,9 @@ std::string EntryPath(std::string text, char separator) {
 // cannot be read.
 bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err, char separator,
                  ShardedList& list) {
-    for (const auto& path : options.paths) {
-        list.Add(EntryPath(path, separator));
+    for (std::string path : options.paths) {
+        MakeEntryPath(path, separator);
+        list.Add(path);
     }
     for (const auto& name : options.listFiles) {
         std::ifstream file;
@@ -112,8 +112,9 @@ bool ReadEntries(const CliOptions& options, std::istream& in, std::ostream& err,
                 return false;
             }
         }
-        const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string path) {
-            list.Add(EntryPath(std::move(path), separator));
+        const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string& path) {
+            MakeEntryPath(path, separator);
+            list.Add(path);
         });
         if (!error.empty()) {
             err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';

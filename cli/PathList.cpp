@@ -49,7 +49,7 @@ std::string TooLongError(std::size_t line) {
 
 class LineSplitter {
 public:
-    explicit LineSplitter(const std::function<void(std::string)>& entry) : entry_(entry) {}
+    explicit LineSplitter(const std::function<void(std::string&)>& entry) : entry_(entry) {}
 
     // Takes the bytes of one line without its end; false when it is too long.
     bool Line(std::string& raw, bool utf16, bool bigEndian, std::string& error) {
@@ -68,27 +68,26 @@ public:
         if (raw.empty()) {
             return true;
         }
-        std::string text;
+        // Most lines are UTF-8 already and are handed over where they are.
         if (utf16) {
             auto converted = ConvertUtf16ToUtf8(raw, bigEndian);
             if (!converted) {
                 error = "marked as UTF-16 but is not (line " + std::to_string(number_) + ")";
                 return false;
             }
-            text = std::move(*converted);
-        } else if (IsAscii(raw) || IsValidUtf8(raw)) {
-            text = std::move(raw);
-        } else {
+            raw = std::move(*converted);
+        } else if (!IsAscii(raw) && !IsValidUtf8(raw)) {
             // cmd.exe and Notepad's "ANSI" write the system's code page; on
             // POSIX a name's bytes are the name.
-            auto converted = ConvertLegacyToUtf8(raw);
-            text = converted ? std::move(*converted) : std::move(raw);
+            if (auto converted = ConvertLegacyToUtf8(raw)) {
+                raw = std::move(*converted);
+            }
         }
-        if (PathLength(text) > kLongestPath) {
+        if (PathLength(raw) > kLongestPath) {
             error = TooLongError(number_);
             return false;
         }
-        entry_(std::move(text));
+        entry_(raw);
         raw.clear();
         return true;
     }
@@ -97,7 +96,7 @@ public:
     std::size_t NextNumber() const { return number_ + 1; }
 
 private:
-    const std::function<void(std::string)>& entry_;
+    const std::function<void(std::string&)>& entry_;
     std::size_t number_ = 0;
 };
 
@@ -121,7 +120,7 @@ std::size_t PathLength(const std::string& utf8) {
 #endif
 }
 
-std::string ReadPathList(std::istream& in, const std::function<void(std::string)>& entry) {
+std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry) {
     std::vector<char> buffer(kChunk);
     std::size_t got = 0;
     std::string error;

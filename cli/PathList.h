@@ -15,12 +15,13 @@ std::size_t LongestPath();
 std::size_t PathLength(const std::string& utf8);
 
 // Reads a list of paths, one per line (LF or CRLF, empty lines skipped), and
-// hands each to `entry` as UTF-8. Lists come from other programs: Notepad may
+// hands each to `entry` as UTF-8, in a string `entry` may change and whose
+// storage is used again for the next line. Lists come from other programs: Notepad may
 // put a byte-order mark first, PowerShell writes UTF-16, cmd.exe the system's
 // code page (converted line by line where the platform has one). Only one line
 // is held at a time, and a line longer than the longest path ends the reading,
 // so no list, however long (or endless, like /dev/zero), takes more memory than
 // its entries. Empty when the whole list was read; otherwise why not.
-std::string ReadPathList(std::istream& in, const std::function<void(std::string)>& entry);
+std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry);
 
 }  // namespace datacheck::cli

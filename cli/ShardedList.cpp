@@ -13,11 +13,11 @@ std::string_view FolderPart(std::string_view path, char separator) {
 
 }  // namespace
 
-void ShardedList::Add(std::string path) {
+void ShardedList::Add(std::string_view path) {
     const std::uint64_t position = whole_.Size();
     whole_.Add(path);
     if (!shard_) {
-        list_.Append(std::move(path), position);
+        list_.Append(std::string(path), position);
         return;
     }
     // A path's folder key and root are read from the text before its last
@@ -31,10 +31,10 @@ void ShardedList::Add(std::string path) {
     }
     auto& first = firstOfRoot_[static_cast<int>(lastRoot_)];
     if (!first) {
-        first = path;
+        first.emplace(path);
     }
     if (lastShard_ == shard_->index) {
-        list_.Append(std::move(path), position);
+        list_.Append(std::string(path), position);
     }
 }
 

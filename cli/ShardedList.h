@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
@@ -16,7 +17,7 @@ public:
     ShardedList(CliFileList& list, std::optional<ShardSpec> shard, char separator)
         : list_(list), shard_(shard), separator_(separator) {}
 
-    void Add(std::string path);
+    void Add(std::string_view path);
 
     std::uint64_t WholeSize() const { return whole_.Size(); }
     const ListFingerprint& Whole() const { return whole_; }

@@ -139,7 +139,7 @@ TEST(ListFailure, LinesThatCrossReadingChunksStayWhole) {
     for (const std::string& list : {text, "X" + utf16}) {
         std::istringstream in(list[0] == 'X' ? list.substr(1) : list);
         std::vector<std::string> read;
-        EXPECT_EQ(ReadPathList(in, [&](std::string path) { read.push_back(std::move(path)); }), "");
+        EXPECT_EQ(ReadPathList(in, [&](std::string& path) { read.push_back(path); }), "");
         EXPECT_EQ(read, expected);
     }
 }
