@@ -17,7 +17,7 @@ constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
 void AppendNumber(std::string& out, std::int64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void AppendKey(std::string& out, std::string_view key) {
@@ -40,7 +40,7 @@ bool AppendJsonString(std::string& out, std::string_view text) {
     const char* const end = text.data() + text.size();
     for (const char* plain = text.data();;) {  // the bytes not yet copied
         const char* const special = FindJsonSpecial(plain, end);
-        out.append(plain, special);
+        out.append(plain, static_cast<std::size_t>(special - plain));
         if (special == end) {
             break;
         }

@@ -163,7 +163,7 @@ bool JsonStreamReader::ReadString(std::string& out, std::string& error) {
         // Plain bytes are copied a run at a time.
         const char* const run = at_;
         at_ = FindJsonSpecial(run, end_);
-        out.append(run, at_);
+        out.append(run, static_cast<std::size_t>(at_ - run));
         if (at_ == end_) {
             continue;
         }
