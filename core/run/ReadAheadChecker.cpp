@@ -33,6 +33,12 @@ constexpr std::size_t kMostAtATime = 8;
 constexpr std::size_t kMostRings = 2;
 constexpr std::size_t kLeastPerRing = 16;
 
+// The part of a file's identity that every platform gives in full: the file
+// number within its volume.
+std::uint64_t FileNumberHash(const FileIdentity& identity) {
+    return identity.file ^ (identity.fileHigh * 0x9E3779B97F4A7C15u);
+}
+
 PathBlock BlockOf(const FileList& list) {
     std::size_t bytes = 0;
     for (int i = 0; i < list.Count(); ++i) {
@@ -455,19 +461,21 @@ bool ReadAheadChecker::NameTakenSince(const std::string& path, std::uint64_t sin
 }
 
 bool ReadAheadChecker::MayBeChanged(const Ahead& ahead, const std::string& path) const {
-    const auto since = renamesMoved_.begin() + static_cast<std::ptrdiff_t>(ahead.renamesBefore);
-    if (since == renamesMoved_.end()) {
+    const std::uint64_t since = ahead.renamesBefore;
+    if (renames_ == since) {
         return false;
     }
     if (!ahead.exists) {
         // Nothing stood here, or something that is no regular file: only a
         // rename to this name can have changed that.
-        return NameTakenSince(path, ahead.renamesBefore);
+        return NameTakenSince(path, since);
     }
     // The file read ahead may be one that a rename moved away.
-    return std::any_of(since, renamesMoved_.end(), [&](const std::optional<FileIdentity>& moved) {
-        return !ahead.read.identity || !moved || *moved == *ahead.read.identity;
-    });
+    if (!ahead.read.identity || unknownMoved_ > since) {
+        return true;
+    }
+    const auto moved = filesMoved_.find(FileNumberHash(*ahead.read.identity));
+    return moved != filesMoved_.end() && moved->second > since;
 }
 
 bool ReadAheadChecker::Exists(const std::string& path) {
@@ -504,11 +512,15 @@ FileReport ReadAheadChecker::Verify(const std::string& path) {
     FileReport report = FinishVerification(fs_, path, std::move(read), options_);
     if (report.rename == RenameOutcome::Renamed) {
         // The file renamed: the one read ahead, or one read again at its turn.
-        renamesMoved_.push_back(report.identity);
+        const std::uint64_t count = ++renames_;
+        if (report.identity) {
+            filesMoved_[FileNumberHash(*report.identity)] = count;
+        } else {
+            unknownMoved_ = count;
+        }
         // The name it took, where names alone tell. The name it freed needs
         // no note: an entry found missing ahead stays missing when a name is
         // freed, and one found there is followed by its identity.
-        const std::uint64_t count = renamesMoved_.size();
         if (std::optional<std::string> key = fs_.ExactNameKey(report.judgement.newName)) {
             namesTaken_[std::hash<std::string>{}(*key)] = count;
         }

@@ -160,7 +160,13 @@ private:
     std::size_t next_ = 0;
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<Ahead> current_;
-    std::vector<std::optional<FileIdentity>> renamesMoved_;  // the files this run renamed
+    std::uint64_t renames_ = 0;  // how many files this run renamed
+    // File number (of FileIdentity, hashed) -> how many renames there were once
+    // one of them moved a file of that number. The volume, size and birth time
+    // are left out, and two numbers of one hash share a slot: either way an
+    // entry read ahead is only read again at its turn.
+    std::unordered_map<std::uint64_t, std::uint64_t> filesMoved_;
+    std::uint64_t unknownMoved_ = 0;  // the same, for the last file moved of unknown identity
     // Hash of a name key -> how many renames there were once one of them took
     // that name. Hashes, not the keys: a dry run's overlay holds the keys
     // already, and two names of one hash only cost a second look.

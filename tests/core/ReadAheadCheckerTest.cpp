@@ -236,15 +236,22 @@ INSTANTIATE_TEST_SUITE_P(
                ReaderName(std::get<1>(info.param));
     });
 
-// An open file whose volume the system did not tell: Windows gives a volume
-// serial number of 0 when the volume cannot be asked at that moment.
-class VolumeUntoldFile final : public OpenFile {
+// What the system may leave untold of an open file's identity: its volume
+// (Windows gives a volume serial number of 0 when the volume cannot be asked
+// at that moment), or all of it (a file system without file numbers); at the
+// first opening of a path or at the later ones.
+enum class Untold { Volume, Identity, IdentityLater };
+
+class UntoldFile final : public OpenFile {
 public:
-    explicit VolumeUntoldFile(std::unique_ptr<OpenFile> file) : file_(std::move(file)) {}
+    UntoldFile(std::unique_ptr<OpenFile> file, Untold untold)
+        : file_(std::move(file)), untold_(untold) {}
     std::int64_t Size() const override { return file_->Size(); }
     std::optional<FileIdentity> Identity() const override {
         std::optional<FileIdentity> identity = file_->Identity();
-        if (identity) {
+        if (identity && untold_ != Untold::Volume) {
+            identity.reset();
+        } else if (identity) {
             identity->device = 0;
         }
         return identity;
@@ -255,38 +262,62 @@ public:
 
 private:
     std::unique_ptr<OpenFile> file_;
+    Untold untold_;
 };
 
-// The first opening of each path does not tell the volume, later ones do.
-class VolumeUntoldFileSystem final : public test::ForwardingFileSystem {
+// The first opening of each path leaves that part untold and later ones tell
+// it, or the other way round.
+class UntoldFileSystem final : public test::ForwardingFileSystem {
 public:
+    explicit UntoldFileSystem(Untold untold) : untold_(untold) {}
     OpenResult OpenForReading(const std::string& path) override {
         OpenResult opened = ForwardingFileSystem::OpenForReading(path);
         std::lock_guard lock(mutex_);
-        if (opened.file && opened_.insert(path).second) {
-            opened.file = std::make_unique<VolumeUntoldFile>(std::move(opened.file));
+        const bool first = opened_.insert(path).second;
+        if (opened.file && first != (untold_ == Untold::IdentityLater)) {
+            opened.file = std::make_unique<UntoldFile>(std::move(opened.file), untold_);
         }
         return opened;
     }
 
 private:
+    Untold untold_;
     std::mutex mutex_;
     std::set<std::string> opened_;
 };
 
 // A file read ahead and renamed at an earlier entry's turn is still known
-// for the same file when one of its two reads did not learn the volume:
-// otherwise a later entry of the same path takes it for untouched.
-TEST(ReadAheadChecker, AFileWhoseVolumeWentUntoldIsStillTheFileRenamed) {
+// for the same file when one of its two reads did not learn its volume, or
+// anything of its identity: otherwise a later entry of the same path takes it
+// for untouched. One reader, so that the first opening is the earlier entry's.
+class UntoldIdentityTest : public testing::TestWithParam<Untold> {};
+
+TEST_P(UntoldIdentityTest, AFileRenamedIsStillTheFileRenamed) {
     const Outcome expected = AtEachTurn(MakeFolder);
 
     TempDir dir;
     const std::vector<std::string> paths = MakeFolder(dir);
-    VolumeUntoldFileSystem fs;
-    ReadAheadChecker checker(fs, paths, {}, 2, {}, ReaderKind::Threads);
+    UntoldFileSystem fs(GetParam());
+    ReadAheadChecker checker(fs, paths, {}, 1, {}, ReaderKind::Threads);
     ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
     ExpectSameOutcome(RunOver(dir, checker, paths), expected);
 }
+
+std::string UntoldName(const testing::TestParamInfo<Untold>& info) {
+    switch (info.param) {
+        case Untold::Volume:
+            return "Volume";
+        case Untold::Identity:
+            return "Identity";
+        case Untold::IdentityLater:
+            return "IdentityLater";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, UntoldIdentityTest,
+                         testing::Values(Untold::Volume, Untold::Identity, Untold::IdentityLater),
+                         UntoldName);
 
 // A file system that raises an error for one path, from whichever thread asks.
 class RaisingFileSystem final : public test::ForwardingFileSystem {
