@@ -23,6 +23,10 @@ bool NeedsQuoting(std::string_view path) {
         return true;  // would read as a quoted name
     }
     for (std::size_t at = 0; at < path.size();) {
+        if (const auto c = static_cast<unsigned char>(path[at]); c >= 0x20 && c < 0x7F) {
+            ++at;  // printable ASCII, as most names are
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(path, at);
         if (length == 0 || IsC0OrDelete(static_cast<unsigned char>(path[at])) || IsC1At(path, at)) {
             return true;
@@ -72,10 +76,17 @@ void AppendControl(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string ShownPath(std::string_view path) {
+    std::string out;
+    AppendShownPath(out, path);
+    return out;
+}
+
+void AppendShownPath(std::string& out, std::string_view path) {
     if (!NeedsQuoting(path)) {
-        return std::string(path);
+        out += path;
+        return;
     }
-    std::string out = "$'";
+    out += "$'";
     for (std::size_t at = 0; at < path.size();) {
         const auto c = static_cast<unsigned char>(path[at]);
         const std::size_t length = Utf8SequenceLength(path, at);
@@ -99,7 +110,6 @@ std::string ShownPath(std::string_view path) {
         at += length;
     }
     out += '\'';
-    return out;
 }
 
 }  // namespace datacheck::cli

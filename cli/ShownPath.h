@@ -13,5 +13,7 @@ namespace datacheck::cli {
 // \xHH, and "\" and "'" as \\ and \'. Pasted into such a shell, the quoted form
 // names the same file.
 std::string ShownPath(std::string_view path);
+// The same, appended to `out`.
+void AppendShownPath(std::string& out, std::string_view path);
 
 }  // namespace datacheck::cli

@@ -15,7 +15,7 @@ void AppendTextLine(std::string& out, const CliFileList::Entry& entry) {
     // "unchecked" is longer than the column: one blank after it all the same.
     out.append(8 - std::min<std::size_t>(word.size(), 8), ' ');
     out += ' ';
-    out += ShownPath(entry.caption);
+    AppendShownPath(out, entry.caption);
     if (entry.status == EntryStatus::Missing && entry.report) {
         out += ": ";
         out += entry.report->openError;
