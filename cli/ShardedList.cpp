@@ -14,12 +14,13 @@ std::string_view FolderPart(std::string_view path, char separator) {
 }  // namespace
 
 void ShardedList::Add(std::string_view path) {
-    const std::uint64_t position = whole_.Size();
-    whole_.Add(path);
     if (!shard_) {
-        list_.Append(std::string(path), position);
+        // Only a shard's report names the whole list by its fingerprint.
+        list_.Append(std::string(path), wholeSize_++);
         return;
     }
+    const std::uint64_t position = wholeSize_++;
+    whole_.Add(path);
     // A path's folder key and root are read from the text before its last
     // separator, so a path in the folder of the one before shares them. A
     // path without a separator ("x", "C:x") is worked out on its own.

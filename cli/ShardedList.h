@@ -19,7 +19,8 @@ public:
 
     void Add(std::string_view path);
 
-    std::uint64_t WholeSize() const { return whole_.Size(); }
+    std::uint64_t WholeSize() const { return wholeSize_; }
+    // The whole list's fingerprint; taken with a shard only.
     const ListFingerprint& Whole() const { return whole_; }
     // Why the list cannot be split: it spells folders both relative and in
     // another way, so that shards could not tell two spellings of one folder
@@ -30,6 +31,7 @@ private:
     CliFileList& list_;
     std::optional<ShardSpec> shard_;
     char separator_;
+    std::uint64_t wholeSize_ = 0;
     ListFingerprint whole_;
     // The first path of each kind of folder root met.
     std::optional<std::string> firstOfRoot_[4];
