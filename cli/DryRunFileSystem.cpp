@@ -8,8 +8,35 @@
 
 namespace datacheck::cli {
 
+namespace {
+
+// Whether `path` is its own key: no empty part or "." before its last part,
+// after its root. Most paths of a list are.
+bool IsOwnKey(std::string_view path, char separator) {
+    std::size_t at = 0;
+    while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
+        ++at;
+    }
+    for (;;) {
+        const std::size_t end = path.find(separator, at);
+        if (end == std::string_view::npos) {
+            return true;  // the last part stays whatever it is
+        }
+        const std::string_view part = path.substr(at, end - at);
+        if (part.empty() || part == ".") {
+            return false;
+        }
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
 std::string DryRunFileSystem::Key(const std::string& path) const {
     const char separator = disk_.FolderSeparator();
+    if (IsOwnKey(path, separator)) {
+        return path;
+    }
     std::string key;
     key.reserve(path.size());
     std::size_t at = 0;
@@ -34,7 +61,9 @@ std::string DryRunFileSystem::Key(const std::string& path) const {
             key.append(part);
             first = false;
         }
-        if (end + 1 == path.size()) {
+        // A final separator stays, once: "a//" is "a/", "//" is the root
+        // and "./" the current folder, as "" says.
+        if (end + 1 == path.size() && !key.empty() && key.back() != separator) {
             key += separator;
         }
         at = end + 1;

@@ -6,7 +6,9 @@
 #include <regex>
 
 #include "cli/CliApp.h"
+#include "cli/DryRunFileSystem.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
@@ -160,6 +162,50 @@ INSTANTIATE_TEST_SUITE_P(TrickyFolders, DryRunTest, testing::ValuesIn(kFolders),
                              }
                              return name;
                          });
+
+// A file system that names its folders with the given separator.
+class SeparatorFileSystem final : public test::ForwardingFileSystem {
+public:
+    explicit SeparatorFileSystem(char separator) : separator_(separator) {}
+    char FolderSeparator() const override { return separator_; }
+
+private:
+    char separator_;
+};
+
+// Every path of up to seven characters of "a", "." and the separator has a
+// key with no empty part and no "." part before its last one (after a root of
+// one separator, or two on Windows), and that key is its own key: a path
+// taken for its own key while it is not would make two spellings of one
+// file two files.
+TEST(DryRunKeyTest, EverySpellingComesToOneKey) {
+    for (const char separator : {'/', '\\'}) {
+        SeparatorFileSystem disk(separator);
+        DryRunFileSystem overlay(disk);
+        const std::string alphabet = std::string("a.") + separator;
+        std::vector<std::string> paths = {""};
+        for (std::size_t first = 0; first < paths.size(); ++first) {
+            if (paths[first].size() < 7) {
+                for (const char c : alphabet) {
+                    paths.push_back(paths[first] + c);
+                }
+            }
+        }
+        for (const auto& path : paths) {
+            const std::string key = *overlay.ExactNameKey(path);
+            ASSERT_EQ(*overlay.ExactNameKey(key), key) << path;
+            std::size_t at = 0;
+            while (at < key.size() && key[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
+                ++at;
+            }
+            for (std::size_t end; (end = key.find(separator, at)) != std::string::npos;
+                 at = end + 1) {
+                const std::string part = key.substr(at, end - at);
+                ASSERT_TRUE(!part.empty() && part != ".") << path << " -> " << key;
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace datacheck::cli
