@@ -43,6 +43,9 @@ public:
     int Count() const override { return static_cast<int>(entries_.size()); }
     std::string Caption(int index) const override { return entries_[index].caption; }
     std::size_t CaptionSize(int index) const override { return entries_[index].caption.size(); }
+    std::string_view CaptionView(int index, std::string&) const override {
+        return entries_[index].caption;
+    }
     void SetCaption(int index, const std::string& caption) override {
         entries_[index].caption = caption;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/run/EntryStatus.h"
 
@@ -17,6 +18,12 @@ public:
     virtual std::string Caption(int index) const = 0;
     // The length of Caption(index), for lists that can tell it without a copy.
     virtual std::size_t CaptionSize(int index) const { return Caption(index).size(); }
+    // Caption(index) to be read at once: the list's own text where it holds
+    // one, otherwise a copy in `storage`, whose memory serves the next call.
+    virtual std::string_view CaptionView(int index, std::string& storage) const {
+        storage = Caption(index);
+        return storage;
+    }
     virtual void SetCaption(int index, const std::string& caption) = 0;
     virtual EntryStatus Status(int index) const = 0;
     virtual void SetStatus(int index, EntryStatus status) = 0;

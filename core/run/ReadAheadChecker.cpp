@@ -46,8 +46,9 @@ PathBlock BlockOf(const FileList& list) {
     }
     PathBlock block;
     block.Reserve(static_cast<std::size_t>(list.Count()), bytes);
+    std::string storage;
     for (int i = 0; i < list.Count(); ++i) {
-        block.Append(list.Caption(i));
+        block.Append(list.CaptionView(i, storage));
     }
     return block;
 }
