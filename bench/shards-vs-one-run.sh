@@ -38,6 +38,8 @@ for weight in 1 2 3 5 8 13 21 27; do
   cat "$work/data/folder-$weight/list.txt" >>"$work/list.txt"
   made=$((made + count))
 done
+# Files just made are slower to read while the kernel writes them back.
+sync
 
 # The verifier, its CPU time (user and system) added to $work/cpu: on a
 # machine shared with other work the CPU time varies less than the wall time.

@@ -53,6 +53,8 @@ mkdir "$work/share"
 build/release/latency-fs "$work/far" "$work/share"
 mounted="$work/share"
 sed "s#^$work/far/#$work/share/#" "$work/far/list.txt" >"$work/share-list.txt"
+# Files just made are slower to read while the kernel writes them back.
+sync
 
 can_drop=false
 if [ -w /proc/sys/vm/drop_caches ]; then
