@@ -46,7 +46,7 @@ public:
     Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
 
 private:
-    unsigned int previousCodePage_ = 0;
+    [[maybe_unused]] unsigned int previousCodePage_ = 0;  // Windows only
 };
 
 }  // namespace datacheck::cli

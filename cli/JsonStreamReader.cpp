@@ -10,8 +10,6 @@
 namespace datacheck::cli {
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -36,8 +34,10 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 }  // namespace
 
-JsonStreamReader::JsonStreamReader(std::istream& in)
-    : in_(&in), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+JsonStreamReader::JsonStreamReader(std::istream& in, std::size_t blockSize)
+    : in_(&in),
+      blockSize_(blockSize > 0 ? blockSize : 1),
+      block_(std::make_unique_for_overwrite<char[]>(blockSize_)) {}
 
 JsonStreamReader::JsonStreamReader(std::string_view text)
     : blockStart_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
@@ -48,7 +48,7 @@ bool JsonStreamReader::Refill() {
     }
     consumed_ += static_cast<std::uint64_t>(end_ - blockStart_);
     errno = 0;
-    in_->read(block_.get(), static_cast<std::streamsize>(kBlockSize));
+    in_->read(block_.get(), static_cast<std::streamsize>(blockSize_));
     const auto got = static_cast<std::size_t>(in_->gcount());
     if (!*in_ && (!in_->eof() || in_->bad())) {
         readError_ = errno != 0 ? errno : EIO;

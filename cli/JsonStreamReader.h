@@ -35,7 +35,8 @@ public:
 // value.
 class JsonStreamReader {
 public:
-    explicit JsonStreamReader(std::istream& in);
+    // `blockSize`: how much of the stream is read at a time.
+    explicit JsonStreamReader(std::istream& in, std::size_t blockSize = std::size_t{1} << 20);
     explicit JsonStreamReader(std::string_view text);
 
     // False when the text is not JSON (`error` says where and why), the
@@ -66,6 +67,7 @@ private:
     bool ReadWord(std::string_view word, std::string& error);
 
     std::istream* in_ = nullptr;
+    std::size_t blockSize_ = 0;
     // Left unset until read into: a short report touches little of it.
     std::unique_ptr<char[]> block_;
     const char* blockStart_ = nullptr;

@@ -80,3 +80,19 @@ judge name-code-gbk / $'\xd6\xd0' 1000 0 1 11 9872 /obs/x
 judge name-code-separator / 'a/' 1 1 1 9 0 /obs/x
 judge name-code-control '\' $'\x01' 1 1 1 9 0 'C:\x'
 judge largest-length / XY 234 0 -2147483648 9 9223372036854775807 /obs/XY~0234.05
+
+# JSON reader seeds: the stream's block size (1 to 64, from the first byte),
+# then the text.
+json() {
+  local name=$1 block=$2 text=$3
+  { printf "$block"; printf '%s' "$text"; } >"json_reader_fuzzer/$name"
+}
+mkdir -p json_reader_fuzzer
+json shard-report '\007' '{"files": [
+  {"path":"d/XY~0234.05","status":"passed","actual_size":1179900,"format_code":9,"expected_size":1179900,"expected_name":"d/XY~0234.05","position":0},
+  {"path":"d/XY~235.05","status":"failed","actual_size":1179900,"format_code":9,"expected_size":1179900,"expected_name":"d/XY~0235.05","new_name":"d/XY~0235.05WN_","renamed":false,"reason":"wrong name","position":1,"failure":{"finding":"marked","name_number":235,"extension_number":0,"record_count":100,"wrong_name":true,"wrong_size":false,"rename":"skipped"}},
+  {"path":"d/gone","status":"missing","reason":"No such file or directory","position":2}
+], "failed": 1, "missing": 1, "summary": "   1个文件有问题!", "dry_run": true, "shard": {"index":0,"count":1,"list_size":3,"list_fingerprint":"0123456789abcdef"}}'
+json values '\001' '{"a":[1,-0,1.5e3,"\u00e9\ud83d\ude00\n",true,false,null],"b":{},"c":[]}'
+json long-string '\003' '"a plain string longer than two words, a quote \" in it, é and 数"'
+json number-limits '\020' '[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,0.5,1E2]'
