@@ -207,7 +207,12 @@ for _ in $(seq 40); do
   # The bar's 4 pixels above the list's lower edge, near its left end.
   bar_colour=$(convert "$shots/progress-bar.png" -crop "1x1+$((wx + 12))+$((wy + client_height - 4))" \
     -depth 8 txt:- | awk 'NR == 2 {print $3}')
-  case "$bar_colour" in "#FFFFFF" | "") ;; *) break ;; esac
+  # White before the bar shows; the groove's grey while its fill has not yet
+  # reached this pixel: look again.
+  case "$bar_colour" in
+    "#FFFFFF" | "") ;;
+    *) [ $((16#${bar_colour:5:2})) -gt $((16#${bar_colour:1:2} + 40)) ] && break ;;
+  esac
 done
 kill "$strace_pid" 2>/dev/null
 wait "$strace_pid" 2>/dev/null
