@@ -9,38 +9,15 @@
 
 #include "cli/JsonReport.h"
 #include "cli/JsonStreamReader.h"
+#include "tests/support/JsonEventWords.h"
 
 namespace datacheck::cli {
 namespace {
 
-// Tells the values of a JSON text as one line of words.
-class EventWords final : public JsonEvents {
-public:
-    std::string words;
-
-    bool Null() override { return Say("null"); }
-    bool Boolean(bool value) override { return Say(value ? "true" : "false"); }
-    bool Integer(std::int64_t value) override { return Say("i" + std::to_string(value)); }
-    bool Unsigned(std::uint64_t value) override { return Say("u" + std::to_string(value)); }
-    bool Fraction() override { return Say("fraction"); }
-    bool String(const std::string& value) override { return Say("s" + value); }
-    bool Key(const std::string& name) override { return Say("k" + name); }
-    bool StartObject() override { return Say("{"); }
-    bool EndObject() override { return Say("}"); }
-    bool StartArray() override { return Say("["); }
-    bool EndArray() override { return Say("]"); }
-
-private:
-    bool Say(const std::string& word) {
-        words += (words.empty() ? "" : " ") + word;
-        return true;
-    }
-};
-
 // The words of `text` read from memory, or "error: ..." with the reason.
 std::string WordsOf(const std::string& text) {
     JsonStreamReader reader{std::string_view(text)};
-    EventWords events;
+    test::JsonEventWords events;
     std::string error;
     return reader.Read(events, error) ? events.words : "error: " + error;
 }
@@ -62,14 +39,17 @@ TEST(JsonStringBytes, EverySpecialByteAtEveryPlace) {
             std::string written;
             AppendJsonString(written, text);
             ASSERT_EQ(written, nlohmann::json(text).dump()) << at << " " << special;
-            ASSERT_EQ(WordsOf(written), "s" + text) << at << " " << special;
+            test::JsonEventWords expected;
+            expected.String(text);
+            ASSERT_EQ(WordsOf(written), expected.words) << at << " " << special;
         }
     }
 }
 
 TEST(JsonStringBytes, ControlCharactersAreRefusedWherever) {
     for (std::size_t at = 0; at <= 17; ++at) {
-        std::string text = "\"" + std::string(17, 'a') + "\"";
+        std::string text(19, 'a');
+        text.front() = text.back() = '"';
         text.insert(1 + at, "\x02");
         EXPECT_NE(WordsOf(text).find("a control character"), std::string::npos) << at;
     }

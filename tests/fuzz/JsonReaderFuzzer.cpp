@@ -19,43 +19,16 @@
 
 #include "cli/JsonStreamReader.h"
 #include "cli/ShardReportReader.h"
+#include "tests/support/JsonEventWords.h"
 
 namespace {
 
-using datacheck::cli::JsonEvents;
 using datacheck::cli::JsonStreamReader;
-
-// The values of a text as one line of words, the same for both readers.
-class Words final : public JsonEvents {
-public:
-    std::string words;
-
-    bool Null() override { return Say("null"); }
-    bool Boolean(bool value) override { return Say(value ? "true" : "false"); }
-    bool Integer(std::int64_t value) override { return Say("i" + std::to_string(value)); }
-    bool Unsigned(std::uint64_t value) override { return Say("u" + std::to_string(value)); }
-    bool Fraction() override { return Say("fraction"); }
-    bool String(const std::string& value) override { return Say("s" + Quoted(value)); }
-    bool Key(const std::string& name) override { return Say("k" + Quoted(name)); }
-    bool StartObject() override { return Say("{"); }
-    bool EndObject() override { return Say("}"); }
-    bool StartArray() override { return Say("["); }
-    bool EndArray() override { return Say("]"); }
-
-    static std::string Quoted(const std::string& text) {
-        return std::to_string(text.size()) + ":" + text;
-    }
-    bool Say(const std::string& word) {
-        words += word;
-        words += ' ';
-        return true;
-    }
-};
 
 // nlohmann-json's events in the same words.
 class LibraryWords final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    Words out;
+    datacheck::test::JsonEventWords out;
 
     bool null() override { return out.Null(); }
     bool boolean(bool value) override { return out.Boolean(value); }
@@ -92,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = 1 + data[0] % 64;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    Words fromMemory;
+    datacheck::test::JsonEventWords fromMemory;
     std::string memoryError;
     const bool memoryRead = JsonStreamReader(std::string_view(text)).Read(fromMemory, memoryError);
 
     std::istringstream stream(text);
-    Words fromStream;
+    datacheck::test::JsonEventWords fromStream;
     std::string streamError;
     const bool streamRead = JsonStreamReader(stream, blockSize).Read(fromStream, streamError);
     if (memoryRead != streamRead || fromMemory.words != fromStream.words ||
