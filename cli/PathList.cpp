@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli/Utf8.h"
-#include "core/text/Ascii.h"
 #include "core/text/TextToUtf8.h"
 
 namespace datacheck::cli {
@@ -76,7 +75,7 @@ public:
                 return false;
             }
             raw = std::move(*converted);
-        } else if (!IsAscii(raw) && !IsValidUtf8(raw)) {
+        } else if (!IsValidUtf8(raw)) {
             // cmd.exe and Notepad's "ANSI" write the system's code page; on
             // POSIX a name's bytes are the name.
             if (auto converted = ConvertLegacyToUtf8(raw)) {

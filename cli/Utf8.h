@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "core/text/Ascii.h"
 
 namespace datacheck::cli {
 
@@ -42,24 +42,6 @@ inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
         }
     }
     return length;
-}
-
-// Where the first byte at or above 0x80 is, from `at` on; the text's size when
-// the rest is ASCII, as most names are: eight bytes are tested at a time.
-inline std::size_t SkipAscii(std::string_view text, std::size_t at) {
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    while (text.size() - at >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, text.data() + at, sizeof v);
-        if ((v & kHighs) != 0) {
-            break;
-        }
-        at += 8;
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
-        ++at;
-    }
-    return at;
 }
 
 inline bool IsValidUtf8(std::string_view text) {
