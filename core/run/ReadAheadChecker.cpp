@@ -28,9 +28,10 @@ constexpr std::size_t kMostAtATime = 8;
 
 // Rings side by side, one per processor, each with enough files in flight to
 // be worth a thread. On two processors a third and a fourth ring only added
-// hand-overs; beyond two, the run's own thread, which takes every file in
+// hand-overs; on fifteen, four rings took a warm cache in two thirds of the
+// time of two, and beyond four the run's own thread, which takes every file in
 // order, comes next as the limit.
-constexpr std::size_t kMostRings = 2;
+constexpr std::size_t kMostRings = 4;
 constexpr std::size_t kLeastPerRing = 16;
 
 // The part of a file's identity that every platform gives in full: the file

@@ -39,7 +39,7 @@ namespace datacheck {
 // readers start.
 //
 // On rings (io_uring on Linux) a reader thread per ring, one per processor up
-// to two, keeps twice `readers` files in flight altogether instead; the checks
+// to four, keeps twice `readers` files in flight altogether instead; the checks
 // and their order are the same.
 //
 // What only the system's own shortage caused (no descriptor or memory left,

@@ -201,9 +201,9 @@ TEST_P(ReadAheadOutcome, IsTheSameAsReadingAtEachTurn) {
     ReadAheadChecker checker(fs, paths, {}, c.readers, {}, kind);
     SKIP_WITHOUT_RING(checker, kind);
     if (kind == ReaderKind::Ring) {
-        // A ring per processor, two at most, each with its thread.
+        // A ring per processor, four at most, each with its thread.
         ASSERT_GE(checker.ReaderCount(), 1);
-        ASSERT_LE(checker.ReaderCount(), 2);
+        ASSERT_LE(checker.ReaderCount(), 4);
     } else {
         ASSERT_EQ(checker.ReaderCount(), std::min<int>(c.readers, static_cast<int>(paths.size())));
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -35,6 +36,44 @@ void SetWords(RingFile& file, std::string& field, const char* words) noexcept {
         file.outOfMemory = true;
     }
 }
+
+constexpr unsigned kOpenMask = STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME;
+
+// A statx made on the calling thread: 0, or the negated error as a ring answers.
+int StatxNow(int dirfd, const char* path, int flags, unsigned mask, struct statx& st) {
+    return ::statx(dirfd, path, flags, mask, &st) < 0 ? -errno : 0;
+}
+
+// Whether to look a path up at once on the ring's thread rather than hand it
+// to a kernel worker, which the kernel does with every statx. On a warm local
+// disk a look-up takes a few microseconds, and the hand-over to a worker and
+// back costs more than that, most on a machine with many idle processors,
+// where each one wakes another. Where the last file found was on a share, or
+// the last look-up made at once waited for the disk (a cold cache), the next
+// ones go to the workers, which wait side by side.
+class AtOnceOrWorker {
+public:
+    bool Ask() {
+        if (toWorkers_ > 0) {
+            --toWorkers_;
+            return false;
+        }
+        return lastLocal_;
+    }
+    void Took(std::chrono::steady_clock::duration took) {
+        if (took > kWaited) {
+            toWorkers_ = kAfterWaiting;
+        }
+    }
+    void Found(bool onLocalDisk) { lastLocal_ = onLocalDisk; }
+
+private:
+    // Far above a look-up in memory, far below a disk's answer.
+    static constexpr std::chrono::microseconds kWaited{50};
+    static constexpr std::size_t kAfterWaiting = 64;
+    bool lastLocal_ = false;
+    std::size_t toWorkers_ = 0;
+};
 
 // A file opened through the ring with its first bytes already read: those are
 // served from memory, anything further is read from the file itself.
@@ -83,6 +122,7 @@ class UringFileRing final : public FileRing {
 public:
     explicit UringFileRing(std::size_t files) : entries_(files) {
         free_.reserve(files);
+        answered_.reserve(files);
         for (std::size_t k = files; k > 0; --k) {
             free_.push_back(k - 1);
         }
@@ -139,6 +179,13 @@ public:
         e.mayWait = false;
         e.result.index = index;
         e.fd = -1;
+        if (lookUpAtOnce_.Ask()) {
+            const auto start = std::chrono::steady_clock::now();
+            e.answer = StatxNow(AT_FDCWD, e.path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st);
+            lookUpAtOnce_.Took(std::chrono::steady_clock::now() - start);
+            answered_.push_back(slot);
+            return;
+        }
         Submit(slot, Stage::Stat, [&](io_uring_sqe* sqe) {
             io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE,
                                 &e.st);
@@ -149,8 +196,18 @@ public:
         if (busy_ == 0) {
             return closed_;
         }
+        // Existence tests answered at once go on first; then there is no
+        // waiting, only what the kernel has finished meanwhile.
+        const bool answered = !answered_.empty();
+        for (const std::size_t slot : answered_) {
+            Advance(slot, Stage::Stat, entries_[slot].answer, done);
+        }
+        answered_.clear();
+        if (busy_ == 0) {
+            return closed_;
+        }
         for (;;) {
-            const int submitted = io_uring_submit_and_wait(&ring_, 1);
+            const int submitted = io_uring_submit_and_wait(&ring_, answered ? 0 : 1);
             if (submitted >= 0 || (submitted != -EINTR && submitted != -EAGAIN)) {
                 break;
             }
@@ -175,6 +232,7 @@ private:
         std::string path;
         struct statx st {};
         int fd = -1;
+        int answer = 0;        // of an existence test made at once
         bool mayWait = false;  // on a file system that may wait for a server
         RingFile result;
         std::array<char, kFirstRead> bytes{};
@@ -238,6 +296,7 @@ private:
                 } else if (S_ISREG(e.st.stx_mode)) {
                     e.result.existence.regularFile = true;
                     e.mayWait = MayWaitForServer(e.st);
+                    lookUpAtOnce_.Found(!e.mayWait);
                     Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
                         io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
                                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
@@ -260,9 +319,19 @@ private:
                     return;
                 }
                 e.fd = res;
+                // The kernel hands every statx to a worker; on a local disk the
+                // open file's attributes are in memory, and asking at once
+                // costs a system call instead of two switches between threads.
+                if (!e.mayWait) {
+                    Advance(
+                        slot, Stage::OpenStat,
+                        StatxNow(e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kOpenMask, e.st),
+                        done);
+                    return;
+                }
                 Submit(slot, Stage::OpenStat, [&](io_uring_sqe* sqe) {
                     io_uring_prep_statx(sqe, e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
-                                        STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME, &e.st);
+                                        kOpenMask, &e.st);
                 });
                 return;
             case Stage::OpenStat:
@@ -300,6 +369,14 @@ private:
                 // the request is in flight. Taken over, not copied: nothing
                 // here may allocate.
                 e.path.swap(e.result.lookUp);
+                // In the folder just read from, on a local disk: in memory.
+                if (!e.mayWait) {
+                    Advance(slot, Stage::LookUp,
+                            StatxNow(AT_FDCWD, e.path.c_str(),
+                                     AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st),
+                            done);
+                    return;
+                }
                 Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
                     io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
                                         AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE,
@@ -333,6 +410,8 @@ private:
     }
 
     io_uring ring_{};
+    std::vector<std::size_t> answered_;  // existence tests made at once, to go on
+    AtOnceOrWorker lookUpAtOnce_;
     bool started_ = false;
     std::vector<Entry> entries_;
     std::vector<std::size_t> free_;
