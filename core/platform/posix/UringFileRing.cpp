@@ -66,11 +66,14 @@ public:
         }
     }
     void Found(bool onLocalDisk) { lastLocal_ = onLocalDisk; }
+    // Whether a look-up made at once waited for the disk a short while ago.
+    bool Waiting() const { return toWorkers_ > 0; }
 
 private:
     // Far above a look-up in memory, far below a disk's answer.
     static constexpr std::chrono::microseconds kWaited{50};
-    static constexpr std::size_t kAfterWaiting = 64;
+    // On a cold cache even one look-up in 64 made at once held the rings back.
+    static constexpr std::size_t kAfterWaiting = 1024;
     bool lastLocal_ = false;
     std::size_t toWorkers_ = 0;
 };
@@ -369,12 +372,15 @@ private:
                 // the request is in flight. Taken over, not copied: nothing
                 // here may allocate.
                 e.path.swap(e.result.lookUp);
-                // In the folder just read from, on a local disk: in memory.
-                if (!e.mayWait) {
-                    Advance(slot, Stage::LookUp,
-                            StatxNow(AT_FDCWD, e.path.c_str(),
-                                     AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st),
-                            done);
+                // In the folder just read from, on a local disk: most often in
+                // memory, unless the disk is being waited for.
+                if (!e.mayWait && !lookUpAtOnce_.Waiting()) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const int answer =
+                        StatxNow(AT_FDCWD, e.path.c_str(),
+                                 AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st);
+                    lookUpAtOnce_.Took(std::chrono::steady_clock::now() - start);
+                    Advance(slot, Stage::LookUp, answer, done);
                     return;
                 }
                 Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
