@@ -236,6 +236,79 @@ INSTANTIATE_TEST_SUITE_P(
                ReaderName(std::get<1>(info.param));
     });
 
+#ifdef __linux__
+// Where the system's temporary folder is on a disk and /dev/shm in memory
+// (tmpfs, without a block device of its own), a ring asks a disk's look-ups at
+// once and hands those of a file system like tmpfs to the kernel's workers.
+// Entries of both, in short runs one after the other, make it change ways
+// again and again with files of both kinds in flight.
+struct TwoFolders {
+    TempDir disk;
+    TempDir memory{"/dev/shm", ""};
+};
+
+std::vector<std::string> Alternating(const TwoFolders& folders) {
+    const std::vector<std::string> disk = MakeLongFolder(folders.disk);
+    const std::vector<std::string> memory = MakeLongFolder(folders.memory);
+    constexpr std::size_t kRun = 7;
+    std::vector<std::string> paths;
+    for (std::size_t k = 0; k < disk.size(); k += kRun) {
+        for (const auto* side : {&disk, &memory}) {
+            const std::size_t end = std::min(k + kRun, side->size());
+            paths.insert(paths.end(), side->begin() + static_cast<std::ptrdiff_t>(k),
+                         side->begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    }
+    return paths;
+}
+
+Outcome RunOverBoth(const TwoFolders& folders, FileChecker& checker,
+                    const std::vector<std::string>& paths) {
+    test::MemoryFileList list(paths);
+    test::StandInHost host;
+    const RunResult result = WalkFileList(list, host, checker);
+    Outcome outcome{{}, result.failed, result.missing, host.caption, {}};
+    const std::pair<std::string, const TempDir*> sides[] = {{"disk/", &folders.disk},
+                                                            {"memory/", &folders.memory}};
+    for (int i = 0; i < list.Count(); ++i) {
+        std::string caption = list.Caption(i);
+        for (const auto& [side, dir] : sides) {
+            const std::string prefix = dir->Str("");
+            if (caption.rfind(prefix, 0) == 0) {
+                caption = side + caption.substr(prefix.size());
+                break;
+            }
+        }
+        outcome.list.emplace_back(caption, list.Status(i));
+    }
+    for (const auto& [side, dir] : sides) {
+        for (auto& [name, bytes] : dir->Snapshot()) {
+            outcome.files[side + name] = std::move(bytes);
+        }
+    }
+    return outcome;
+}
+
+TEST(ReadAheadChecker, FilesOnADiskAndInMemoryTurnByTurnGiveTheSameOutcome) {
+    if (!std::filesystem::is_directory("/dev/shm")) {
+        GTEST_SKIP() << "no /dev/shm here";
+    }
+    Outcome expected{};
+    {
+        TwoFolders folders;
+        DataFileChecker plain(NativeFileSystem());
+        expected = RunOverBoth(folders, plain, Alternating(folders));
+    }
+    ASSERT_GT(expected.failed, 100) << "the folders are not what this test means them to be";
+    TwoFolders folders;
+    const std::vector<std::string> paths = Alternating(folders);
+    CountingFileSystem fs;
+    ReadAheadChecker checker(fs, paths, {}, 16, {}, ReaderKind::Ring);
+    SKIP_WITHOUT_RING(checker, ReaderKind::Ring);
+    ExpectSameOutcome(RunOverBoth(folders, checker, paths), expected);
+}
+#endif
+
 // What the system may leave untold of an open file's identity: its volume
 // (Windows gives a volume serial number of 0 when the volume cannot be asked
 // at that moment), or all of it (a file system without file numbers); at the

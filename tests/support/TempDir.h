@@ -16,11 +16,14 @@ namespace datacheck::test {
 // test can make its whole path awkward (Chinese, blanks).
 class TempDir {
 public:
-    explicit TempDir(std::string_view nameTail = {}) {
+    explicit TempDir(std::string_view nameTail = {})
+        : TempDir(std::filesystem::temp_directory_path(), nameTail) {}
+    // The same below `base`, for a test that needs a folder on another file system.
+    TempDir(const std::filesystem::path& base, std::string_view nameTail) {
         std::random_device seed;
         const std::string name = "datacheck-test-" + std::to_string(seed()) +
                                  std::to_string(seed()) + std::string(nameTail);
-        path_ = std::filesystem::temp_directory_path() / std::u8string(name.begin(), name.end());
+        path_ = base / std::u8string(name.begin(), name.end());
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
