@@ -42,6 +42,10 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
         return result;
     }
     int failed = 0;
+    // One path's storage for every turn: the list hands over its own text
+    // where it can, and no turn allocates for its path once one was as long.
+    std::string path;
+    std::string captionStorage;
     for (int i = 0; i < list.Count(); ++i) {
         if (host.StopRequested()) {
             result.stopped = true;
@@ -54,7 +58,8 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
                 observer->TurnBegins(i, list.Count());
             }
             list.SetStatus(i, EntryStatus::Missing);
-            const std::string path = PathUpToNul(list.Caption(i));
+            path.assign(list.CaptionView(i, captionStorage));
+            CutAtNul(path);
             if (!checker.Exists(path)) {
                 list.SetStatus(i, EntryStatus::Missing);
                 ++result.missing;
