@@ -60,10 +60,14 @@ public:
         }
         return lastLocal_;
     }
-    void Took(std::chrono::steady_clock::duration took) {
-        if (took > kWaited) {
+    // A path's statx made at once, timed.
+    int LookUpNow(const char* path, int flags, struct statx& st) {
+        const auto start = std::chrono::steady_clock::now();
+        const int answer = StatxNow(AT_FDCWD, path, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE, st);
+        if (std::chrono::steady_clock::now() - start > kWaited) {
             toWorkers_ = kAfterWaiting;
         }
+        return answer;
     }
     void Found(bool onLocalDisk) { lastLocal_ = onLocalDisk; }
     // Whether a look-up made at once waited for the disk a short while ago.
@@ -183,9 +187,7 @@ public:
         e.result.index = index;
         e.fd = -1;
         if (lookUpAtOnce_.Ask()) {
-            const auto start = std::chrono::steady_clock::now();
-            e.answer = StatxNow(AT_FDCWD, e.path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st);
-            lookUpAtOnce_.Took(std::chrono::steady_clock::now() - start);
+            e.answer = lookUpAtOnce_.LookUpNow(e.path.c_str(), 0, e.st);
             answered_.push_back(slot);
             return;
         }
@@ -375,12 +377,9 @@ private:
                 // In the folder just read from, on a local disk: most often in
                 // memory, unless the disk is being waited for.
                 if (!e.mayWait && !lookUpAtOnce_.Waiting()) {
-                    const auto start = std::chrono::steady_clock::now();
-                    const int answer =
-                        StatxNow(AT_FDCWD, e.path.c_str(),
-                                 AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, e.st);
-                    lookUpAtOnce_.Took(std::chrono::steady_clock::now() - start);
-                    Advance(slot, Stage::LookUp, answer, done);
+                    Advance(slot, Stage::LookUp,
+                            lookUpAtOnce_.LookUpNow(e.path.c_str(), AT_SYMLINK_NOFOLLOW, e.st),
+                            done);
                     return;
                 }
                 Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
