@@ -48,9 +48,9 @@ int StatxNow(int dirfd, const char* path, int flags, unsigned mask, struct statx
 // to a kernel worker, which the kernel does with every statx. On a warm local
 // disk a look-up takes a few microseconds, and the hand-over to a worker and
 // back costs more than that, most on a machine with many idle processors,
-// where each one wakes another. Where the last file found was on a share, or
-// the last look-up made at once waited for the disk (a cold cache), the next
-// ones go to the workers, which wait side by side.
+// where each hand-over wakes one of them. Where the last file found was on a
+// share, or the last look-up made at once waited for the disk (a cold cache),
+// the next ones go to the workers, which wait side by side.
 class AtOnceOrWorker {
 public:
     bool Ask() {
