@@ -1,11 +1,13 @@
 // The desktop program's entry.
 #include <exception>
 
+#include "core/platform/ReaderThread.h"
 #include "ui/Application.h"
 #include "ui/StartUp.h"
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);  // command-line arguments are ignored
+    datacheck::ShareOneHeapUnderAddressLimit();  // before any thread starts
+    TApplication application(argc, argv);        // command-line arguments are ignored
     try {
         StartUp(application);
         application.Run();

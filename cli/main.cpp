@@ -4,8 +4,10 @@
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
 #include "core/journal/JournalFile.h"
+#include "core/platform/ReaderThread.h"
 
 int main(int argc, char** argv) {
+    datacheck::ShareOneHeapUnderAddressLimit();  // before any thread starts
     datacheck::cli::GuardStandardStreams();
     std::ios::sync_with_stdio(false);
     datacheck::cli::InstallStopHandlers();

@@ -35,4 +35,10 @@ private:
 // stacks may take only a small part of it. At least one.
 int ReadersThatFit(int wanted);
 
+// Under an address-space limit, has every thread allocate from one heap.
+// Otherwise the C library gives each new thread that allocates a heap of its
+// own and reserves 64 MiB of address space for each, so that a few readers
+// take what the run itself needs for its list. Call once, early.
+void ShareOneHeapUnderAddressLimit();
+
 }  // namespace datacheck

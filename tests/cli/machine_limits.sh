@@ -2,7 +2,8 @@
 # The verifier at the limits of the machine, which are no faults of the files:
 # under a descriptor limit every reader and every --jobs finds what an
 # unlimited run finds; under an address-space limit the program never aborts,
-# and from 64 MiB up it completes with its report.
+# from 64 MiB up it completes with its report, and from 40 MiB up a list of
+# 20,100 entries gives exactly the report of an unlimited run.
 # Usage: machine_limits.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -u
 cli=$1
@@ -92,6 +93,29 @@ for mb in 32 48 64 128 256; do
   else
     echo "ok: ulimit -v $((mb * 1024)): status $status, $lines report lines"
   fi
+done
+
+# A longer list: 67 copies of the folder, hard-linked, each path its own
+# entry. Each reader thread that got a heap of its own would reserve 64 MiB of
+# address space for it and leave the list no room.
+mkdir "$work/copies"
+for ((c = 0; c < 67; c++)); do
+  cp -al "$work/files" "$work/copies/observation-folder-copy-$c"
+  sed "s#^$work/files/#$work/copies/observation-folder-copy-$c/#" "$work/list"
+done >"$work/long-list"
+"$cli" --dry-run --list "$work/long-list" >"$work/long-expected" 2>/dev/null
+for reader in threads uring; do
+  for mb in 40 48 64 96 128 192 256; do
+    status=0
+    (ulimit -v $((mb * 1024)) && DATACHECK_READER=$reader exec "$cli" --dry-run --list "$work/long-list") \
+      >"$work/out" 2>"$work/err" || status=$?
+    if cmp -s "$work/long-expected" "$work/out"; then
+      echo "ok: ulimit -v $((mb * 1024)), $reader, 20,100 entries: the unlimited run's report"
+    else
+      echo "FAIL: ulimit -v $((mb * 1024)), $reader, 20,100 entries: status $status: $(tail -n 1 "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
 done
 
 exit $((failures > 0))

@@ -1,4 +1,7 @@
 #include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -76,6 +79,15 @@ int ReadersThatFit(int wanted) {
     const std::uint64_t each = kStackBytes + 4096;
     const std::uint64_t fit = static_cast<std::uint64_t>(limit.rlim_cur) / kStackShare / each;
     return static_cast<int>(std::clamp<std::uint64_t>(fit, 1, std::max(wanted, 1)));
+}
+
+void ShareOneHeapUnderAddressLimit() {
+#ifdef __GLIBC__
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        mallopt(M_ARENA_MAX, 1);
+    }
+#endif
 }
 
 }  // namespace datacheck

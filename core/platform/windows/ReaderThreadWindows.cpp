@@ -28,4 +28,6 @@ int ReadersThatFit(int wanted) {
     return std::max(wanted, 1);
 }
 
+void ShareOneHeapUnderAddressLimit() {}
+
 }  // namespace datacheck
