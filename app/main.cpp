@@ -1,7 +1,7 @@
 // The desktop program's entry.
 #include <exception>
 
-#include "core/platform/ReaderThread.h"
+#include "core/platform/SmallStackThread.h"
 #include "ui/Application.h"
 #include "ui/StartUp.h"
 

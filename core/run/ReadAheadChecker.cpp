@@ -98,8 +98,8 @@ void ReadAheadChecker::StartReaders(int readers, const ThreadStarter& startThrea
     // be dropped by a failed allocation, which would wait for it forever.
     const auto start = [&](std::function<void()> read) {
         try {
-            readers_.push_back(startThread ? ReaderThread(startThread(std::move(read)))
-                                           : ReaderThread(std::move(read)));
+            readers_.push_back(startThread ? SmallStackThread(startThread(std::move(read)))
+                                           : SmallStackThread(std::move(read)));
             return true;
         } catch (const std::system_error&) {
             // The readers there are suffice; with none, each file is read at its turn.
@@ -116,7 +116,7 @@ void ReadAheadChecker::StartReaders(int readers, const ThreadStarter& startThrea
         }
     }
     const std::size_t wanted =
-        std::min(paths_.size(), static_cast<std::size_t>(ReadersThatFit(readers)));
+        std::min(paths_.size(), static_cast<std::size_t>(ThreadsThatFit(readers)));
     chunk_ = std::clamp<std::size_t>(paths_.size() / (std::max<std::size_t>(wanted, 1) * 16), 1,
                                      kMostAtATime);
     AllocateBatches(wanted, kMostAtATime);
@@ -179,7 +179,7 @@ void ReadAheadChecker::StopReaders() {
         stop_ = true;
     }
     room_.notify_all();
-    for (ReaderThread& reader : readers_) {
+    for (SmallStackThread& reader : readers_) {
         reader.Join();
     }
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/platform/FileRing.h"
-#include "core/platform/ReaderThread.h"
+#include "core/platform/SmallStackThread.h"
 #include "core/run/FileChecker.h"
 #include "core/run/FileList.h"
 #include "core/run/PathBlock.h"
@@ -154,7 +154,7 @@ private:
     std::vector<std::uint64_t> ringRenamesBefore_;
     std::vector<std::optional<Slot>> ringParked_;  // files whose new name is being looked up
     std::vector<Batch> batches_;                   // one per reader, each its reader's only
-    std::vector<ReaderThread> readers_;
+    std::vector<SmallStackThread> readers_;
 
     // The run's thread only.
     std::size_t next_ = 0;

@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <system_error>
 
-#include "core/platform/ReaderThread.h"
+#include "core/platform/SmallStackThread.h"
 
 namespace datacheck {
 namespace {
 
-// A reader's deepest call (reading a header through a 4 KiB window) needs a
+// The deepest call (a reader reading a header through a 4 KiB window) needs a
 // few KiB; sanitizers make every frame several times larger.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kStackBytes = 2 << 20;
 #else
 constexpr std::size_t kStackBytes = 256 << 10;
 #endif
-// The readers' stacks may take this share of a limited address space.
+// The small stacks may take this share of a limited address space.
 constexpr std::uint64_t kStackShare = 8;
 
 void* RunBody(void* body) {
@@ -30,13 +30,14 @@ void* RunBody(void* body) {
 
 }  // namespace
 
-struct ReaderThread::Native {
+struct SmallStackThread::Native {
     pthread_t handle{};
     std::function<void()> body;
     bool joined = false;
 };
 
-ReaderThread::ReaderThread(std::function<void()> body) : native_(std::make_unique<Native>()) {
+SmallStackThread::SmallStackThread(std::function<void()> body)
+    : native_(std::make_unique<Native>()) {
     native_->body = std::move(body);
     pthread_attr_t attributes;
     int error = pthread_attr_init(&attributes);
@@ -48,19 +49,19 @@ ReaderThread::ReaderThread(std::function<void()> body) : native_(std::make_uniqu
         pthread_attr_destroy(&attributes);
     }
     if (error != 0) {
-        throw std::system_error(error, std::generic_category(), "cannot start a reader");
+        throw std::system_error(error, std::generic_category(), "cannot start a thread");
     }
 }
 
-ReaderThread::ReaderThread(std::thread thread) : thread_(std::move(thread)) {}
+SmallStackThread::SmallStackThread(std::thread thread) : thread_(std::move(thread)) {}
 
-ReaderThread::ReaderThread(ReaderThread&& other) noexcept = default;
+SmallStackThread::SmallStackThread(SmallStackThread&& other) noexcept = default;
 
-ReaderThread::~ReaderThread() {
+SmallStackThread::~SmallStackThread() {
     Join();
 }
 
-void ReaderThread::Join() {
+void SmallStackThread::Join() {
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -70,7 +71,7 @@ void ReaderThread::Join() {
     }
 }
 
-int ReadersThatFit(int wanted) {
+int ThreadsThatFit(int wanted) {
     struct rlimit limit {};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return std::max(wanted, 1);
