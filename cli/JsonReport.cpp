@@ -5,6 +5,7 @@
 
 #include "cli/Base64.h"
 #include "cli/JsonBytes.h"
+#include "cli/ReportParts.h"
 #include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/Utf8.h"
@@ -176,26 +177,24 @@ void AppendJsonReportTail(std::string& out, const RunResult& result, const std::
 
 void WriteJsonReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                      bool dryRun, std::ostream& out) {
-    WriteJsonReport(
-        [&list](const auto& visit) {
-            for (const auto& entry : list.Entries()) {
-                visit(entry);
-            }
-        },
-        result, summary, dryRun, out);
+    WriteJsonReport(EntriesOf(list), result, summary, dryRun, out);
 }
 
 void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
                      const std::string& summary, bool dryRun, std::ostream& out) {
     std::string piece = "{\"files\": [";
-    bool first = true;
-    entries([&](const CliFileList::Entry& entry) {
-        piece += first ? "\n  " : ",\n  ";
-        AppendFileJson(piece, entry);
-        first = false;
-        FlushReportPiece(piece, out);
-    });
-    if (!first) {
+    FlushReportPiece(piece, out, 0);
+    WriteInParts(
+        entries.count,
+        [&entries](std::size_t begin, std::size_t end, std::string& text) {
+            std::size_t at = begin;
+            entries.visit(begin, end, [&](const CliFileList::Entry& entry) {
+                text += at++ == 0 ? "\n  " : ",\n  ";
+                AppendFileJson(text, entry);
+            });
+        },
+        out);
+    if (entries.count > 0) {
         piece += '\n';
     }
     AppendJsonReportTail(piece, result, summary, dryRun);

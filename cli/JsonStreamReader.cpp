@@ -284,9 +284,15 @@ bool JsonStreamReader::ReadNumber(JsonEvents& events, bool& stopped, std::string
     return true;
 }
 
-bool JsonStreamReader::Read(JsonEvents& events, std::string& error) {
+bool JsonStreamReader::Read(JsonEvents& events, std::string& error, Part part) {
     error.clear();
-    std::vector<char> open;  // '{' or '[' for each container being read
+    // '{' or '[' for each container being read.
+    std::vector<char> open;
+    constexpr std::string_view kPartAt = "{[";  // where a part begins and ends
+    if (part == Part::Middle || part == Part::Tail) {
+        open.assign(kPartAt.begin(), kPartAt.end());
+    }
+    const bool endsWithinArray = part == Part::Head || part == Part::Middle;
     bool stopped = false;
     const auto told = [&](bool going) {
         stopped = !going;
@@ -296,6 +302,9 @@ bool JsonStreamReader::Read(JsonEvents& events, std::string& error) {
         // A value.
         SkipBlanks();
         const int c = Peek();
+        if (c < 0 && endsWithinArray && std::string_view(open.data(), open.size()) == kPartAt) {
+            return readError_ == 0;
+        }
         if (c == '{' || c == '[') {
             ++at_;
             if (!told(c == '{' ? events.StartObject() : events.StartArray())) {

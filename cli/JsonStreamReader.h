@@ -39,10 +39,18 @@ public:
     explicit JsonStreamReader(std::istream& in, std::size_t blockSize = std::size_t{1} << 20);
     explicit JsonStreamReader(std::string_view text);
 
+    // Which part of a longer text this reader holds, for a text read in parts
+    // side by side: the parts but the first begin, and those but the last
+    // end, where a value of an array is due that is the value of a member of
+    // the outermost object ("{\"files\": [ ... here ..."). A reader of a
+    // later part tells its events as if the text before it had been read.
+    enum class Part { Whole, Head, Middle, Tail };
+
     // False when the text is not JSON (`error` says where and why), the
     // stream cannot be read (ReadError), or `events` stopped the reading
-    // (`error` is then left empty).
-    bool Read(JsonEvents& events, std::string& error);
+    // (`error` is then left empty). A part is taken only when it begins and
+    // ends where its kind says.
+    bool Read(JsonEvents& events, std::string& error, Part part = Part::Whole);
     // The errno of a failed read of the stream, or 0.
     int ReadError() const { return readError_; }
 

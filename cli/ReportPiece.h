@@ -20,9 +20,27 @@ inline void FlushReportPiece(std::string& piece, std::ostream& out,
     }
 }
 
-// The entries of a report, handed one after another to the function given:
-// a list's own, or a merge's, which are read back one at a time.
-using ReportEntries =
-    std::function<void(const std::function<void(const CliFileList::Entry&)>& visit)>;
+// Hands one entry after another to a function.
+using EntryVisitor = std::function<void(const CliFileList::Entry&)>;
+
+// The entries of a report: a list's own, or a merge's, which are read back
+// from its records. `visit` hands those from `begin` up to `end` to the
+// visitor in order; it may be called for several parts at once, on several
+// threads.
+struct ReportEntries {
+    std::size_t count = 0;
+    std::function<void(std::size_t begin, std::size_t end, const EntryVisitor& visitor)> visit;
+};
+
+// A list's entries as a report's.
+inline ReportEntries EntriesOf(const CliFileList& list) {
+    return {list.Entries().size(),
+            [&list](std::size_t begin, std::size_t end, const EntryVisitor& visitor) {
+                const auto& entries = list.Entries();
+                for (std::size_t i = begin; i < end; ++i) {
+                    visitor(entries[i]);
+                }
+            }};
+}
 
 }  // namespace datacheck::cli

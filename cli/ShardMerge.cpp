@@ -1,10 +1,6 @@
 #include "cli/ShardMerge.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <future>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -15,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/RecordedEntry.h"
+#include "cli/ReportFiles.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
 
@@ -40,8 +37,10 @@ public:
         return ReadRecordedHead(shards_[slot.shard].records, slot.at);
     }
     int Count() const override { return static_cast<int>(order_.size()); }
-    std::string Caption(int index) const override {
-        return std::string(Head(order_[static_cast<std::size_t>(index)]).path);
+    std::string Caption(int index) const override { return std::string(CaptionView(index)); }
+    std::size_t CaptionSize(int index) const override { return CaptionView(index).size(); }
+    std::string_view CaptionView(int index, std::string&) const override {
+        return CaptionView(index);
     }
     void SetCaption(int, const std::string&) override {
         throw std::logic_error("the captions of a merged list are its reports'");
@@ -58,6 +57,10 @@ public:
     }
 
 private:
+    std::string_view CaptionView(int index) const {
+        return Head(order_[static_cast<std::size_t>(index)]).path;
+    }
+
     const std::vector<ShardRecords>& shards_;
     const std::vector<RecordSlot>& slots_;
     std::vector<std::uint64_t>& order_;
@@ -199,13 +202,14 @@ bool PlaceEntries(const std::vector<ShardRecords>& shards, std::uint64_t size, S
 
 }  // namespace
 
-void MergedRun::ForEachEntry(const std::function<void(const CliFileList::Entry&)>& visit) const {
+void MergedRun::VisitEntries(std::size_t begin, std::size_t end,
+                             const EntryVisitor& visitor) const {
     CliFileList::Entry entry;  // one entry, its storage reused for each
-    for (std::size_t i = 0; i < order_.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const RecordSlot& slot = byPosition_[order_[i]];
         ReadRecordedEntry(shards_[slot.shard].records, slot.at, entry);
         entry.status = statuses_[i];
-        visit(entry);
+        visitor(entry);
     }
 }
 
@@ -270,49 +274,11 @@ std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std
     return merged;
 }
 
-namespace {
-
-// One report file read and parsed; `error` says why not.
-struct ReadReport {
-    std::optional<ShardRecords> report;
-    std::string error;
-};
-
-ReadReport ReadReportFile(const std::string& name) {
-    ReadReport read;
-    errno = 0;
-    std::ifstream file(PathFromUtf8(name), std::ios::binary);
-    if (!file.is_open()) {
-        const int code = errno;
-        read.error = "cannot read " + ShownPath(name) +
-                     (code != 0 ? std::string(": ") + std::strerror(code) : "");
-        return read;
-    }
-    std::error_code sizeUnknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(name), sizeUnknown);
-    std::string error;
-    read.report = ReadShardReport(file, name, error, sizeUnknown ? 0 : bytes);
-    if (!read.report) {
-        read.error = ShownPath(name) + ": " + error;
-    }
-    return read;
-}
-
-}  // namespace
-
 int MergeCommand(const std::vector<std::string>& reportFiles, bool json, std::ostream& out,
                  std::ostream& err) {
-    // The reports are read side by side: reading is most of a merge's time.
-    // Where no thread can be started, they are read one after another.
-    std::vector<std::future<ReadReport>> reading;
-    for (const auto& name : reportFiles) {
-        reading.push_back(std::async(std::launch::async | std::launch::deferred,
-                                     [&name] { return ReadReportFile(name); }));
-    }
     std::vector<ShardRecords> reports;
     std::string firstError;
-    for (auto& future : reading) {
-        ReadReport read = future.get();
+    for (ReadReport& read : ReadReportFiles(reportFiles)) {
         if (!read.report && firstError.empty()) {
             firstError = read.error;
         } else if (read.report) {
@@ -330,7 +296,10 @@ int MergeCommand(const std::vector<std::string>& reportFiles, bool json, std::os
         return kUsageError;
     }
     errno = 0;
-    const ReportEntries entries = [&merged](const auto& visit) { merged->ForEachEntry(visit); };
+    const ReportEntries entries{merged->Count(), [&merged](std::size_t begin, std::size_t end,
+                                                           const EntryVisitor& visitor) {
+                                    merged->VisitEntries(begin, end, visitor);
+                                }};
     if (json) {
         WriteJsonReport(entries, merged->result, merged->summary, merged->dryRun, out);
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliFileList.h"
+#include "cli/ReportPiece.h"
 #include "cli/ShardReportReader.h"
 #include "core/run/VerificationRun.h"
 
@@ -23,8 +24,11 @@ struct RecordSlot {
 // entries stay in their shards' records; the run's order refers to them.
 class MergedRun {
 public:
-    // Calls `visit` with each entry in the order one run's list ends in.
-    void ForEachEntry(const std::function<void(const CliFileList::Entry&)>& visit) const;
+    // Its entries in the order one run's list ends in: those from `begin`
+    // up to `end` are handed to `visitor` one after another. Parts may be
+    // visited on several threads at once.
+    std::size_t Count() const { return order_.size(); }
+    void VisitEntries(std::size_t begin, std::size_t end, const EntryVisitor& visitor) const;
 
     RunResult result;
     std::string summary;

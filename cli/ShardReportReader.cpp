@@ -224,6 +224,9 @@ public:
     }
     bool Key(const std::string& name) override {
         if (skipping_ == 0) {
+            if (places_.size() == 1 && places_.back() == Place::Report) {
+                ++reportMembers_;
+            }
             key_ = name;
             member_ = MemberOf(name);
         }
@@ -236,6 +239,22 @@ public:
 
     // The reader found the text not to be JSON.
     void NotJson(const std::string& why) { error_ = why; }
+
+    // For a part of a report that begins within "files": as if the text
+    // before it had been read.
+    void BeginWithinFiles() {
+        places_ = {Place::Report, Place::Files};
+        sawFiles_ = true;
+    }
+    // How many members of the report itself were met.
+    int ReportMembers() const { return reportMembers_; }
+    // Whether every entry met told a file's fate, and the text was all JSON.
+    bool Sound() const { return error_.empty() && fileError_.empty(); }
+    // Whether the reading stands where a later part begins: within "files".
+    bool WithinFiles() const {
+        return skipping_ == 0 && places_.size() == 2 && places_[0] == Place::Report &&
+               places_[1] == Place::Files;
+    }
 
     // After the last event: the report's verdict.
     bool Finish(std::string& error) {
@@ -648,6 +667,7 @@ private:
     FileFields file_;
     CliFileList::Entry entry_;
     std::uint64_t files_ = 0;
+    int reportMembers_ = 0;
     bool sawFiles_ = false;
     bool sawShard_ = false;
     std::optional<bool> dryRun_, stopped_;
@@ -661,15 +681,20 @@ private:
 namespace {
 
 std::optional<ShardRecords> ReadWith(JsonStreamReader& reader, std::string name, std::string& error,
-                                     std::uint64_t reportBytes) {
+                                     std::uint64_t reportBytes,
+                                     JsonStreamReader::Part part = JsonStreamReader::Part::Whole) {
+    using Part = JsonStreamReader::Part;
     ShardRecords report;
     report.name = std::move(name);
     // A record is well under half its entry's JSON; pages reserved and never
     // written take no memory.
     report.records.reserve(static_cast<std::size_t>(reportBytes / 2));
     ShardReportEvents events(report);
+    if (part == Part::Middle || part == Part::Tail) {
+        events.BeginWithinFiles();
+    }
     std::string notJson;
-    if (!reader.Read(events, notJson)) {
+    if (!reader.Read(events, notJson, part)) {
         if (reader.ReadError() != 0) {
             error = std::string("cannot read: ") + std::strerror(reader.ReadError());
             return std::nullopt;
@@ -677,6 +702,18 @@ std::optional<ShardRecords> ReadWith(JsonStreamReader& reader, std::string name,
         if (!notJson.empty()) {
             events.NotJson(notJson);
         }
+        if (part == Part::Head || part == Part::Middle) {
+            return std::nullopt;
+        }
+    }
+    if (part == Part::Head || part == Part::Middle) {
+        // Whatever else the report says must stand in its last part, after
+        // "files", for that part to tell it.
+        if (!events.Sound() || !events.WithinFiles() ||
+            events.ReportMembers() != (part == Part::Head ? 1 : 0)) {
+            return std::nullopt;
+        }
+        return report;
     }
     if (!events.Finish(error)) {
         return std::nullopt;
@@ -696,6 +733,13 @@ std::optional<ShardRecords> ReadShardReport(std::string_view text, std::string n
                                             std::string& error) {
     JsonStreamReader reader(text);
     return ReadWith(reader, std::move(name), error, text.size());
+}
+
+std::optional<ShardRecords> ReadShardReportPart(std::string_view text,
+                                                JsonStreamReader::Part part) {
+    JsonStreamReader reader(text);
+    std::string error;
+    return ReadWith(reader, {}, error, text.size(), part);
 }
 
 }  // namespace datacheck::cli

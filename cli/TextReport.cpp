@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "cli/ReportParts.h"
 #include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/ShownPath.h"
@@ -31,21 +32,19 @@ void AppendTextLine(std::string& out, const CliFileList::Entry& entry) {
 }
 
 void WriteTextReport(const CliFileList& list, const std::string& summary, std::ostream& out) {
-    WriteTextReport(
-        [&list](const auto& visit) {
-            for (const auto& entry : list.Entries()) {
-                visit(entry);
-            }
-        },
-        summary, out);
+    WriteTextReport(EntriesOf(list), summary, out);
 }
 
 void WriteTextReport(const ReportEntries& entries, const std::string& summary, std::ostream& out) {
+    WriteInParts(
+        entries.count,
+        [&entries](std::size_t begin, std::size_t end, std::string& text) {
+            entries.visit(begin, end, [&text](const CliFileList::Entry& entry) {
+                AppendTextLine(text, entry);
+            });
+        },
+        out);
     std::string piece;
-    entries([&](const CliFileList::Entry& entry) {
-        AppendTextLine(piece, entry);
-        FlushReportPiece(piece, out);
-    });
     if (!summary.empty()) {
         piece += summary;
         piece += '\n';

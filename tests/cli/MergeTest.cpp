@@ -434,7 +434,7 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
     const auto merged = MergeShardReports(std::move(reports), error);
     ASSERT_TRUE(merged) << error;
     std::string order;
-    merged->ForEachEntry([&order](const CliFileList::Entry& entry) {
+    merged->VisitEntries(0, merged->Count(), [&order](const CliFileList::Entry& entry) {
         order += entry.caption + ":" + std::to_string(static_cast<int>(entry.status)) + " ";
     });
     // The worked example of the run: P1 M2 F3 P4 F5 gives F3 F5 P1 P4 M2.

@@ -1,0 +1,238 @@
+#include "cli/ReportFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "cli/CommandLine.h"
+#include "cli/ShownPath.h"
+#include "core/platform/SmallStackThread.h"
+
+namespace datacheck::cli {
+namespace {
+
+using Part = JsonStreamReader::Part;
+
+// A part that would be this many times as long as planned (a report without
+// the writer's lines) is not read as one: the report is read whole, as a
+// stream.
+constexpr std::uint64_t kLongestPartShare = 4;
+constexpr unsigned kMostReaders = 8;
+// Where a part begins: an entry's line as the report's writer writes it.
+constexpr std::string_view kEntryLine = "\n  {";
+
+ReadReport ReadWhole(const std::string& name) {
+    ReadReport read;
+    errno = 0;
+    std::ifstream file(PathFromUtf8(name), std::ios::binary);
+    if (!file.is_open()) {
+        const int code = errno;
+        read.error = "cannot read " + ShownPath(name) +
+                     (code != 0 ? std::string(": ") + std::strerror(code) : "");
+        return read;
+    }
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(name), sizeUnknown);
+    std::string error;
+    read.report = ReadShardReport(file, name, error, sizeUnknown ? 0 : bytes);
+    if (!read.report) {
+        read.error = ShownPath(name) + ": " + error;
+    }
+    return read;
+}
+
+// Reads [from, from + count) of `file`, or less at its end; false on an error.
+bool ReadAt(std::ifstream& file, std::uint64_t from, std::size_t count, std::string& out) {
+    out.resize(count);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(from));
+    file.read(out.data(), static_cast<std::streamsize>(count));
+    if (file.bad()) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(file.gcount()));
+    return true;
+}
+
+// The first place at or after `at` where an entry's line begins (just after
+// its line feed), or `size` when there is none. Both parts beside a place
+// find it alike.
+std::optional<std::uint64_t> PartStart(std::ifstream& file, std::uint64_t at, std::uint64_t size,
+                                       std::uint64_t longest) {
+    if (at == 0) {
+        return 0;
+    }
+    constexpr std::size_t kLook = 64 << 10;
+    std::string window;
+    // The line feed may stand just before `at`.
+    for (std::uint64_t from = at - 1; from < size; from += kLook) {
+        if (!ReadAt(file, from, kLook + kEntryLine.size() - 1, window)) {
+            return std::nullopt;
+        }
+        if (const auto found = window.find(kEntryLine); found != std::string::npos) {
+            return from + found + 1;
+        }
+        if (from + 1 - at > longest) {
+            return std::nullopt;
+        }
+    }
+    return size;
+}
+
+// One part of one report: which, and what it read.
+struct PartTask {
+    std::size_t file = 0;
+    std::uint64_t index = 0;
+    std::uint64_t parts = 1;
+    std::uint64_t size = 0;
+    std::uint64_t longest = 0;  // how long a part may be
+    bool sound = false;         // read as a part must be (or found empty)
+    bool outOfMemory = false;
+    std::optional<ShardRecords> records;
+};
+
+void ReadPart(const std::string& name, PartTask& task) {
+    std::ifstream file(PathFromUtf8(name), std::ios::binary);
+    if (!file.is_open()) {
+        return;
+    }
+    const auto begin =
+        PartStart(file, task.index * task.size / task.parts, task.size, task.longest);
+    const auto end =
+        task.index + 1 == task.parts
+            ? std::optional(task.size)
+            : PartStart(file, (task.index + 1) * task.size / task.parts, task.size, task.longest);
+    if (!begin || !end || *end - *begin > task.longest) {
+        return;
+    }
+    if (*begin == *end) {
+        task.sound = true;  // no line begins here: the part before takes it all
+        return;
+    }
+    std::string text;
+    if (!ReadAt(file, *begin, static_cast<std::size_t>(*end - *begin), text) ||
+        text.size() != *end - *begin) {
+        return;
+    }
+    const Part part = *begin == 0 ? (*end == task.size ? Part::Whole : Part::Head)
+                                  : (*end == task.size ? Part::Tail : Part::Middle);
+    task.records = ReadShardReportPart(text, part);
+    task.sound = task.records.has_value();
+}
+
+// A report's parts put together, or nothing when any was not sound.
+std::optional<ShardRecords> Joined(const std::string& name, std::vector<PartTask*>& parts) {
+    ShardRecords whole;
+    std::size_t bytes = 0;
+    for (const PartTask* part : parts) {
+        if (!part->sound) {
+            return std::nullopt;
+        }
+        bytes += part->records ? part->records->records.size() : 0;
+    }
+    whole.records.reserve(bytes);
+    bool last = false;
+    for (PartTask* part : parts) {
+        if (!part->records) {
+            continue;
+        }
+        ShardRecords& records = *part->records;
+        whole.records += records.records;
+        whole.count += records.count;
+        // Only the last part that read anything tells what the report covers.
+        whole.of = std::move(records.of);
+        whole.dryRun = records.dryRun;
+        whole.stopped = records.stopped;
+        last = true;
+        records.records = {};
+    }
+    if (!last) {
+        return std::nullopt;
+    }
+    whole.name = name;
+    return whole;
+}
+
+}  // namespace
+
+std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
+                                        std::uint64_t partBytes) {
+    partBytes = std::max<std::uint64_t>(partBytes, 1);
+    std::vector<PartTask> tasks;
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        std::error_code sizeUnknown;
+        const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(names[f]), sizeUnknown);
+        const std::uint64_t parts = sizeUnknown || size < 2 * partBytes ? 1 : size / partBytes;
+        for (std::uint64_t k = 0; k < parts; ++k) {
+            PartTask& task = tasks.emplace_back();
+            task.file = f;
+            task.index = k;
+            task.parts = parts;
+            task.size = sizeUnknown ? 0 : size;
+            task.longest = kLongestPartShare * partBytes;
+        }
+    }
+    std::vector<ReadReport> reads(names.size());
+    // A report of one part is read whole, as a stream.
+    const auto work = [&](PartTask& task) {
+        try {
+            if (task.parts == 1) {
+                reads[task.file] = ReadWhole(names[task.file]);
+            } else {
+                ReadPart(names[task.file], task);
+            }
+        } catch (const std::bad_alloc&) {
+            // Read again below, where running out of memory ends the merge.
+            task.sound = false;
+            task.outOfMemory = true;
+        }
+    };
+    std::atomic<std::size_t> next{0};
+    const auto takeTasks = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < tasks.size();) {
+            work(tasks[t]);
+        }
+    };
+    {
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        const int wanted =
+            static_cast<int>(std::min<std::size_t>({tasks.size(), processors, kMostReaders}));
+        std::vector<SmallStackThread> readers;
+        try {
+            for (int r = 1; r < ThreadsThatFit(wanted); ++r) {
+                readers.emplace_back(takeTasks);
+            }
+        } catch (const std::system_error&) {
+            // Those that started, and this thread, read them all.
+        }
+        takeTasks();
+    }
+    std::vector<std::vector<PartTask*>> partsOf(names.size());
+    for (PartTask& task : tasks) {
+        if (task.parts > 1) {
+            partsOf[task.file].push_back(&task);
+        } else if (task.outOfMemory) {
+            reads[task.file] = ReadWhole(names[task.file]);
+        }
+    }
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (partsOf[f].empty()) {
+            continue;
+        }
+        if (auto joined = Joined(names[f], partsOf[f])) {
+            reads[f].report = std::move(joined);
+        } else {
+            reads[f] = ReadWhole(names[f]);
+        }
+    }
+    return reads;
+}
+
+}  // namespace datacheck::cli
