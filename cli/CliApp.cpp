@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -141,6 +142,23 @@ int RunExitStatus(const RunResult& result, int stopSignal) {
 
 namespace {
 
+// What a run holds until its report is written.
+struct RunMemory {
+    explicit RunMemory(FileSystem& fs) : overlay(fs) {}
+    CliFileList list;
+    // A dry run renames on an overlay, so that it meets the names its renames
+    // would take and free, as the real run will.
+    DryRunFileSystem overlay;
+};
+
+// Kept, never freed, so that the process's end takes it back whole; still
+// reachable, so no leak checker counts it.
+void LeaveToTheSystem(std::unique_ptr<RunMemory> memory) {
+    static std::vector<std::unique_ptr<RunMemory>>* left =
+        new std::vector<std::unique_ptr<RunMemory>>;
+    left->push_back(std::move(memory));
+}
+
 int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
     int exitStatus = kAllPassed;
@@ -176,7 +194,8 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
                            cliHost.stop);
     }
 
-    CliFileList list;
+    auto memory = std::make_unique<RunMemory>(fs);
+    CliFileList& list = memory->list;
     const char separator = fs.FolderSeparator();
     ShardedList whole(list, options->shard, separator);
     if (!ReadEntries(*options, in, err, separator, whole)) {
@@ -207,13 +226,10 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     if (cliHost.errIsTerminal && !options->json && !options->quiet) {
         progress.emplace(err, list.Entries().size(), cliHost.clock);
     }
-    // A dry run renames on an overlay, so that it meets the names its renames
-    // would take and free, as the real run will.
-    DryRunFileSystem overlay(fs);
     ReportCollector collector(list, options->dryRun, options->json,
                               progress ? &*progress : nullptr);
     const RunResult result = RunVerification(
-        list, host, options->dryRun ? static_cast<FileSystem&>(overlay) : fs,
+        list, host, options->dryRun ? static_cast<FileSystem&>(memory->overlay) : fs,
         {.journal = journal ? journal->writer.get() : nullptr}, &collector, options->jobs);
     if (progress) {
         progress->Finish();
@@ -235,6 +251,9 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
         WriteJsonReport(list, reported, summary, options->dryRun, out);
     } else {
         WriteTextReport(list, summary, out);
+    }
+    if (cliHost.endsWithProcess) {
+        LeaveToTheSystem(std::move(memory));
     }
     if (!out.flush()) {
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';

@@ -40,6 +40,10 @@ struct CliHost {
     // shows only on a terminal. Tests put in their own.
     bool errIsTerminal = false;
     ProgressLine::Clock clock = [] { return std::chrono::steady_clock::now(); };
+    // The process ends when RunCli returns: the list and what the run held
+    // are left to the system, which takes them back at once, instead of being
+    // freed entry by entry (a tenth of a long dry run's time).
+    bool endsWithProcess = false;
 };
 
 // How a run that ended ends the program: out of memory, else by its signal,

@@ -4,7 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
 #include "core/journal/JournalFile.h"
-#include "core/platform/ReaderThread.h"
+#include "core/platform/SmallStackThread.h"
 
 int main(int argc, char** argv) {
     datacheck::ShareOneHeapUnderAddressLimit();  // before any thread starts
@@ -13,9 +13,13 @@ int main(int argc, char** argv) {
     datacheck::cli::InstallStopHandlers();
     datacheck::cli::ReadStandardInputAsBytes();
     const datacheck::cli::Utf8ConsoleOutput console;
-    const datacheck::cli::CliHost host{&datacheck::cli::StopSignal(), true,
-                                       datacheck::DefaultJournalPath(),
-                                       datacheck::cli::StandardErrorIsTerminal()};
+    const datacheck::cli::CliHost host{
+        .stop = &datacheck::cli::StopSignal(),
+        .journal = true,
+        .defaultJournal = datacheck::DefaultJournalPath(),
+        .errIsTerminal = datacheck::cli::StandardErrorIsTerminal(),
+        .endsWithProcess = true,
+    };
     const int status =
         datacheck::cli::RunCli(datacheck::cli::CommandLineArguments(argc, argv), std::cin,
                                std::cout, std::cerr, datacheck::NativeFileSystem(), host);
