@@ -86,6 +86,39 @@ std::optional<std::uint64_t> PartStart(std::ifstream& file, std::uint64_t at, st
     return size;
 }
 
+// `bytes` of a file from where it stands, as a stream of their own: the
+// reader reads them straight into its block.
+class PartOfFile final : public std::streambuf {
+public:
+    PartOfFile(std::ifstream& file, std::uint64_t bytes) : file_(file), left_(bytes) {}
+    // Whether every byte of the part was there to be read.
+    bool Whole() const { return left_ == 0; }
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize count) override {
+        const auto wanted = static_cast<std::streamsize>(
+            std::min<std::uint64_t>(left_, static_cast<std::uint64_t>(count)));
+        file_.read(out, wanted);
+        const std::streamsize got = file_.gcount();
+        left_ = got == wanted ? left_ - static_cast<std::uint64_t>(got) : left_;
+        return got;
+    }
+    int_type underflow() override {
+        char c = 0;
+        if (xsgetn(&c, 1) != 1) {
+            return traits_type::eof();
+        }
+        one_ = c;
+        setg(&one_, &one_, &one_ + 1);
+        return traits_type::to_int_type(c);
+    }
+
+private:
+    std::ifstream& file_;
+    std::uint64_t left_;
+    char one_ = 0;
+};
+
 // One part of one report: which, and what it read.
 struct PartTask {
     std::size_t file = 0;
@@ -116,15 +149,17 @@ void ReadPart(const std::string& name, PartTask& task) {
         task.sound = true;  // no line begins here: the part before takes it all
         return;
     }
-    std::string text;
-    if (!ReadAt(file, *begin, static_cast<std::size_t>(*end - *begin), text) ||
-        text.size() != *end - *begin) {
+    file.clear();
+    if (!file.seekg(static_cast<std::streamoff>(*begin))) {
         return;
     }
-    const Part part = *begin == 0 ? (*end == task.size ? Part::Whole : Part::Head)
+    PartOfFile part(file, *end - *begin);
+    std::istream in(&part);
+    const Part kind = *begin == 0 ? (*end == task.size ? Part::Whole : Part::Head)
                                   : (*end == task.size ? Part::Tail : Part::Middle);
-    task.records = ReadShardReportPart(text, part);
-    task.sound = task.records.has_value();
+    task.records = ReadShardReportPart(in, *end - *begin, kind);
+    // A file that changed size while it was read is read again whole.
+    task.sound = task.records.has_value() && part.Whole() && !file.bad();
 }
 
 // A report's parts put together, or nothing when any was not sound.

@@ -14,9 +14,9 @@ namespace datacheck::cli {
 namespace {
 
 // Entries per part: a few hundred KiB of text, written at once.
-constexpr std::size_t kPartEntries = 2048;
+constexpr std::size_t kPartEntries = 1024;
 // Threads that format: beyond a few the stream's own writing is the limit.
-constexpr unsigned kMostFormatters = 8;
+constexpr unsigned kMostFormatters = 4;
 
 void WriteText(std::string& text, std::ostream& out) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -124,7 +124,7 @@ void WriteInParts(std::size_t count, const FormatPart& format, std::ostream& out
     const auto formatters = static_cast<std::size_t>(ThreadsThatFit(
         static_cast<int>(std::min<std::size_t>({parts, processors, kMostFormatters}))));
     if (parts > 1 && formatters > 1) {
-        PartsInFlight inFlight(count, format, 2 * formatters);
+        PartsInFlight inFlight(count, format, formatters + 2);
         std::vector<SmallStackThread> threads;
         try {
             for (std::size_t t = 0; t < formatters; ++t) {

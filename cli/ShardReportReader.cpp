@@ -735,11 +735,12 @@ std::optional<ShardRecords> ReadShardReport(std::string_view text, std::string n
     return ReadWith(reader, std::move(name), error, text.size());
 }
 
-std::optional<ShardRecords> ReadShardReportPart(std::string_view text,
+std::optional<ShardRecords> ReadShardReportPart(std::istream& in, std::uint64_t bytes,
                                                 JsonStreamReader::Part part) {
-    JsonStreamReader reader(text);
+    // Small blocks: many parts are read at once.
+    JsonStreamReader reader(in, std::size_t{64} << 10);
     std::string error;
-    return ReadWith(reader, {}, error, text.size(), part);
+    return ReadWith(reader, {}, error, bytes, part);
 }
 
 }  // namespace datacheck::cli

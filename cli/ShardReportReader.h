@@ -33,13 +33,15 @@ std::optional<ShardRecords> ReadShardReport(std::istream& in, std::string name, 
 std::optional<ShardRecords> ReadShardReport(std::string_view text, std::string name,
                                             std::string& error);
 
-// One part of a report's text, read on its own (JsonStreamReader::Part): its
+// One part of a report's text, `bytes` long, read on its own
+// (JsonStreamReader::Part): its
 // entries as records. For the last part, also what the report covers. Nothing
 // when the part is not all a part of a shard's report must be (a head that
 // holds more than the opening of "files", a part that does not begin or end
 // where one may, an entry that does not tell a file's fate): a text read in
 // parts is taken only when every part is, and otherwise read whole, which
 // tells why it is refused.
-std::optional<ShardRecords> ReadShardReportPart(std::string_view text, JsonStreamReader::Part part);
+std::optional<ShardRecords> ReadShardReportPart(std::istream& in, std::uint64_t bytes,
+                                                JsonStreamReader::Part part);
 
 }  // namespace datacheck::cli
