@@ -30,17 +30,13 @@ void AppendKey(std::string& out, std::string_view key) {
 }  // namespace
 
 bool AppendJsonString(std::string& out, std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        // The replacement of bad bytes is the JSON library's: one rule for
-        // every report.
-        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, kReplace);
-        return false;
-    }
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
     out += '"';
     const char* const end = text.data() + text.size();
+    unsigned char seen = 0;                    // beyond ASCII: the text's UTF-8 is checked after
     for (const char* plain = text.data();;) {  // the bytes not yet copied
-        const char* const special = FindJsonSpecial(plain, end);
+        const char* const special = FindJsonSpecial(plain, end, seen);
         out.append(plain, static_cast<std::size_t>(special - plain));
         if (special == end) {
             break;
@@ -74,6 +70,13 @@ bool AppendJsonString(std::string& out, std::string_view text) {
                 out += kHex[c & 0xF];
                 break;
         }
+    }
+    if ((seen & 0x80) != 0 && !IsValidUtf8(text)) {
+        // The replacement of bad bytes is the JSON library's: one rule for
+        // every report.
+        out.resize(start);
+        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, kReplace);
+        return false;
     }
     out += '"';
     return true;

@@ -156,13 +156,16 @@ bool JsonStreamReader::ReadEscape(std::string& out, std::string& error) {
 bool JsonStreamReader::ReadString(std::string& out, std::string& error) {
     out.clear();
     ++at_;  // the opening quote
+    // What an escape stands for is UTF-8 as written; only the plain bytes
+    // need a check, and only when one of them is beyond ASCII.
+    unsigned char seen = 0;
     for (;;) {
         if (!Fill()) {
             return Fail(error, "the text ends within a string");
         }
         // Plain bytes are copied a run at a time.
         const char* const run = at_;
-        at_ = FindJsonSpecial(run, end_);
+        at_ = FindJsonSpecial(run, end_, seen);
         out.append(run, static_cast<std::size_t>(at_ - run));
         if (at_ == end_) {
             continue;
@@ -179,7 +182,7 @@ bool JsonStreamReader::ReadString(std::string& out, std::string& error) {
             return false;
         }
     }
-    if (!IsValidUtf8(out)) {
+    if ((seen & 0x80) != 0 && !IsValidUtf8(out)) {
         return Fail(error, "a string that is not UTF-8");
     }
     return true;

@@ -204,6 +204,49 @@ Member MemberOf(std::string_view name) {
     }
 }
 
+// The name of a member MemberOf knows, for messages.
+std::string_view NameOf(Member member) {
+    static constexpr std::pair<Member, std::string_view> kNames[] = {
+        {Member::Files, "files"},
+        {Member::Shard, "shard"},
+        {Member::DryRun, "dry_run"},
+        {Member::Stopped, "stopped"},
+        {Member::Index, "index"},
+        {Member::Count, "count"},
+        {Member::ListSize, "list_size"},
+        {Member::ListFingerprint, "list_fingerprint"},
+        {Member::Path, "path"},
+        {Member::PathBytes, "path_bytes"},
+        {Member::Status, "status"},
+        {Member::Reason, "reason"},
+        {Member::ExpectedName, "expected_name"},
+        {Member::ExpectedNameBytes, "expected_name_bytes"},
+        {Member::NewName, "new_name"},
+        {Member::NewNameBytes, "new_name_bytes"},
+        {Member::ActualSize, "actual_size"},
+        {Member::ExpectedSize, "expected_size"},
+        {Member::FormatCode, "format_code"},
+        {Member::Position, "position"},
+        {Member::Failure, "failure"},
+        {Member::OpenError, "open_error"},
+        {Member::Finding, "finding"},
+        {Member::Rename, "rename"},
+        {Member::RenameError, "rename_error"},
+        {Member::ReadFailed, "read_failed"},
+        {Member::WrongName, "wrong_name"},
+        {Member::WrongSize, "wrong_size"},
+        {Member::NameNumber, "name_number"},
+        {Member::ExtensionNumber, "extension_number"},
+        {Member::RecordCount, "record_count"},
+    };
+    for (const auto& [known, name] : kNames) {
+        if (known == member) {
+            return name;
+        }
+    }
+    return "?";
+}
+
 // Takes a shard's report as the JSON reader tells it and keeps its entries
 // as records.
 class ShardReportEvents final : public JsonEvents {
@@ -227,7 +270,6 @@ public:
             if (places_.size() == 1 && places_.back() == Place::Report) {
                 ++reportMembers_;
             }
-            key_ = name;
             member_ = MemberOf(name);
         }
         return true;
@@ -301,7 +343,9 @@ private:
         error_ = std::move(message);
         return false;
     }
-    std::string Field() const { return "\"" + key_ + "\""; }
+    // Only a member the reader knows can be of the wrong type or range: its
+    // name is known without keeping the key's text.
+    std::string Field() const { return "\"" + std::string(NameOf(member_)) + "\""; }
     bool WrongType(const Scalar& value, const char* wanted) {
         return Fail(Field() + " is " + KindName(value.kind) + ", not " + wanted);
     }
@@ -660,7 +704,6 @@ private:
     ShardRecords& out_;
     std::vector<Place> places_;
     int skipping_ = 0;  // depth within a value no reader needs
-    std::string key_;
     Member member_ = Member::Other;
     std::string error_;      // the JSON is broken, or a field of the wrong type
     std::string fileError_;  // the first entry that does not tell a file's fate
