@@ -2,7 +2,9 @@
 # Times one `datacheck-cli --dry-run --json` run over a list against the same
 # list verified as 4 shards, one after another on this machine, and their
 # merge: the shards together do the run's work, so the difference is what
-# sharding costs. The merged report must equal the run's, byte for byte.
+# sharding costs. Then the 4 shards side by side, as an array job runs them
+# on one node, and their merge. The merged report must equal the run's, byte
+# for byte.
 #
 #   bench/shards-vs-one-run.sh [FILES=80000] [ROUNDS=3]
 #
@@ -73,19 +75,35 @@ sharded_run() {
   verifier --json --merge "${reports[@]}" >"$work/merged.json"
 }
 
+side_by_side() {
+  local k reports=()
+  for ((k = 0; k < shards; k++)); do
+    # shellcheck disable=SC2086
+    verifier --dry-run --json $CLI_ARGS --shard "$k/$shards" --list "$work/list.txt" \
+      >"$work/shard-$k.json" &
+    reports+=("$work/shard-$k.json")
+  done
+  wait
+  verifier --json --merge "${reports[@]}" >"$work/merged.json"
+}
+
 # Warm-up: the cache the runs themselves fill; and the merge checked once.
 one_run
-sharded_run
-if ! cmp -s "$work/one.json" "$work/merged.json"; then
-  echo "the merged report differs from the one run's" >&2
-  exit 1
-fi
+for way in sharded_run side_by_side; do
+  $way
+  if ! cmp -s "$work/one.json" "$work/merged.json"; then
+    echo "the merged report ($way) differs from the one run's" >&2
+    exit 1
+  fi
+done
 
 for r in $(seq "$rounds"); do
   if ((r % 2 == 1)); then
     seconds one_run >>"$work/one.times"
     seconds sharded_run >>"$work/sharded.times"
+    seconds side_by_side >>"$work/side.times"
   else
+    seconds side_by_side >>"$work/side.times"
     seconds sharded_run >>"$work/sharded.times"
     seconds one_run >>"$work/one.times"
   fi
@@ -96,8 +114,10 @@ median() { awk -v c="$1" '{print $c}' | sort -g | awk '{v[NR]=$1} END {print (NR
 echo "files: $files; rounds: $rounds; $(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://')"
 awk -v ow="$(median 1 <"$work/one.times")" -v oc="$(median 2 <"$work/one.times")" \
   -v sw="$(median 1 <"$work/sharded.times")" -v sc="$(median 2 <"$work/sharded.times")" \
+  -v bw="$(median 1 <"$work/side.times")" -v bc="$(median 2 <"$work/side.times")" \
   -v n="$shards" -v a="${CLI_ARGS:-}" 'BEGIN {
-  printf "%-28s %8s %7s  %8s %7s\n", "", "wall", "ratio", "CPU", "ratio"
-  printf "%-28s %6.3f s %7s  %6.3f s %7s\n", "one run" (a == "" ? "" : " (" a ")"), ow, "", oc, ""
-  printf "%-28s %6.3f s %6.2fx  %6.3f s %6.2fx\n", n " shards in turn + merge", sw, sw / ow, sc, sc / oc
+  printf "%-30s %8s %7s  %8s %7s\n", "", "wall", "ratio", "CPU", "ratio"
+  printf "%-30s %6.3f s %7s  %6.3f s %7s\n", "one run" (a == "" ? "" : " (" a ")"), ow, "", oc, ""
+  printf "%-30s %6.3f s %6.2fx  %6.3f s %6.2fx\n", n " shards in turn + merge", sw, sw / ow, sc, sc / oc
+  printf "%-30s %6.3f s %6.2fx  %6.3f s %6.2fx\n", n " shards side by side + merge", bw, bw / ow, bc, bc / oc
 }'
