@@ -127,7 +127,9 @@ struct PartTask {
     std::uint64_t size = 0;
     std::uint64_t longest = 0;  // how long a part may be
     bool sound = false;         // read as a part must be (or found empty)
-    bool outOfMemory = false;
+    // Read again whole after the others, alone: refused, or out of memory,
+    // perhaps only for what the others held at the time (descriptors).
+    bool readAgain = false;
     std::optional<ShardRecords> records;
 };
 
@@ -220,13 +222,14 @@ std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
         try {
             if (task.parts == 1) {
                 reads[task.file] = ReadWhole(names[task.file]);
+                task.readAgain = !reads[task.file].report;
             } else {
                 ReadPart(names[task.file], task);
             }
         } catch (const std::bad_alloc&) {
             // Read again below, where running out of memory ends the merge.
             task.sound = false;
-            task.outOfMemory = true;
+            task.readAgain = true;
         }
     };
     std::atomic<std::size_t> next{0};
@@ -253,7 +256,7 @@ std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
     for (PartTask& task : tasks) {
         if (task.parts > 1) {
             partsOf[task.file].push_back(&task);
-        } else if (task.outOfMemory) {
+        } else if (task.readAgain) {
             reads[task.file] = ReadWhole(names[task.file]);
         }
     }

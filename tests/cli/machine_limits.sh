@@ -3,7 +3,8 @@
 # under a descriptor limit every reader and every --jobs finds what an
 # unlimited run finds; under an address-space limit the program never aborts,
 # from 64 MiB up it completes with its report, and from 40 MiB up a list of
-# 20,100 entries gives exactly the report of an unlimited run.
+# 20,100 entries gives exactly the report of an unlimited run; the merge of
+# its shards too, from 48 MiB up.
 # Usage: machine_limits.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -u
 cli=$1
@@ -116,6 +117,34 @@ for reader in threads uring; do
       failures=$((failures + 1))
     fi
   done
+done
+
+# The long list's three shards, merged: two reports are long enough to be
+# read in parts side by side, one is read whole beside them. Under a
+# descriptor limit (4: the reports cannot all be open at once) and an
+# address-space limit, the merge is the one run's report all the same.
+"$cli" --dry-run --json --list "$work/long-list" >"$work/long-expected.json" 2>/dev/null
+for k in 0 1 2; do
+  "$cli" --dry-run --json --shard "$k/3" --list "$work/long-list" >"$work/shard-$k.json" 2>/dev/null
+done
+merge_under() {  # description, then the limit's command with its arguments
+  local what=$1
+  shift
+  (close_inherited && exec "$@" "$cli" --json --merge "$work"/shard-{0,1,2}.json) \
+    >"$work/merged.json" 2>"$work/err"
+  if cmp -s "$work/long-expected.json" "$work/merged.json"; then
+    echo "ok: merge of three shards of 20,100 entries, $what"
+  else
+    echo "FAIL: merge of three shards of 20,100 entries, $what: $(tail -n 1 "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+merge_under "no limit" env
+for nofile in 4 5 8; do
+  merge_under "--nofile=$nofile" prlimit --nofile="$nofile"
+done
+for mb in 48 64 128 256; do
+  merge_under "ulimit -v $((mb * 1024))" prlimit --as=$((mb * 1024 * 1024))
 done
 
 exit $((failures > 0))
