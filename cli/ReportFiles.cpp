@@ -126,7 +126,11 @@ struct PartTask {
     std::uint64_t parts = 1;
     std::uint64_t size = 0;
     std::uint64_t longest = 0;  // how long a part may be
-    bool sound = false;         // read as a part must be (or found empty)
+    // Where the part was found to begin and end, and whether it ends the text.
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    bool last = false;
+    bool sound = false;  // read as a part must be (or found empty)
     // Read again whole after the others, alone: refused, or out of memory,
     // perhaps only for what the others held at the time (descriptors).
     bool readAgain = false;
@@ -144,9 +148,12 @@ void ReadPart(const std::string& name, PartTask& task) {
         task.index + 1 == task.parts
             ? std::optional(task.size)
             : PartStart(file, (task.index + 1) * task.size / task.parts, task.size, task.longest);
-    if (!begin || !end || *end - *begin > task.longest) {
+    if (!begin || !end || *end < *begin || *end - *begin > task.longest) {
         return;
     }
+    task.begin = *begin;
+    task.end = *end;
+    task.last = *end == task.size;
     if (*begin == *end) {
         task.sound = true;  // no line begins here: the part before takes it all
         return;
@@ -168,11 +175,23 @@ void ReadPart(const std::string& name, PartTask& task) {
 std::optional<ShardRecords> Joined(const std::string& name, std::vector<PartTask*>& parts) {
     ShardRecords whole;
     std::size_t bytes = 0;
+    // Each part must begin where the one before ended (they find the place
+    // alike unless the file changed in between), and the last that read
+    // anything must end the text.
+    std::uint64_t reached = 0;
+    bool endsTheText = false;
     for (const PartTask* part : parts) {
-        if (!part->sound) {
+        if (!part->sound || (part->begin != reached && part->begin != part->end)) {
             return std::nullopt;
         }
+        if (part->begin != part->end) {
+            reached = part->end;
+            endsTheText = part->last;
+        }
         bytes += part->records ? part->records->records.size() : 0;
+    }
+    if (!endsTheText || reached != parts.back()->size) {
+        return std::nullopt;
     }
     whole.records.reserve(bytes);
     bool last = false;
