@@ -183,23 +183,29 @@ void WriteJsonReport(const CliFileList& list, const RunResult& result, const std
     WriteJsonReport(EntriesOf(list), result, summary, dryRun, out);
 }
 
-void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
-                     const std::string& summary, bool dryRun, std::ostream& out) {
-    std::string piece = "{\"files\": [";
-    FlushReportPiece(piece, out, 0);
+void WriteJsonFiles(const ReportEntries& entries,
+                    const std::function<void(std::string&, const CliFileList::Entry&)>& appendEntry,
+                    std::ostream& out) {
+    out << "{\"files\": [";
     WriteInParts(
         entries.count,
-        [&entries](std::size_t begin, std::size_t end, std::string& text) {
+        [&](std::size_t begin, std::size_t end, std::string& text) {
             std::size_t at = begin;
             entries.visit(begin, end, [&](const CliFileList::Entry& entry) {
                 text += at++ == 0 ? "\n  " : ",\n  ";
-                AppendFileJson(text, entry);
+                appendEntry(text, entry);
             });
         },
         out);
     if (entries.count > 0) {
-        piece += '\n';
+        out << '\n';
     }
+}
+
+void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
+                     const std::string& summary, bool dryRun, std::ostream& out) {
+    WriteJsonFiles(entries, AppendFileJson, out);
+    std::string piece;
     AppendJsonReportTail(piece, result, summary, dryRun);
     piece += "}\n";
     FlushReportPiece(piece, out, 0);

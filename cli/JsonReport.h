@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -30,6 +31,13 @@ void AppendJsonPath(std::string& out, std::string_view key, std::string_view pat
 // object open, for a shard's report to add its own fields.
 void AppendFileJson(std::string& out, const CliFileList::Entry& entry);
 void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry);
+
+// `{"files": [` and then each entry on a line of its own, as `appendEntry`
+// writes it, formatted in parts side by side: the opening of every JSON
+// report, up to the "]" that AppendJsonReportTail writes.
+void WriteJsonFiles(const ReportEntries& entries,
+                    const std::function<void(std::string&, const CliFileList::Entry&)>& appendEntry,
+                    std::ostream& out);
 
 // What follows the last entry, from "]" to the last field of a run's report;
 // the caller closes the object (a shard's report adds "shard" first).

@@ -3,7 +3,6 @@
 #include "cli/FateWords.h"
 #include "cli/JsonReport.h"
 #include "cli/RecordedEntry.h"
-#include "cli/ReportParts.h"
 #include "cli/ReportPiece.h"
 #include "cli/ShardReportReader.h"
 
@@ -57,29 +56,20 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
 
 void WriteShardReport(const CliFileList& list, const RunResult& result, const std::string& summary,
                       bool dryRun, const ShardOfList& shard, std::ostream& out) {
-    std::string piece = "{\"files\": [";
-    FlushReportPiece(piece, out, 0);
-    const auto& entries = list.Entries();
-    WriteInParts(
-        entries.size(),
-        [&entries](std::size_t begin, std::size_t end, std::string& text) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const auto& entry = entries[i];
-                text += i == 0 ? "\n  " : ",\n  ";
-                AppendFileJsonFields(text, entry);
-                text += ",\"position\":";
-                text += std::to_string(entry.position);
-                if (entry.status == EntryStatus::Failed && entry.report) {
-                    text += ",\"failure\":";
-                    AppendFailureJson(text, *entry.report);
-                }
-                text += '}';
+    WriteJsonFiles(
+        EntriesOf(list),
+        [](std::string& text, const CliFileList::Entry& entry) {
+            AppendFileJsonFields(text, entry);
+            text += ",\"position\":";
+            text += std::to_string(entry.position);
+            if (entry.status == EntryStatus::Failed && entry.report) {
+                text += ",\"failure\":";
+                AppendFailureJson(text, *entry.report);
             }
+            text += '}';
         },
         out);
-    if (!entries.empty()) {
-        piece += '\n';
-    }
+    std::string piece;
     // A merge refuses a stopped shard whatever stopped it: the report tells
     // no more than that.
     RunResult shown = result;
