@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the optimised programs and starts the desktop
 # program build/release/datacheck (which takes no arguments). With arguments it
 # runs the command-line verifier build/release/datacheck-cli instead.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # ./test.sh [--quick] [CTEST ARGUMENTS...]
 #
 # Installs what is missing, checks the formatting, builds with

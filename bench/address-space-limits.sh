@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs datacheck-cli with its default settings (renaming, with a journal) over
 # FILES data files under every address-space limit (ulimit -v) from FROM MiB to
 # TO MiB in STEP MiB steps, each on a fresh copy of the files, and prints per

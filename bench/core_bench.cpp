@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-file cost of the pure parts of verification, without any file system.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least any verifier must do per listed file: one stat, one open, one read
 // of 4 KiB, one close. The benchmark compares datacheck-cli against this.
 //

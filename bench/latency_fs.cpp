@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder made to behave like a share far away: every lookup, open and read
 // waits a fixed time (1 ms unless told otherwise) before it is served from the
 // folder underneath. Requests are served on many threads at once, as a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes a folder of data files for benchmarks: a mix that passes, fails by name,
 // fails by size, has an unknown format, and paths that are missing. Writes the
 // list of all paths (missing ones included) to <folder>/list.txt.

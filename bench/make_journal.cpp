@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a rename journal of LINES lines: older runs of 1,000 renames each
 // (about 190 bytes a line), then a last run that renamed three files, which
 // it creates in FOLDER under their new names. An undo of the last run then

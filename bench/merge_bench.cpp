@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of shard reports at scale: 1,000,000 entries in 4 shards, read
 // from report files as datacheck-cli --merge reads them, merged and written
 // as text (and as JSON).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Add dialog's benchmark (bench/open_dialog.cpp) cross-built for Windows and
 # run under Wine: by default with Windows' own platform plugin, drawing through
 # Wine's X11 driver on an Xvfb server of its own; with PLATFORM=offscreen, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Add command's dialog on a large folder, driven as a user drives it: the
 // dialog opens on a folder of many files; once every file is listed, Ctrl+A
 // in the list and a click on 打开 add them all to the main window's list.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times one `datacheck-cli --dry-run --json` run over a list against the same
 # list verified as 4 shards, one after another on this machine, and their
 # merge: the shards together do the run's work, so the difference is what

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `datacheck-cli --dry-run` against the floor program (one stat, one open,
 # one 4 KiB read, one close per file, one file after another) where users keep
 # their data, with each reader (DATACHECK_READER: threads, uring), and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program at scale: a drop of
 // 100,000 paths, a Start over them, a Delete of them all and a Clear, timed
 // with the repaint that follows each, and the memory of the process holding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How soon Esc stops a long Start of the desktop program: the time from the
 // key reaching the window to the end of the Start command, over a list of
 // 100,000 entries, with Esc pressed a given time after Start. Runs the real

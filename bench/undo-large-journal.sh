@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `datacheck-cli --undo` of the last run (three renames) at the end of a
 # journal of LINES lines (about 190 bytes each), and reports its peak memory
 # (/usr/bin/time -v). Each round starts from a fresh copy of the journal; the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Dependencies of a cross build for Windows, taken from the host's Debian
 # packages: header-only libraries straight from their headers, GoogleTest built
 # from the sources Debian's googletest package ships.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The static Qt for Windows that tools/build-qt-windows.sh builds from Debian's
 # qt6-base source. It is looked for in DATACHECK_QT_WINDOWS (a CMake or an
 # environment variable), else where the script installs it by default. A

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A cross build cannot use the host's package configurations of header-only
 # libraries as they are: they put all of /usr/include on the include path, where
 # glibc's headers would shadow the target's. Each library gets a folder in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages, written once in Markdown (docs/man/*.1.md) and turned into
 # roff by pandoc at build time, compressed as Debian's policy wants them
 # (gzip -9n: no name or time stamp, so the same source gives the same bytes).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program on Windows: a program of the graphical subsystem (no
 # console window opens with it), one static executable that holds Qt's windows
 # platform plugin and the Windows styles, and Qt's Chinese catalogue compiled in

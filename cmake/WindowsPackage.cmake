@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer (NSIS, through Debian's makensis) and a ZIP of the same
 # programs: cpack --preset windows writes datacheck-<version>-win64.exe and
 # datacheck-<version>-win64.zip. The installer puts both programs into

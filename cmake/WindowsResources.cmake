@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows resources of the executables: the shared version block, and for the
 # desktop program its icon, made at build time from the icon's PNG images.
 enable_language(RC)

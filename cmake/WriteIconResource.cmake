@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes resource-script lines that make PNG images one icon, the first icon of
 # the executable (id 1): each image becomes an RT_ICON resource as it is, and an
 # RT_GROUP_ICON directory lists them with their sizes. Windows takes PNG images

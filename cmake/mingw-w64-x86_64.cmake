@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds 64-bit Windows executables with Debian's mingw-w64 (posix threads
 # variant, for std::thread and friends). Everything is linked statically, so the
 # executables need no DLLs beside the system's own. Tests run through Wine.

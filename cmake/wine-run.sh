@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine for CTest: wine-run.sh <wine> <program> [args]
 # The program's output goes through files, not straight to CTest's pipe: Wine
 # starts helper processes (the desktop) that inherit the output and outlive

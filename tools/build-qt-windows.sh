@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a static Qt 6 for 64-bit Windows with mingw-w64 (posix threads) from
 # Debian's own qt6-base source, the version the Linux build uses, with only what
 # datacheck.exe and its tests need: Core, Gui, Widgets, Test, the windows

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a relative link in the project's Markdown (README.md,
 # CONTRIBUTING.md, docs/, tests/README.md) names a file that does not exist,
 # or a heading (#anchor) that the named Markdown file does not have. Anchors

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when clang-format-14 would change any of the project's own C++ files
 # (the ones git tracks, plus new ones it does not ignore), or when shellcheck
 # warns about one of its shell scripts (every *.sh, run.sh, test.sh, .ci/run).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the program and the tests need, and
 # nothing when they are all there. apt-get update runs only when something is
 # missing. Works as root or through sudo.

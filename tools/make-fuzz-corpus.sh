@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpus of the fuzz targets into tests/fuzz/corpus/. The seeds
 # are small hand-made cases; libFuzzer grows its own inputs from them during a
 # run. Run again after changing a seed; inputs that libFuzzer kept after a crash

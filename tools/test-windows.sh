@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the Windows executables and tests with mingw-w64 and runs the
 # tests under Wine in a fresh, temporary Wine prefix; then builds the installer
 # and checks it under Wine.

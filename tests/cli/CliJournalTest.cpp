@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's rename journal, --undo, and runs stopped by a signal.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line verifier over 20,000 files, stopped by SIGINT or SIGTERM at
 // a random moment, then undone from its journal: every name and every byte
 // must be as before the run.

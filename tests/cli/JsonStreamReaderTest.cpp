@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON strings and numbers of reports, written and read back: the byte
 // scans that skip eight plain bytes at a time must find a special byte
 // wherever it stands, and a number read where it lies must equal one read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shards merged into one report: equal to one run over the whole list, and
 // refused when the reports do not make up one list.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shard reports read in parts side by side: the same records as reading each
 // whole, and the same verdict on every report that is not as its writer
 // writes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report's entries formatted in parts side by side: written in their order
 // whatever the count, and no further than a failed stream or formatter.
 #include <gtest/gtest.h>

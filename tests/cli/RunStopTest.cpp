@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's report when a signal comes after the last file, when the
 // terminal closes (SIGHUP, see hangup.sh), and a dry run where the
 // environment names no state folder (cron, env -i).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shard's report read as it streams by: every broken, cut or mistyped
 // report refused with a reason, every sound one read as written, whatever
 // the blocks it arrives in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which entries a shard takes: the folder key, its hash, the split of a list
 // and the journal name of each shard.
 #include <gtest/gtest.h>

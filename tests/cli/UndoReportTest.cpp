@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What --undo tells: names shown so that none can pass for another line or
 // another name, output errors, a run undone already, which run a plain
 // --undo takes, an undo that was stopped and is finished, lines of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGHUP (the terminal closed) stops a run as SIGTERM does: the renames made
 # so far are reported, the program ends with 129 (128 + 1), and an undo puts
 # every name back. strace slows each rename so that the signal comes mid-run.

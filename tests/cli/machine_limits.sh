@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The verifier at the limits of the machine, which are no faults of the files:
 # under a descriptor limit every reader and every --jobs finds what an
 # unlimited run finds; under an address-space limit the program never aborts,

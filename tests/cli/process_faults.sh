@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line verifier as a real process in a hostile world: what only a
 # process shows (closed descriptors, a full disk, a broken pipe, a process
 # limit that refuses threads). Usage: process_faults.sh PATH/TO/datacheck-cli

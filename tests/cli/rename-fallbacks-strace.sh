@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line verifier on a file system that refuses RENAME_NOREPLACE
 # (and then hard links), made by failing those system calls with strace. Each
 # fallback renames the judged file only, or refuses with its reason.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The verifier where the kernel refuses an io_uring ring (seccomp, a disabled
 # ring: made by failing io_uring_setup with strace) and where it has no ring
 # with the flags asked first (a kernel before 5.19): the outcome is the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the tests that run the verifier under strace: sets `cli` and
 # `maker` (the verifier and the header maker, made absolute), `work` (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verification on a file system that fails: each fault leaves the file as it
 // was, answers failed, says nothing, and the run goes on past it.
 

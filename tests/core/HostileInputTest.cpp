@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile headers are read in bounded memory and with work in proportion to
 // the file, whatever runs of blanks, carriage returns, NULs or digits they
 // hold; hostile files and paths fail and stay as they are.

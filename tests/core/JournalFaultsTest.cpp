@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename journal under faults: lines cut short by a full disk, runs that
 // renamed nothing or were undos themselves, memory that runs out during an
 // undo, a journal that grows past its bounds, and an undo that must read only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program replaces a file between its reading and its rename: the
 // rename acts only on the file that was judged, a newcomer is judged by its
 // own header, and the journal hears of every rename before it is made.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of the desktop program under a real window manager (openbox
 # on Xvfb, 1280 x 1024), where frames, title bars and placement are the
 # manager's:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of the desktop program in a real X server, driven as a person
 # would: Tab to the list, Enter on the empty list opens the file dialog, type
 # the path of a prepared data file and confirm, Enter runs Start; then the

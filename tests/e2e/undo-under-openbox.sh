@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of the safety net of Start in the desktop program, under a
 # real window manager (openbox on Xvfb):
 #   1. Start over a folder of files with wrong names renames them all; Ctrl+Z

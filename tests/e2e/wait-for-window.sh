@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the end-to-end scripts: waiting for what a program shows on the X
 # display. Each asks again every tenth of a second until it holds or the

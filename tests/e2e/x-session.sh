@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the end-to-end scripts, sourced after they set `program`: a
 # temporary work folder, the failure and skip exits, a private Xvfb display and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the header of arbitrary bytes and compares every field with the plain
 // model. The first four bytes of an input stretch the file: a run of one byte
 // is put in at a chosen position, long enough to cross the reader's first and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as the JSON of a shard's report, as a merge reads the
 // reports other machines wrote, and checks the reader against nlohmann-json:
 // the same texts accepted, the same values told in the same order. The text is

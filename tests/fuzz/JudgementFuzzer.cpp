@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judges arbitrary header fields, paths and lengths and checks what must hold
 // whatever they are. An input is eight pieces separated by NUL bytes:
 //

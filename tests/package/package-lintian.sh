@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package-lintian.sh BUILD_DIR
 #
 # Packages BUILD_DIR's install as a .deb with its own CPack configuration (the

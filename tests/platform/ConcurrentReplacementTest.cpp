@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program replaces files, each in one step, while a run reads ahead
 // and renames: no file may end up renamed by a header it no longer has.
 

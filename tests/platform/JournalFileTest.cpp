@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's file on a POSIX system: only a regular file is a journal, and
 // a line written after a write that was cut short (a full disk, a file size
 // limit, a killed program) starts on a line of its own.

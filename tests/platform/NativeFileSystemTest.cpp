@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system layer of the platform the tests run on, against real files:
 // folders with Chinese names, renames that must never replace, and code page
 // 936 decoding. The same cases hold on Linux and on Windows.

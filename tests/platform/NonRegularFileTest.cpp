@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only regular files are examined. FIFOs, sockets, devices and folders get the
 // missing status and are never opened for long or renamed, also when one is
 // swapped in between the existence test and the open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's rename refuses in every way the file system can, and then
 // nothing moves: the file keeps its name and bytes, whatever is at the new
 // name stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renames on a file system that refuses RENAME_NOREPLACE, with other programs
 // acting between the steps a fallback is made of. Whatever happens, the file
 // judged is the only one renamed or removed, or nothing is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random folders of data files run through the verifier twice. Whatever the
 // mix, no file is lost, changed or replaced, and every rename is the one the
 // rule asks for. Each folder comes from a fixed seed, shown on failure.

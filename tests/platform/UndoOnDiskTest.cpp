@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An undo against real files: a stopped rename's second name, a new file that
 // got the renamed file's inode, and folders deeper than one system call takes.
 

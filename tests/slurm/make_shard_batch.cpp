@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-shard-batch: a batch of data files for sharded runs, spread over
 // folders of many sizes, and its list of paths relative to FOLDER.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A sharded batch on a real Slurm: starts a one-node cluster here (munge with
 # a fresh key, slurmctld and slurmd in the foreground, everything in a
 # temporary folder, on loopback only), submits tools/slurm's array job over 4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test side's writer of data files: the lengths it gives each format, and
 // a format code it has no row for refused rather than given another's length.
 #include "tools/datafile/DataHeader.h"

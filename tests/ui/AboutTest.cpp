@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window and the Help command.
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's exceptions: the standard text of their message, and one
 // thrown in a command or an event handler shown while the program goes on.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog's type and size columns read as Chinese Windows' Explorer
 // words them, whatever the system's locale and whatever the system knows of
 // the extension (Linux calls XY-07.3 a "Manual page").

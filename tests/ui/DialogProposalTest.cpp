@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog's proposal: the first file chosen last time is selected in
 // the list and in the name box once the folder is read, so that a typed or
 // pasted path replaces the name instead of being appended to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog keeps nothing between runs: it reads no settings file (a
 // last folder left there by another program of Qt's is not where it opens)
 // and writes none. Runs with a home and configuration folder of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paths a drop from a file manager carries: however the manager writes a
 // name's bytes into the file URL, the entry gets those very bytes.
 #include <QMimeData>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
 #include <QDropEvent>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog's reading of a folder: folders first, then files, each by
 // name with letter case ignored, in any script.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help command on a help window that the user minimised or maximised: it
 // comes back normal and on top, where it was, and the next command hides it.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start writes every rename to the user's journal, from which it can be undone.
 #include <QDir>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's list of entries: its state images, focus and selection,
 // hot-tracking, scrolling, and what a failed entry's tooltip says.
 #include <QHeaderView>

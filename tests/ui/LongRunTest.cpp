@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Start that takes long: the window answers and shows how far the run is,
 // the list cannot be edited meanwhile, and the run ends as a short one would.
 #include <QDir>

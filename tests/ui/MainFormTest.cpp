@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its layout and settings, the popup menu, the Add and Start
 // commands bound to it, and where the windows open.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the list shows a path: names that are not UTF-8 decoded as GB18030 behind
 // a mark while the entry keeps the exact bytes, and long paths shortened in
 // the middle with the file name whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Add command's file dialog: Qt's own dialog as the program sets it up,
 // the names it takes, what it proposes next time, and its Chinese texts.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar along the foot of the list during a long Start: its colours are the
 // standard highlight whether or not the list has the focus.
 #include <QApplication>

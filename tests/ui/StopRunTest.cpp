@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Esc anywhere in the main window, or closing it, stops a running Start after
 // the file at hand: what was done stays done, the failed entries found so far
 // are at the top and counted in the caption, the entries not reached lose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reasons in the platform's words become Chinese in the window, in the failed
 // entry's tooltip as anywhere else.
 #include <QRegularExpression>

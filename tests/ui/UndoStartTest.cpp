@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Undo command (popup item and Ctrl+Z in the list) puts back the names of
 // the last Start that renamed files, after asking, and tells how it went; and
 // Start asks before it renames without a journal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program as Windows builds it: Windows' own platform plugin and
 // styles linked in, Qt's Chinese texts compiled in, fonts that show the Chinese
 // texts, native separators, files dropped from Explorer, and paths of 260

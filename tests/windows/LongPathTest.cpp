@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths of MAX_PATH characters and more: Win32 takes them only with the
 // "\\?\" prefix, after the usual processing of "/", "." and "..".
 #include <gtest/gtest.h>

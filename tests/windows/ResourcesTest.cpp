@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows resources the executables carry: the version block, read back
 // through the version API as Explorer shows it, and the program icon. This test
 // program is built with the desktop program's resource script, and checks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows spellings of paths: the name a data file must bear in a drive's root,
 // on a share and in a Chinese folder, joined with the native separator; and a
 // rename that would leave the file's folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows command-line verifier under Wine, on real files with Windows
 # paths: a folder with a Chinese name, the root of a drive (a Wine drive
 # mapping onto a temporary folder), a target that exists and must stay, and a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the scripts under Wine: sets `maker` to the host's make-data-header,
 # the one named by DATACHECK_MAKE_DATA_HEADER, else one compiled into FOLDER

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of datacheck.exe under Wine in a real X server, driven as a
 # person would: the program starts in a folder with a Chinese name, Tab to the
 # list, Enter on the empty list opens the file dialog there, the names of three

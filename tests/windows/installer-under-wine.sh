@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer under Wine: a silent install into a temporary folder,
 # the installed command-line verifier on a data file, a silent uninstall, and
 # then nothing of it left: no file or folder, no Start-menu entry, no registry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of the Undo command of datacheck.exe under Wine in a real X
 # server: Start over a folder of files with wrong names renames them all; then
 # Ctrl+Z in the list asks, the key Y answers Yes, and every file must be back

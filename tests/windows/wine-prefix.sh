@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the scripts that run Windows programs under Wine, sourced after
 # they set `wine` to Wine's launcher: the environment Wine runs in, one way to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-data-header: writes a data file's header for scripts.
 //
 //   make-data-header [--size N|expected[+D|-D]] FILE NAMECODE NAMENUMBER EXTENSION RECORDS FORMAT

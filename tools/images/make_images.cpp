@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's images and writes them as PNG files: the four 16 x 16
 // state images of the file list, the five 16 x 16 toolbar glyphs and the program
 // icon at 16, 32, 48 and 256 pixels. The pictures follow their descriptions in

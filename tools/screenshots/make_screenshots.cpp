@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's screenshots: the main window after a run over a few
 // prepared data files (statuses and caption summary visible) and the help
 // window. Runs under the offscreen platform, so no display is needed:

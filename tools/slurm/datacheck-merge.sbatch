@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The merge step of a datacheck batch, run after the array of shards:
 #
 #   sbatch --dependency=afterok:ARRAY_JOB_ID tools/slurm/datacheck-merge.sbatch \

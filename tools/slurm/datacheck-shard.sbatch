@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One shard of a datacheck batch, as a task of a Slurm array job:
 #
 #   sbatch --array=0-$((N - 1)) [--chdir=FOLDER] tools/slurm/datacheck-shard.sbatch \

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts back the renames of a sharded batch, one array task per shard:
 #
 #   sbatch --array=0-$((N - 1)) [--chdir=FOLDER] tools/slurm/datacheck-undo.sbatch REPORTS

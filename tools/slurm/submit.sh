@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Submits a datacheck batch to Slurm: N shards as an array job, then the merge
 # as a job that waits for all of them.
 #
