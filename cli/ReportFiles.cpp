@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
-#include "cli/CommandLine.h"
 #include "cli/ShownPath.h"
+#include "cli/platform/CommandLine.h"
 #include "core/platform/SmallStackThread.h"
 
 namespace datacheck::cli {

@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "cli/CliApp.h"
-#include "cli/CliOptions.h"
-#include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/RecordedEntry.h"
 #include "cli/ReportFiles.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
+#include "cli/app/ExitStatus.h"
+#include "cli/app/WriteError.h"
+#include "cli/platform/CommandLine.h"
 
 namespace datacheck::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/CliApp.h"
+#include "cli/app/CliHost.h"
 #include "core/journal/JournalWriter.h"
 #include "core/journal/LineSink.h"
 

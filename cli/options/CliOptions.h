@@ -38,8 +38,4 @@ struct CliOptions {
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& out,
                                           std::ostream& err, int& exitStatus);
 
-// Where the report could not go: the stream's error, or the system's words
-// for the last failed call when the stream was the program's own output.
-std::string WriteError(int code);
-
 }  // namespace datacheck::cli

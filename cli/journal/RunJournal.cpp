@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/RunJournal.h"
+#include "cli/journal/RunJournal.h"
 
 #include <chrono>
 #include <ostream>

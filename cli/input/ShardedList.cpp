@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/ShardedList.h"
+#include "cli/input/ShardedList.h"
 
 #include "cli/ShownPath.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/DryRunFileSystem.h"
+#include "cli/dryrun/DryRunFileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "cli/CommandLine.h"
+#include "cli/platform/CommandLine.h"
 
 namespace datacheck::cli {
 

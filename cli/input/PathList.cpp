@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/PathList.h"
+#include "cli/input/PathList.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/ProgressLine.h"
+#include "cli/app/ProgressLine.h"
 
 #include <cmath>
 #include <ostream>

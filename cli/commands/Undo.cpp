@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/UndoCommand.h"
+#include "cli/commands/Undo.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ostream>
 
-#include "cli/CliApp.h"
-#include "cli/CliOptions.h"
 #include "cli/JsonReport.h"
 #include "cli/ShownPath.h"
+#include "cli/app/WriteError.h"
 #include "core/journal/UndoFromJournal.h"
 
 namespace datacheck::cli {
@@ -93,11 +94,12 @@ void WriteJson(const UndoResult& result, std::ostream& out) {
     out << "}\n";
 }
 
-}  // namespace
-
-int UndoCommand(const std::string& journalPath, const std::string& selector, bool json,
-                std::ostream& out, std::ostream& err, FileSystem& fs,
-                const std::atomic<int>* stop) {
+// Puts back the names a run gave, as the journal at `journalPath` has them
+// (UndoFromJournal), and reports each file the way a run's report shows paths.
+// A signal number in `stop` ends it after the current file.
+ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string& selector,
+                               bool json, std::ostream& out, std::ostream& err, FileSystem& fs,
+                               const std::atomic<int>* stop) {
     const auto stopRequested = [stop] { return stop && stop->load() != 0; };
     const UndoResult result = UndoFromJournal(fs, journalPath, selector, stopRequested);
     const std::string journalShown = ShownPath(journalPath);
@@ -184,9 +186,39 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
         const int signal = stop ? stop->load() : 0;
         err << "datacheck-cli: stopped by signal " << signal << "; " << notDone
             << " renames not put back (--undo again finishes)\n";
-        return kStoppedBase + signal;
+        return StoppedBy(signal);
     }
     return allPutBack ? kAllPassed : kSomeFailed;
+}
+
+}  // namespace
+
+std::string_view Undo::Name() const {
+    return "undo";
+}
+
+bool Undo::Chosen(const CliOptions& options) const {
+    return options.undo;
+}
+
+bool Undo::NeedsJournal(const CliOptions&) const {
+    return true;
+}
+
+std::string Undo::Refusal(const CliOptions& options,
+                          const std::optional<std::string>& journal) const {
+    if (!options.paths.empty() || !options.listFiles.empty() || options.dryRun) {
+        return "--undo takes no paths, lists or --dry-run";
+    }
+    if (!journal) {
+        return "--undo needs a journal (see --journal)";
+    }
+    return {};
+}
+
+ExitStatus Undo::Run(const CliOptions& options, const CommandContext& context) const {
+    return UndoFromJournalFile(*context.journal, options.undoRun, options.json, context.out,
+                               context.err, context.fs, context.host.stop);
 }
 
 }  // namespace datacheck::cli

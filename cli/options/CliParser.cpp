@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/CliOptions.h"
+#include "cli/options/CliParser.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <ostream>
-
-#include "cli/CliApp.h"
-
 namespace datacheck::cli {
 
-std::string WriteError(int code) {
-    return code != 0 ? std::strerror(code) : "write error";
-}
-
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& out,
-                                          std::ostream& err, int& exitStatus) {
-    CliOptions options;
-    CLI::App app{
+std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
+    auto parser = std::make_unique<CLI::App>(
         "Verifies data files by their headers and renames those whose name or size "
         "is wrong (marks WN_ and WS_<difference>).",
-        "datacheck-cli"};
+        "datacheck-cli");
+    CLI::App& app = *parser;
     app.add_flag("--dry-run", options.dryRun,
                  "Rename nothing; report what a real run would do, the names its renames "
                  "would take and free included");
@@ -70,24 +59,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         "report covers what was done), 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM "
         "(the report covers what was done). --undo: 0 every file put back, 1 some could not "
         "be or the journal has lines it cannot read.");
-
-    errno = 0;
-    try {
-        // CLI11 takes a vector of arguments last first: it pops them off the back.
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e, out, err);
-        if (code == 0 && !out.flush()) {
-            err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
-            exitStatus = kOutputFailed;
-        } else {
-            exitStatus = code == 0 ? kAllPassed : kUsageError;
-        }
-        return std::nullopt;
-    }
-    options.undo = app.count("--undo") > 0;
-    return options;
+    return parser;
 }
 
 }  // namespace datacheck::cli

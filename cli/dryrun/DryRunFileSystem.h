@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "cli/HashFilter.h"
+#include "cli/dryrun/HashFilter.h"
 #include "core/platform/FileSystem.h"
 
 namespace datacheck::cli {
