@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/journal/RenameJournal.h"
 #include "core/platform/FileSystem.h"
+#include "core/rename/RenameJournal.h"
 
 namespace datacheck {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/rule/ByteSource.h"
+#include "core/platform/ByteSource.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/rule/CheckedRename.h"
+#include "core/rename/CheckedRename.h"
 
 namespace datacheck {
 namespace {
