@@ -117,6 +117,16 @@ public:
 
     virtual char FolderSeparator() const = 0;
 
+    // The folder `folder` held open for renames inside it: a file system that
+    // reaches only the entries of that folder, by paths that are `folder`,
+    // the separator and a plain name (IsPlainName), and refuses any other
+    // path. No link is followed, neither the folder's own last name nor an
+    // entry's, and everything is done in the folder as it was opened, whatever
+    // its path names meanwhile. Nothing, with the reason in `error` (empty
+    // when nothing is there), when the folder cannot be opened. Here: a view
+    // through this file system's own calls, which only tests the names.
+    virtual std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, std::string& error);
+
     // The path under which the platform's own calls find what `path` names
     // here now, for readers that bypass these calls; empty when it names
     // nothing. Nothing when this is not a view of the platform's file system.

@@ -11,11 +11,14 @@
 #include "core/platform/windows/LongPath.h"
 #include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
+#include "core/platform/windows/WindowsFolder.h"
 
 namespace datacheck {
 namespace {
 
 const char kNotUnicode[] = "the path is not valid UTF-8";
+
+}  // namespace
 
 // Which file an open handle is: the volume and the 128-bit file ID where the
 // file system gives one (ReFS needs all 128 bits), else the 64-bit index; its
@@ -46,6 +49,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle, std::string& error) 
         info.ftCreationTime.dwLowDateTime);
     return identity;
 }
+
+namespace {
 
 class WindowsOpenFile final : public OpenFile {
 public:
@@ -223,6 +228,11 @@ IdentityLookup WindowsFileSystem::LookUpIdentity(const std::string& path) {
     const auto identity = IdentityOfHandle(handle, error);
     CloseHandle(handle);
     return {identity, error};
+}
+
+std::unique_ptr<FileSystem> WindowsFileSystem::OpenFolder(const std::string& folder,
+                                                          std::string& error) {
+    return OpenWindowsFolder(*this, folder, error);
 }
 
 FileSystem& NativeFileSystem() {

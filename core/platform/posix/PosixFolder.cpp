@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/platform/posix/PosixFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/platform/FolderView.h"
+
+namespace datacheck {
+namespace {
+
+// As the file system's own look-ups ask.
+constexpr unsigned kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
+
+const char kFolderIsALink[] = "the folder's path ends in a symbolic link, which is not followed";
+
+}  // namespace
+
+PosixFolder::PosixFolder(int fd, const std::string& folder, PosixCalls calls)
+    : fd_(fd), prefix_(folder + '/'), names_(std::move(calls)) {}
+
+PosixFolder::~PosixFolder() {
+    ::close(fd_);
+}
+
+bool PosixFolder::IsRegularFile(const std::string& path) {
+    return Examine(path).regularFile;
+}
+
+Existence PosixFolder::Examine(const std::string& path) {
+    const auto name = NameInFolder(path, prefix_, '/');
+    if (!name) {
+        return {false, kNotInTheFolder};
+    }
+    struct stat st {};
+    if (::fstatat(fd_, name->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return {};
+        }
+        return {false, std::strerror(error)};
+    }
+    if (S_ISREG(st.st_mode)) {
+        return {true, {}};
+    }
+    return {false, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
+}
+
+OpenResult PosixFolder::OpenForReading(const std::string& path) {
+    const auto name = NameInFolder(path, prefix_, '/');
+    if (!name) {
+        return {nullptr, kNotInTheFolder};
+    }
+    const int fd =
+        ::openat(fd_, name->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return {nullptr, std::strerror(errno)};
+    }
+    return OpenedForReading(fd);
+}
+
+RenameResult PosixFolder::RenameNoReplace(const std::string& from, const std::string& to) {
+    const auto fromName = NameInFolder(from, prefix_, '/');
+    const auto toName = NameInFolder(to, prefix_, '/');
+    if (!fromName || !toName) {
+        return {RenameResult::Kind::Failed, kNotInTheFolder};
+    }
+    return names_.RenameNoReplace(*fromName, *toName);
+}
+
+std::optional<FileIdentity> PosixFolder::IdentityAt(const std::string& path) {
+    return LookUpIdentity(path).identity;
+}
+
+IdentityLookup PosixFolder::LookUpIdentity(const std::string& path) {
+    const auto name = NameInFolder(path, prefix_, '/');
+    if (!name) {
+        return {std::nullopt, kNotInTheFolder};
+    }
+    // A link at the name is itself, not the file it points to.
+    struct statx st {};
+    if (::statx(fd_, name->c_str(), AT_SYMLINK_NOFOLLOW, kIdentityMask, &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return {};
+        }
+        return {std::nullopt, std::strerror(error)};
+    }
+    return {IdentityOf(st), {}};
+}
+
+RenameResult PosixFolder::FinishStoppedRename(const std::string& from, const std::string& to) {
+    const auto fromName = NameInFolder(from, prefix_, '/');
+    const auto toName = NameInFolder(to, prefix_, '/');
+    if (!fromName || !toName) {
+        return {RenameResult::Kind::Failed, kNotInTheFolder};
+    }
+    return names_.FinishStoppedRename(*fromName, *toName);
+}
+
+std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
+                                            const PosixFileSystem::FolderCalls& calls,
+                                            std::string& error) {
+    error.clear();
+    // "/x" has the folder "" (the root), as SplitFolder gives it.
+    const std::string path = folder.empty() ? "/" : folder;
+    const ReachablePath reachable(path);
+    int fd = -1;
+    int openError = reachable.Error();
+    if (openError == 0) {
+        fd = ::open(reachable.Path(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        openError = fd < 0 ? errno : 0;
+    }
+    if (fd >= 0) {
+        return std::make_unique<PosixFolder>(fd, folder, calls(fd));
+    }
+    struct stat st {};
+    if ((openError == ENOTDIR || openError == ELOOP) && reachable.Error() == 0 &&
+        ::lstat(reachable.Path(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        error = kFolderIsALink;
+    } else if (openError != ENOENT && openError != ENOTDIR) {
+        // ENOTDIR: a file stands where the folder was, so no file of it is there.
+        error = std::strerror(openError);
+    }
+    return nullptr;
+}
+
+}  // namespace datacheck
