@@ -90,8 +90,9 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
                               : UndoResult::Kind::NoRun;
             return result;
         }
+        result.unreadableLines =
+            tail.unreadable + DropRenamesLeavingTheFolder(tail.records, fs.FolderSeparator());
         result.run = Describe(tail);
-        result.unreadableLines = tail.unreadable;
         result.kind = UndoResult::Kind::Undone;
         if (result.run.renames == 0) {
             return result;  // nothing to put back, nothing to write down

@@ -209,6 +209,30 @@ TEST_F(UndoReportTest, MemoryRunningOutEndsTheUndoWithItsOwnStatus) {
 }
 
 #ifndef _WIN32
+TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing) {
+    const auto files = ThreeWrongNames();
+    ASSERT_EQ(Run(With({"--journal", Journal()}, {files[0]})).status, kSomeFailed);
+    // A line added to the run that names a file of the folder truly, but
+    // would put it back out of the folder.
+    std::string text = test::FileContent(Journal()).value_or("");
+    JournalRecord forged = DecodeJournal(text).back();
+    forged.n = 99;
+    forged.oldName = "../stolen";
+    forged.newName = "b.05";
+    forged.identity = NativeFileSystem().IdentityAt(files[1]);
+    test::WriteFile(Journal(), text + EncodeJournalRecord(forged) + "\n");
+
+    const test::CliOutcome undo = Undo();
+
+    EXPECT_EQ(undo.status, kSomeFailed);
+    EXPECT_NE(undo.err.find("1 line of the rename journal after the run's start cannot be read"),
+              std::string::npos)
+        << undo.err;
+    EXPECT_TRUE(std::filesystem::exists(files[0]));  // the run's own rename is put back
+    EXPECT_TRUE(std::filesystem::exists(files[1]));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "stolen"));
+}
+
 TEST_F(UndoReportTest, AFifoIsNoJournal) {
     ASSERT_EQ(::mkfifo(Journal().c_str(), 0600), 0);
     const auto files = ThreeWrongNames();
