@@ -480,7 +480,8 @@ void TMain::sbnStartClick(QObject*) {
     datacheck::UserRunJournal journal(fs.FolderSeparator());
     if (!journal.Journal() &&
         MessageDialog::Question(this, JournalCannotOpenQuestion(
-                                          JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
+                                          JournalFaultText(journal.Error(), journal.Distrust()))) !=
+            QMessageBox::Yes) {
         return;
     }
     WaitCursor wait;
@@ -517,12 +518,13 @@ void TMain::N6Click(QObject*) {
     }
     const auto journalPath = datacheck::DefaultJournalPath();
     std::string error;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
+    datacheck::JournalDistrust distrust = datacheck::JournalDistrust::None;
+    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &distrust) : std::nullopt;
     if (!run) {
         if (error.empty()) {
             MessageDialog::Information(this, NothingToUndoText());
         } else {
-            MessageDialog::Warning(this, JournalCannotReadText(JournalFaultText(error)));
+            MessageDialog::Warning(this, JournalCannotReadText(JournalFaultText(error, distrust)));
         }
         return;
     }
@@ -533,10 +535,10 @@ void TMain::N6Click(QObject*) {
     std::optional<std::vector<datacheck::UndoStep>> steps;
     {
         WaitCursor wait;
-        steps = UndoJournalRun(*journalPath, run->run, fs, error);
+        steps = UndoJournalRun(*journalPath, run->run, fs, error, &distrust);
     }
     if (!steps) {
-        MessageDialog::Warning(this, UndoNotStartedText(JournalFaultText(error)));
+        MessageDialog::Warning(this, UndoNotStartedText(JournalFaultText(error, distrust)));
         return;
     }
     // The entries of the files that bear their old names again were not

@@ -40,7 +40,19 @@ QString KeptReason(const datacheck::UndoStep& step) {
 
 }  // namespace
 
-QString JournalFaultText(const std::string& error) {
+QString JournalFaultText(const std::string& error, datacheck::JournalDistrust distrust) {
+    switch (distrust) {
+        case datacheck::JournalDistrust::OwnedByAnother:
+            return QStringLiteral(
+                "它属于另一个用户，其中的改名可能是别人写的；"
+                "如确要使用，请复制一份归您所有的文件代替它");
+        case datacheck::JournalDistrust::WritableByAll:
+            return QStringLiteral(
+                "所有用户都能改写它，其中的改名可能是别人写的；"
+                "如确要使用，请去掉其他用户的写权限（chmod o-w）");
+        case datacheck::JournalDistrust::None:
+            break;
+    }
     return error.empty() ? QStringLiteral("没有存放改名记录的文件夹") : SystemErrorInChinese(error);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/JournalDistrust.h"
 #include "core/journal/UndoRun.h"
 #include "ui/RenameUndo.h"
 
@@ -13,8 +14,10 @@
 // journal, and the Undo command's question, result and refusals.
 
 // Why the journal could not be used, in Chinese; `error` empty: the
-// environment names no folder for it.
-QString JournalFaultText(const std::string& error);
+// environment names no folder for it. A journal refused for what another
+// user could have written (`distrust`) is told so, and how to use it.
+QString JournalFaultText(const std::string& error,
+                         datacheck::JournalDistrust distrust = datacheck::JournalDistrust::None);
 
 // Start's question when the journal cannot be opened.
 QString JournalCannotOpenQuestion(const QString& reason);

@@ -9,6 +9,7 @@
 #include "cli/JsonReport.h"
 #include "cli/ShownPath.h"
 #include "cli/app/WriteError.h"
+#include "cli/journal/DistrustWords.h"
 #include "core/journal/UndoFromJournal.h"
 
 namespace datacheck::cli {
@@ -94,6 +95,11 @@ void WriteJson(const UndoResult& result, std::ostream& out) {
     out << "}\n";
 }
 
+// Why the journal was not read or written.
+std::string Reason(const UndoResult& result) {
+    return result.distrust != JournalDistrust::None ? DistrustWords(result.distrust) : result.error;
+}
+
 // Puts back the names a run gave, as the journal at `journalPath` has them
 // (UndoFromJournal), and reports each file the way a run's report shows paths.
 // A signal number in `stop` ends it after the current file.
@@ -111,7 +117,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
     switch (result.kind) {
         case UndoResult::Kind::CannotRead:
             err << "datacheck-cli: cannot read the rename journal " << journalShown << ": "
-                << result.error << '\n';
+                << Reason(result) << '\n';
             return kUsageError;
         case UndoResult::Kind::NoRun:
             if (selector.empty()) {
@@ -127,7 +133,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
             return kAllPassed;
         case UndoResult::Kind::CannotWrite:
             err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
-                << result.error << "; nothing was renamed\n";
+                << Reason(result) << "; nothing was renamed\n";
             return kUsageError;
         case UndoResult::Kind::Undone:
             break;

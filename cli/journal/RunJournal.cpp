@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "cli/journal/DistrustWords.h"
 #include "core/journal/JournalFile.h"
 
 namespace datacheck::cli {
@@ -28,7 +29,8 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
                                          const std::string* undoes, std::ostream& err) {
     RunJournal journal;
     std::string error;
-    journal.file = OpenJournalFile(path, error);
+    JournalDistrust distrust = JournalDistrust::None;
+    journal.file = OpenJournalFile(path, error, {}, &distrust);
     if (journal.file) {
         journal.writer = std::make_unique<JournalWriter>(
             *journal.file, NewRunId(std::chrono::system_clock::now()), CurrentFolder(), separator);
@@ -39,7 +41,8 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
             return journal;
         }
     }
-    err << "datacheck-cli: cannot write the rename journal " << path << ": " << error << '\n';
+    err << "datacheck-cli: cannot write the rename journal " << path << ": "
+        << (distrust != JournalDistrust::None ? DistrustWords(distrust) : error) << '\n';
     return std::nullopt;
 }
 

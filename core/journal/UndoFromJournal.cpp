@@ -14,15 +14,20 @@ namespace {
 
 // Reads the tail of the journal at `path`, its rotated file before it.
 bool ReadTail(const std::string& path, const std::string& selector, JournalTail& tail,
-              std::string& error) {
+              std::string& error, JournalDistrust& distrust) {
     bool missing = false;
-    auto current = OpenJournalSource(path, missing, error);
+    auto current = OpenJournalSource(path, missing, error, &distrust);
     if (!current && !missing) {
         return false;
     }
     std::string rotatedError;
     bool rotatedMissing = false;
-    auto rotated = OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError);
+    auto rotated =
+        OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError, &distrust);
+    if (distrust != JournalDistrust::None) {
+        error = rotatedError;  // the rotated file's lines are as untrusted
+        return false;
+    }
     if (!current && !rotated) {
         return false;  // no journal at all: `error` says so
     }
@@ -63,9 +68,15 @@ UndoCandidate Describe(const JournalTail& tail) {
 }  // namespace
 
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error) {
+                                               const std::string& selector, std::string& error,
+                                               JournalDistrust* distrust) {
     JournalTail tail;
-    if (!ReadTail(journalPath, selector, tail, error) || !tail.run) {
+    JournalDistrust doubt = JournalDistrust::None;
+    const bool read = ReadTail(journalPath, selector, tail, error, doubt);
+    if (distrust) {
+        *distrust = doubt;
+    }
+    if (!read || !tail.run) {
         return std::nullopt;
     }
     return Describe(tail);
@@ -79,7 +90,7 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
     // was written down whole before it was made, so the journal stays sound.
     try {
         JournalTail tail;
-        if (!ReadTail(journalPath, selector, tail, result.error)) {
+        if (!ReadTail(journalPath, selector, tail, result.error, result.distrust)) {
             result.kind = UndoResult::Kind::CannotRead;
             return result;
         }
@@ -97,7 +108,7 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
         if (result.run.renames == 0) {
             return result;  // nothing to put back, nothing to write down
         }
-        const auto file = OpenJournalFile(journalPath, result.error);
+        const auto file = OpenJournalFile(journalPath, result.error, {}, &result.distrust);
         if (!file) {
             result.kind = UndoResult::Kind::CannotWrite;
             return result;

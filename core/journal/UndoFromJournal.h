@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/JournalDistrust.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/FileSystem.h"
 
@@ -26,13 +27,16 @@ struct UndoCandidate {
 struct UndoResult {
     enum class Kind {
         Undone,          // the steps say what became of each rename
-        CannotRead,      // the journal could not be read (`error`)
+        CannotRead,      // the journal could not be read (`error`), or is distrusted
         NoRun,           // the journal holds no run, or none that the selector matches
         NothingRenamed,  // runs are written down, but none renamed anything
         CannotWrite,     // the undo's own renames could not be written down (`error`): none made
     };
     Kind kind = Kind::NoRun;
     std::string error;
+    // CannotRead, CannotWrite: why the journal was not used, when it was not
+    // for what another user could have written into it.
+    JournalDistrust distrust = JournalDistrust::None;
     UndoCandidate run;
     std::string undoRun;  // the id under which the renames back were written down
     std::vector<UndoStep> steps;
@@ -46,9 +50,10 @@ struct UndoResult {
 // Which run a plain undo (`selector` empty) or an undo of `selector` would
 // take, reading the journal at `journalPath` (and its rotated file) from the
 // end only as far as needed. Nothing when none, with the reason in `error`
-// when the journal could not be read.
+// (and `distrust`, when given) when the journal could not be read.
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error);
+                                               const std::string& selector, std::string& error,
+                                               JournalDistrust* distrust = nullptr);
 
 // The one way to undo a run: finds it as FindUndoCandidate does, puts back
 // its names (UndoRunSteps), and writes the renames back to the journal as a

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/journal/JournalDistrust.h"
 #include "core/journal/JournalWriter.h"
 #include "core/journal/LineSink.h"
 
@@ -19,9 +20,12 @@ public:
     RenameJournal* Journal() { return writer_ ? &*writer_ : nullptr; }
     // The system's reason; empty when the environment names no state folder.
     const std::string& Error() const { return error_; }
+    // Whether the journal was refused for what another user could have written.
+    JournalDistrust Distrust() const { return distrust_; }
 
 private:
     std::string error_;
+    JournalDistrust distrust_ = JournalDistrust::None;
     std::unique_ptr<LineSink> sink_;
     std::optional<JournalWriter> writer_;
 };

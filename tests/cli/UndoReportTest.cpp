@@ -233,6 +233,24 @@ TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "stolen"));
 }
 
+TEST_F(UndoReportTest, AJournalEveryUserMayWriteIsRefusedSayingHowToUseIt) {
+    const auto files = ThreeWrongNames();
+    ASSERT_EQ(Run(With({"--journal", Journal()}, {files[0]})).status, kSomeFailed);
+    ASSERT_EQ(::chmod(Journal().c_str(), 0666), 0);
+    const auto before = dir.Snapshot();
+    for (const auto& args : {With({"--journal", Journal()}, files),
+                             std::vector<std::string>{"--undo", "--journal", Journal()}}) {
+        const test::CliOutcome r = Run(args);
+        EXPECT_EQ(r.status, kUsageError);
+        EXPECT_NE(r.err.find(": every user may write it, so anyone could have written renames "
+                             "into it for an undo to make; to use it on purpose, take that right "
+                             "away (chmod o-w) or copy it to a file of your own"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(dir.Snapshot(), before);
+}
+
 TEST_F(UndoReportTest, AFifoIsNoJournal) {
     ASSERT_EQ(::mkfifo(Journal().c_str(), 0600), 0);
     const auto files = ThreeWrongNames();

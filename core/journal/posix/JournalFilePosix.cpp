@@ -25,6 +25,9 @@ std::string NotAJournal(mode_t mode) {
     if (S_ISSOCK(mode)) {
         return "not a regular file but a socket";
     }
+    if (S_ISLNK(mode)) {
+        return "not a regular file but a symbolic link";
+    }
     return "not a regular file but a device";
 }
 
@@ -44,20 +47,35 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std:
     return true;
 }
 
-// Opens `path` for `flags` only if it is a regular file. Stat first: opening
-// a FIFO would wait for a writer, or release one.
-int OpenRegular(const std::string& path, int flags, bool& missing, std::string& error) {
+// Whether lines of the journal described by `st` could have been written by
+// another user than this program's.
+JournalDistrust DistrustOf(const struct stat& st) {
+    if (st.st_uid != ::geteuid()) {
+        return JournalDistrust::OwnedByAnother;
+    }
+    if ((st.st_mode & S_IWOTH) != 0) {
+        return JournalDistrust::WritableByAll;
+    }
+    return JournalDistrust::None;
+}
+
+// Opens `path` for `flags` only if it is a regular file of the user's own
+// that no other user may write; a symbolic link at `path` is not followed.
+// Stat first: opening a FIFO would wait for a writer, or release one.
+int OpenRegular(const std::string& path, int flags, bool& missing, std::string& error,
+                JournalDistrust* distrust) {
     missing = false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = NotAJournal(st.st_mode);
         return -1;
     }
     // O_NONBLOCK: should a FIFO have taken the name meanwhile, it does not hang us.
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = std::strerror(errno);
+        error = errno == ELOOP ? NotAJournal(S_IFLNK) : std::strerror(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -65,7 +83,26 @@ int OpenRegular(const std::string& path, int flags, bool& missing, std::string& 
         ::close(fd);
         return -1;
     }
+    if (const JournalDistrust doubt = DistrustOf(st); doubt != JournalDistrust::None) {
+        error = doubt == JournalDistrust::OwnedByAnother ? "the journal belongs to another user"
+                                                         : "every user may write the journal";
+        if (distrust) {
+            *distrust = doubt;
+        }
+        ::close(fd);
+        return -1;
+    }
     return fd;
+}
+
+// Creates the folders of `folder` that are missing, for the user alone: a
+// journal tells which files the user has, and where.
+void CreateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path at;
+    for (const auto& part : folder) {
+        at /= part;
+        ::mkdir(at.c_str(), 0700);  // an existing one stays as it is
+    }
 }
 
 class AppendFile final : public LineSink {
@@ -133,7 +170,7 @@ Rotation RotateIfDue(const std::string& path, int fd, const JournalBounds& bound
     Rotation rotation = Rotation::None;
     struct stat mine {};
     struct stat atPath {};
-    if (::fstat(fd, &mine) != 0 || ::stat(path.c_str(), &atPath) != 0 ||
+    if (::fstat(fd, &mine) != 0 || ::lstat(path.c_str(), &atPath) != 0 ||
         mine.st_dev != atPath.st_dev || mine.st_ino != atPath.st_ino) {
         rotation = Rotation::MovedMeanwhile;
     } else if (mine.st_size > 0) {
@@ -164,11 +201,10 @@ bool EndsWithLineFeed(int fd) {
 }  // namespace
 
 std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
-                                          const JournalBounds& bounds) {
+                                          const JournalBounds& bounds, JournalDistrust* distrust) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::error_code ignored;  // opening tells what went wrong
-        std::filesystem::create_directories(file.parent_path(), ignored);
+        CreateFolders(file.parent_path());  // opening tells what went wrong
     }
     // A journal moved aside by another run meanwhile is opened anew; a few
     // tries are plenty.
@@ -176,7 +212,7 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
         bool missing = false;
         // Read as well: its first line tells its age, its last byte whether
         // the last write was cut short.
-        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error);
+        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error, distrust);
         if (fd < 0) {
             return nullptr;
         }
@@ -190,8 +226,8 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
 }
 
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
-                                                 std::string& error) {
-    const int fd = OpenRegular(path, O_RDONLY, missing, error);
+                                                 std::string& error, JournalDistrust* distrust) {
+    const int fd = OpenRegular(path, O_RDONLY, missing, error, distrust);
     if (fd < 0) {
         return nullptr;
     }
