@@ -217,7 +217,8 @@ TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing
     std::string text = test::FileContent(Journal()).value_or("");
     JournalRecord forged = DecodeJournal(text).back();
     forged.n = 99;
-    forged.oldName = "../stolen";
+    const TempDir outside;  // beside the folder, so that nothing strays for long
+    forged.oldName = "../" + outside.path().filename().string() + "/stolen";
     forged.newName = "b.05";
     forged.identity = NativeFileSystem().IdentityAt(files[1]);
     test::WriteFile(Journal(), text + EncodeJournalRecord(forged) + "\n");
@@ -230,7 +231,7 @@ TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing
         << undo.err;
     EXPECT_TRUE(std::filesystem::exists(files[0]));  // the run's own rename is put back
     EXPECT_TRUE(std::filesystem::exists(files[1]));
-    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "stolen"));
+    EXPECT_TRUE(outside.Snapshot().empty());
 }
 
 TEST_F(UndoReportTest, AJournalEveryUserMayWriteIsRefusedSayingHowToUseIt) {
