@@ -10,6 +10,7 @@
 #include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/Utf8.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -110,7 +111,7 @@ void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry) {
     const FileReport& r = *entry.report;
     if (entry.status == EntryStatus::Missing) {
         AppendKey(out, "reason");  // why the path could not be examined
-        AppendJsonString(out, r.openError);
+        AppendJsonString(out, ReasonText(r.openError));
         return;
     }
     const Judgement& j = r.judgement;
@@ -137,7 +138,7 @@ void AppendFileJsonFields(std::string& out, const CliFileList::Entry& entry) {
     if (!r.passed) {
         std::string reason = FailureReason(r);
         if (r.rename == RenameOutcome::TargetExists || r.rename == RenameOutcome::Failed) {
-            reason += "; not renamed: " + r.renameError;
+            reason += "; not renamed: " + ReasonText(r.renameError);
         }
         AppendKey(out, "reason");
         AppendJsonString(out, reason);

@@ -2,6 +2,7 @@
 #include "cli/ReportText.h"
 
 #include "cli/ShownPath.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -37,7 +38,7 @@ const char* StatusWord(EntryStatus status) {
 
 std::string FailureReason(const FileReport& report) {
     if (!report.opened) {
-        return "cannot open: " + report.openError;
+        return "cannot open: " + ReasonText(report.openError);
     }
     if (report.readFailed) {
         return "cannot read the header";
@@ -77,7 +78,7 @@ std::string RenameText(const FileReport& report) {
         case RenameOutcome::Failed:
             break;
     }
-    return "not renamed to " + to + ": " + report.renameError;
+    return "not renamed to " + to + ": " + ReasonText(report.renameError);
 }
 
 }  // namespace datacheck::cli

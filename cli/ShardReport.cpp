@@ -6,6 +6,7 @@
 #include "cli/RecordedEntry.h"
 #include "cli/ReportPiece.h"
 #include "cli/ShardReportReader.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 void AppendFailureJson(std::string& out, const FileReport& r) {
     if (!r.opened) {
         out += "{\"open_error\":";
-        AppendJsonString(out, r.openError);
+        AppendJsonString(out, ReasonText(r.openError));
         out += '}';
         return;
     }
@@ -47,7 +48,7 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
         out += '"';
         if (!r.renameError.empty()) {
             out += ",\"rename_error\":";
-            AppendJsonString(out, r.renameError);
+            AppendJsonString(out, ReasonText(r.renameError));
         }
     }
     out += '}';

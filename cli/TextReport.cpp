@@ -8,6 +8,7 @@
 #include "cli/ReportPiece.h"
 #include "cli/ReportText.h"
 #include "cli/ShownPath.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 
@@ -20,7 +21,7 @@ void AppendTextLine(std::string& out, const CliFileList::Entry& entry) {
     AppendShownPath(out, entry.caption);
     if (entry.status == EntryStatus::Missing && entry.report) {
         out += ": ";
-        out += entry.report->openError;
+        out += ReasonText(entry.report->openError);
     } else if (entry.status == EntryStatus::Failed && entry.report) {
         out += ": ";
         out += FailureReason(*entry.report);

@@ -9,6 +9,7 @@
 #include "cli/JsonReport.h"
 #include "cli/ShownPath.h"
 #include "core/journal/UndoFromJournal.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -44,7 +45,7 @@ void WriteTextStep(const UndoStep& step, std::ostream& out) {
             break;
         default:
             out << ShownPath(step.from) << ": not renamed back to " << ShownPath(step.to) << ": "
-                << step.error;
+                << ReasonText(step.error);
             break;
     }
     out << '\n';
@@ -59,7 +60,7 @@ nlohmann::ordered_json JsonStep(const UndoStep& step) {
         file["undone_by"] = step.undoneBy;
     }
     if (!step.error.empty()) {
-        file["reason"] = step.error;
+        file["reason"] = ReasonText(step.error);
     }
     return file;
 }
@@ -109,7 +110,7 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
     switch (result.kind) {
         case UndoResult::Kind::CannotRead:
             err << "datacheck-cli: cannot read the rename journal " << journalShown << ": "
-                << result.error << '\n';
+                << ReasonText(result.error) << '\n';
             return kUsageError;
         case UndoResult::Kind::NoRun:
             if (selector.empty()) {
@@ -125,7 +126,7 @@ int UndoCommand(const std::string& journalPath, const std::string& selector, boo
             return kAllPassed;
         case UndoResult::Kind::CannotWrite:
             err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
-                << result.error << "; nothing was renamed\n";
+                << ReasonText(result.error) << "; nothing was renamed\n";
             return kUsageError;
         case UndoResult::Kind::Undone:
             break;

@@ -40,7 +40,7 @@ QString KeptReason(const datacheck::UndoStep& step) {
 
 }  // namespace
 
-QString JournalFaultText(const std::string& error) {
+QString JournalFaultText(const datacheck::Reason& error) {
     return error.empty() ? QStringLiteral("没有存放改名记录的文件夹") : SystemErrorInChinese(error);
 }
 

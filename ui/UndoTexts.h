@@ -14,7 +14,7 @@
 
 // Why the journal could not be used, in Chinese; `error` empty: the
 // environment names no folder for it.
-QString JournalFaultText(const std::string& error);
+QString JournalFaultText(const datacheck::Reason& error);
 
 // Start's question when the journal cannot be opened.
 QString JournalCannotOpenQuestion(const QString& reason);

@@ -221,10 +221,6 @@ std::optional<ReadAheadChecker::Slot> ReadAheadChecker::FromRing(RingFile& file)
     Slot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = ringRenamesBefore_[file.index % slots_.size()];
-    if (file.outOfMemory) {
-        slot.outOfMemory = true;
-        return slot;
-    }
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);

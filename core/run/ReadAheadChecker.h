@@ -66,7 +66,7 @@ public:
 
     bool Exists(const std::string& path) override;
     FileReport Verify(const std::string& path) override;
-    std::string WhyMissing() const override { return whyMissing_; }
+    Reason WhyMissing() const override { return whyMissing_; }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -80,7 +80,7 @@ public:
 private:
     struct Ahead {
         bool exists = false;
-        std::string whyMissing;
+        Reason whyMissing;
         DataFileRead read;
         std::uint64_t renamesBefore = 0;  // renames finished before this was read
     };
@@ -172,7 +172,7 @@ private:
     // that name. Hashes, not the keys: a dry run's overlay holds the keys
     // already, and two names of one hash only cost a second look.
     std::unordered_map<std::size_t, std::uint64_t> namesTaken_;
-    std::string whyMissing_;
+    Reason whyMissing_;
     int readAgain_ = 0;
 };
 

@@ -41,8 +41,8 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-std::string TargetTakenWords() {
-    return std::strerror(EEXIST);
+Reason TargetTakenReason() {
+    return Reason::Posix(EEXIST);
 }
 
 bool RenamesOntoItself() {
