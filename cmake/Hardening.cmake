@@ -9,6 +9,8 @@
 # A Debian source package's build gets the flags from dh and turns this off.
 option(DATACHECK_HARDENING "Harden an optimised build with Debian's build flags" ON)
 
+# DATACHECK_HARDENED tells the package test whether to expect it.
+set(DATACHECK_HARDENED OFF)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" datacheck_build_type)
 if(NOT DATACHECK_HARDENING
    OR WIN32
@@ -38,6 +40,7 @@ else()
   set(datacheck_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
   set(datacheck_LDFLAGS -Wl,-z,relro -Wl,-z,now)
 endif()
+set(DATACHECK_HARDENED ON)
 add_compile_options(${datacheck_CPPFLAGS} ${datacheck_CXXFLAGS})
 add_link_options(${datacheck_LDFLAGS})
 list(JOIN datacheck_CPPFLAGS " " cppflags)

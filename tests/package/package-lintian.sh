@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# package-lintian.sh BUILD_DIR
+# package-lintian.sh BUILD_DIR hardened|not-hardened
 #
 # Packages BUILD_DIR's install as a .deb with its own CPack configuration (the
 # one `cpack --preset deb` uses on the release tree), then checks what a user
@@ -9,10 +9,12 @@
 # notice, both manual pages render without a warning, the bash completion is
 # where bash-completion looks and parses, the desktop entry and the AppStream
 # metadata validate, and lintian finds no error in the package (warnings are
-# allowed) and no missing hardening. Exit 77 (skipped) when dpkg-deb,
+# allowed) and, for a hardened tree (cmake/Hardening.cmake: the release
+# build, not the sanitizer ones), no missing hardening. Exit 77 (skipped) when dpkg-deb,
 # lintian, groff, man, appstreamcli or desktop-file-validate is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+hardening=${2:-hardened}
 
 skip() {
   echo "=================================================================="
@@ -140,8 +142,12 @@ cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
   fail "lintian reports errors in the package (the lines starting with E: above)"
 fi
-if grep -E 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log"; then
-  fail "lintian finds executables without Debian's hardening (above)"
-fi
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
-echo "lintian: no errors, hardened"
+if [ "$hardening" = hardened ]; then
+  if grep -E 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log"; then
+    fail "lintian finds executables without Debian's hardening (above)"
+  fi
+  echo "lintian: no errors, hardened"
+else
+  echo "lintian: no errors (hardening not checked: this tree is not hardened)"
+fi
