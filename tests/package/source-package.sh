@@ -48,8 +48,10 @@ fi
 debs=("$work"/datacheck_*.deb)
 [ -f "${debs[0]}" ] || fail "dpkg-buildpackage wrote no datacheck_*.deb"
 echo "package: $(basename "${debs[0]}")"
-dpkg-deb -c "${debs[0]}" | grep -q './usr/bin/datacheck$' ||
-  fail "the package holds no desktop program"
+# The listing first: grep -q would stop reading it, and under pipefail
+# dpkg-deb's broken pipe would count as no desktop program.
+contents=$(dpkg-deb -c "${debs[0]}")
+grep -q './usr/bin/datacheck$' <<<"$contents" || fail "the package holds no desktop program"
 
 # The whole upload: the package, its debug symbols and the .changes.
 changes=("$work"/datacheck_*.changes)
