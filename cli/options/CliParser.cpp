@@ -3,7 +3,36 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <regex>
+#include <string>
+
 namespace datacheck::cli {
+
+namespace {
+
+// The most files read at once that --jobs takes.
+constexpr int kMaxJobs = 1024;
+
+// A usage error as the tools it sits beside write theirs: the program's name,
+// what is wrong in its words, and where to read more.
+std::string UsageErrorText(const CLI::App* /*app*/, const CLI::Error& error) {
+    std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // CLI11 words it "The following argument(s) was/were not expected: A B".
+        const auto colon = what.find(": ");
+        const std::string extras = colon == std::string::npos ? what : what.substr(colon + 2);
+        what =
+            (extras.starts_with('-') ? "unrecognized option: " : "unexpected argument: ") + extras;
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        // CLI11: "--list: 1 required FILE missing".
+        static const std::regex missing{R"(^(\S+): \d+ required (\S+) missing$)"};
+        what = std::regex_replace(what, missing, "$1 needs a $2");
+    }
+    return "datacheck-cli: " + what + "\nTry 'datacheck-cli --help' for more information.\n";
+}
+
+}  // namespace
 
 std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
     auto parser = std::make_unique<CLI::App>(
@@ -15,11 +44,22 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                  "Rename nothing; report what a real run would do, the names its renames "
                  "would take and free included");
     app.add_flag("--json", options.json, "Write one JSON object instead of text");
-    app.add_flag("--quiet", options.quiet, "Show no progress on a terminal");
-    app.add_option("--jobs", options.jobs,
+    app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_option("-j,--jobs", options.jobs,
                    "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
         ->type_name("N")
-        ->check(CLI::Range(1, 1024));
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int count = 0;
+                const auto [end, error] =
+                    std::from_chars(text.data(), text.data() + text.size(), count);
+                const bool counted = error == std::errc{} && end == text.data() + text.size() &&
+                                     count >= 1 && count <= kMaxJobs;
+                return counted ? std::string{}
+                               : "takes a number from 1 to " + std::to_string(kMaxJobs) +
+                                     ", not '" + text + "'";
+            },
+            ""));
     app.add_option("--list", options.listFiles,
                    "Read further paths from FILE, one per line, relative to the current "
                    "folder (\"-\" is standard input); give --list once per file")
@@ -29,7 +69,7 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
     app.add_option("paths", options.paths, "Data files to verify")->type_name("PATH");
-    app.set_version_flag("--version", "datacheck-cli " DATACHECK_VERSION);
+    app.set_version_flag("-V,--version", "datacheck-cli " DATACHECK_VERSION);
     app.add_option("--journal", options.journalFile,
                    "Write every rename to FILE (and undo from it) instead of the user's journal")
         ->type_name("FILE");
@@ -59,6 +99,7 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
         "report covers what was done), 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM "
         "(the report covers what was done). --undo: 0 every file put back, 1 some could not "
         "be or the journal has lines it cannot read.");
+    app.failure_message(UsageErrorText);
     return parser;
 }
 
