@@ -11,14 +11,16 @@
 #include <random>
 #include <sstream>
 
-#include "cli/ShardMerge.h"
-#include "cli/ShardReport.h"
+#include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
+#include "report/shard/ShardMerge.h"
+#include "report/shard/ShardReport.h"
 
 namespace {
 
 using namespace datacheck;
 using namespace datacheck::cli;
+using namespace datacheck::report;
 
 // Report files of `shards` shards over `size` entries in folders of 2,000
 // files: 85 % passed, 10 % failed (renamed), 5 % missing.
@@ -64,9 +66,9 @@ std::vector<std::string> WriteReports(const std::filesystem::path& folder, int s
     for (int k = 0; k < shards; ++k) {
         const auto name = folder / ("shard-" + std::to_string(k) + ".json");
         std::ofstream out(name, std::ios::binary);
-        WriteShardReport(lists[static_cast<std::size_t>(k)], results[static_cast<std::size_t>(k)],
-                         "", false, {{k, shards}, static_cast<std::uint64_t>(size), whole.Hex()},
-                         out);
+        WriteShardReport(EntriesOf(lists[static_cast<std::size_t>(k)].Entries()),
+                         results[static_cast<std::size_t>(k)], "", false,
+                         {{k, shards}, static_cast<std::uint64_t>(size), whole.Hex()}, out);
         names.push_back(name.string());
     }
     return names;

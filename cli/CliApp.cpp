@@ -15,20 +15,24 @@
 #include "cli/CliOptions.h"
 #include "cli/CommandLine.h"
 #include "cli/DryRunFileSystem.h"
-#include "cli/JsonReport.h"
+#include "cli/MergeCommand.h"
 #include "cli/PathList.h"
 #include "cli/RunJournal.h"
 #include "cli/ShardJournalName.h"
-#include "cli/ShardMerge.h"
-#include "cli/ShardReport.h"
 #include "cli/ShardedList.h"
-#include "cli/ShownPath.h"
-#include "cli/TextReport.h"
 #include "cli/UndoCommand.h"
+#include "core/platform/PathFromUtf8.h"
 #include "core/run/VerificationRun.h"
 #include "core/text/PathUpToNul.h"
+#include "report/ShownPath.h"
+#include "report/TextReport.h"
+#include "report/json/JsonReport.h"
+#include "report/shard/ShardReport.h"
 
 namespace datacheck::cli {
+
+using report::ShownPath;
+
 namespace {
 
 // The command line has no window: its caption starts empty, so after the run it
@@ -246,12 +250,14 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     RunResult reported = result;
     reported.stopped = reported.stopped || signal != 0;
     if (options->json && options->shard) {
-        WriteShardReport(list, reported, summary, options->dryRun,
-                         {*options->shard, whole.WholeSize(), whole.Whole().Hex()}, out);
+        report::WriteShardReport(report::EntriesOf(list.Entries()), reported, summary,
+                                 options->dryRun,
+                                 {*options->shard, whole.WholeSize(), whole.Whole().Hex()}, out);
     } else if (options->json) {
-        WriteJsonReport(list, reported, summary, options->dryRun, out);
+        report::WriteJsonReport(report::EntriesOf(list.Entries()), reported, summary,
+                                options->dryRun, out);
     } else {
-        WriteTextReport(list, summary, out);
+        report::WriteTextReport(report::EntriesOf(list.Entries()), summary, out);
     }
     if (cliHost.endsWithProcess) {
         LeaveToTheSystem(std::move(memory));

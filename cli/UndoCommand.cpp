@@ -6,11 +6,16 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliOptions.h"
-#include "cli/JsonReport.h"
-#include "cli/ShownPath.h"
 #include "core/journal/UndoFromJournal.h"
+#include "report/ShownPath.h"
+#include "report/json/JsonReport.h"
 
 namespace datacheck::cli {
+
+using report::AddJsonPath;
+using report::JsonText;
+using report::ShownPath;
+
 namespace {
 
 const char* StepWord(UndoStep::Kind kind) {
