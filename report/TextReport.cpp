@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "report/ReportParts.h"
-#include "report/ReportPiece.h"
-#include "report/ReportText.h"
+#include "report/EntrySequence.h"
+#include "report/FateText.h"
+#include "report/ParallelFormatting.h"
 #include "report/ShownPath.h"
+#include "report/WriteInOne.h"
 
 namespace datacheck::report {
 
@@ -32,7 +33,7 @@ void AppendTextLine(std::string& out, const ReportedEntry& entry) {
     out += '\n';
 }
 
-void WriteTextReport(const ReportEntries& entries, const std::string& summary, std::ostream& out) {
+void WriteTextReport(const EntrySequence& entries, const std::string& summary, std::ostream& out) {
     WriteInParts(
         entries.count,
         [&entries](std::size_t begin, std::size_t end, std::string& text) {
@@ -45,7 +46,7 @@ void WriteTextReport(const ReportEntries& entries, const std::string& summary, s
         piece += summary;
         piece += '\n';
     }
-    FlushReportPiece(piece, out, 0);
+    WriteInOne(out, piece);
 }
 
 }  // namespace datacheck::report

@@ -5,9 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/Utf8.h"
-#include "report/ReportParts.h"
-#include "report/ReportPiece.h"
-#include "report/ReportText.h"
+#include "report/EntrySequence.h"
+#include "report/FateText.h"
+#include "report/ParallelFormatting.h"
+#include "report/WriteInOne.h"
 #include "report/json/Base64.h"
 #include "report/json/JsonBytes.h"
 
@@ -179,7 +180,7 @@ void AppendJsonReportTail(std::string& out, const RunResult& result, const std::
     }
 }
 
-void WriteJsonFiles(const ReportEntries& entries,
+void WriteJsonFiles(const EntrySequence& entries,
                     const std::function<void(std::string&, const ReportedEntry&)>& appendEntry,
                     std::ostream& out) {
     out << "{\"files\": [";
@@ -198,13 +199,13 @@ void WriteJsonFiles(const ReportEntries& entries,
     }
 }
 
-void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
+void WriteJsonReport(const EntrySequence& entries, const RunResult& result,
                      const std::string& summary, bool dryRun, std::ostream& out) {
     WriteJsonFiles(entries, AppendFileJson, out);
     std::string piece;
     AppendJsonReportTail(piece, result, summary, dryRun);
     piece += "}\n";
-    FlushReportPiece(piece, out, 0);
+    WriteInOne(out, piece);
 }
 
 }  // namespace datacheck::report

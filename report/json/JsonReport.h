@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/run/VerificationRun.h"
-#include "report/ReportPiece.h"
+#include "report/EntrySequence.h"
 #include "report/ReportedEntry.h"
 
 namespace datacheck::report {
@@ -36,7 +36,7 @@ void AppendFileJsonFields(std::string& out, const ReportedEntry& entry);
 // `{"files": [` and then each entry on a line of its own, as `appendEntry`
 // writes it, formatted in parts side by side: the opening of every JSON
 // report, up to the "]" that AppendJsonReportTail writes.
-void WriteJsonFiles(const ReportEntries& entries,
+void WriteJsonFiles(const EntrySequence& entries,
                     const std::function<void(std::string&, const ReportedEntry&)>& appendEntry,
                     std::ostream& out);
 
@@ -50,7 +50,7 @@ void AppendJsonReportTail(std::string& out, const RunResult& result, const std::
 // A path that is not valid UTF-8 is written with U+FFFD in place of its bad
 // bytes, and its exact bytes follow in base64 ("path_bytes", likewise
 // "expected_name_bytes" and "new_name_bytes"), so no two files read the same.
-void WriteJsonReport(const ReportEntries& entries, const RunResult& result,
+void WriteJsonReport(const EntrySequence& entries, const RunResult& result,
                      const std::string& summary, bool dryRun, std::ostream& out);
 
 }  // namespace datacheck::report

@@ -9,8 +9,8 @@
 #include "report/ShownPath.h"
 #include "report/TextReport.h"
 #include "report/json/JsonReport.h"
-#include "report/shard/RecordedEntry.h"
-#include "report/shard/ReportFiles.h"
+#include "report/shard/PackedEntry.h"
+#include "report/shard/ShardFileReading.h"
 
 namespace datacheck::report {
 namespace {
@@ -29,9 +29,9 @@ public:
                  std::vector<std::uint64_t>& order, std::vector<EntryStatus>& statuses)
         : shards_(shards), slots_(slots), order_(order), statuses_(statuses) {}
 
-    RecordedHead Head(std::uint64_t position) const {
+    PackedHead Head(std::uint64_t position) const {
         const RecordSlot& slot = slots_[position];
-        return ReadRecordedHead(shards_[slot.shard].records, slot.at);
+        return ReadPackedHead(shards_[slot.shard].records, slot.at);
     }
     int Count() const override { return static_cast<int>(order_.size()); }
     std::string Caption(int index) const override { return std::string(CaptionView(index)); }
@@ -174,7 +174,7 @@ bool PlaceEntries(const std::vector<ShardRecords>& shards, std::uint64_t size, S
         const ShardRecords& shard = shards[k];
         std::size_t at = 0;
         for (std::uint64_t n = 0; n < shard.count; ++n) {
-            const RecordedHead head = ReadRecordedHead(shard.records, at);
+            const PackedHead head = ReadPackedHead(shard.records, at);
             const std::uint64_t p = head.position;
             if (p >= size) {
                 error = ShownPath(shard.name) + ": entry " + std::to_string(p) +
@@ -191,7 +191,7 @@ bool PlaceEntries(const std::vector<ShardRecords>& shards, std::uint64_t size, S
                 return false;
             }
             slots.Hold(p, {at, k});
-            at = SkipRecordedEntry(shard.records, at);
+            at = SkipPackedEntry(shard.records, at);
         }
     }
     return true;
@@ -204,7 +204,7 @@ void MergedRun::VisitEntries(std::size_t begin, std::size_t end,
     ReportedEntry entry;  // one entry, its storage reused for each
     for (std::size_t i = begin; i < end; ++i) {
         const RecordSlot& slot = byPosition_[order_[i]];
-        ReadRecordedEntry(shards_[slot.shard].records, slot.at, entry);
+        ReadPackedEntry(shards_[slot.shard].records, slot.at, entry);
         entry.status = statuses_[i];
         visitor(entry);
     }
@@ -274,7 +274,7 @@ std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std
 MergeOutcome MergeReportFiles(const std::vector<std::string>& reportFiles) {
     MergeOutcome outcome;
     std::vector<ShardRecords> reports;
-    for (ReadReport& read : ReadReportFiles(reportFiles)) {
+    for (ShardFileOutcome& read : ReadShardReportFiles(reportFiles)) {
         if (!read.report && outcome.message.empty()) {
             outcome.kind = MergeOutcome::Kind::ReportUnreadable;
             outcome.message = read.error;
@@ -291,7 +291,7 @@ MergeOutcome MergeReportFiles(const std::vector<std::string>& reportFiles) {
 }
 
 void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out) {
-    const ReportEntries entries{
+    const EntrySequence entries{
         run.Count(), [&run](std::size_t begin, std::size_t end, const EntryVisitor& visitor) {
             run.VisitEntries(begin, end, visitor);
         }};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/run/VerificationRun.h"
-#include "report/ReportPiece.h"
+#include "report/EntrySequence.h"
 #include "report/ReportedEntry.h"
 #include "report/shard/ShardReportReader.h"
 
@@ -66,7 +66,7 @@ struct MergeOutcome {
     std::string message;           // when not: why, naming the report
 };
 
-// Reads the report files side by side (ReadReportFiles) and merges them;
+// Reads the report files side by side (ReadShardReportFiles) and merges them;
 // the first file that cannot be read decides.
 MergeOutcome MergeReportFiles(const std::vector<std::string>& reportFiles);
 

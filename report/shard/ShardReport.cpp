@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/shard/ShardReport.h"
 
-#include "report/ReportPiece.h"
+#include "report/EntrySequence.h"
+#include "report/WriteInOne.h"
 #include "report/json/JsonReport.h"
-#include "report/shard/FateWords.h"
-#include "report/shard/RecordedEntry.h"
+#include "report/shard/FailureCodes.h"
+#include "report/shard/PackedEntry.h"
 #include "report/shard/ShardReportReader.h"
 
 namespace datacheck::report {
@@ -24,7 +25,7 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
     }
     const Judgement& j = r.judgement;
     out += "{\"finding\":\"";
-    out += FindingWord(j.finding);
+    out += FindingCode(j.finding);
     out += '"';
     const auto number = [&](const char* key, const std::optional<std::int32_t>& value) {
         if (value) {
@@ -43,7 +44,7 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
         out += ",\"wrong_size\":";
         out += j.wrongSize ? "true" : "false";
         out += ",\"rename\":\"";
-        out += RenameWord(r.rename);
+        out += RenameCode(r.rename);
         out += '"';
         if (!r.renameError.empty()) {
             out += ",\"rename_error\":";
@@ -55,7 +56,7 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
 
 }  // namespace
 
-void WriteShardReport(const ReportEntries& entries, const RunResult& result,
+void WriteShardReport(const EntrySequence& entries, const RunResult& result,
                       const std::string& summary, bool dryRun, const ShardOfList& shard,
                       std::ostream& out) {
     WriteJsonFiles(
@@ -86,7 +87,7 @@ void WriteShardReport(const ReportEntries& entries, const RunResult& result,
     piece += ",\"list_fingerprint\":";
     AppendJsonString(piece, shard.fingerprint);
     piece += "}}\n";
-    FlushReportPiece(piece, out, 0);
+    WriteInOne(out, piece);
 }
 
 std::optional<ShardReport> ParseShardReport(std::string_view text, std::string name,
@@ -103,7 +104,7 @@ std::optional<ShardReport> ParseShardReport(std::string_view text, std::string n
     report.entries.resize(records->count);
     std::size_t at = 0;
     for (auto& entry : report.entries) {
-        at = ReadRecordedEntry(records->records, at, entry);
+        at = ReadPackedEntry(records->records, at, entry);
     }
     return report;
 }

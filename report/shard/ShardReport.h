@@ -9,7 +9,7 @@
 
 #include "core/run/ShardAssignment.h"
 #include "core/run/VerificationRun.h"
-#include "report/ReportPiece.h"
+#include "report/EntrySequence.h"
 #include "report/ReportedEntry.h"
 
 namespace datacheck::report {
@@ -25,7 +25,7 @@ struct ShardOfList {
 // each file with its "position" in the whole list and, for a failed file,
 // "failure": what the text report needs to tell its fate; and "shard":
 // {"index", "count", "list_size", "list_fingerprint"}.
-void WriteShardReport(const ReportEntries& entries, const RunResult& result,
+void WriteShardReport(const EntrySequence& entries, const RunResult& result,
                       const std::string& summary, bool dryRun, const ShardOfList& shard,
                       std::ostream& out);
 

@@ -6,11 +6,11 @@
 #include <limits>
 #include <utility>
 
-#include "report/ReportText.h"
+#include "report/FateText.h"
 #include "report/json/Base64.h"
 #include "report/json/JsonStreamReader.h"
-#include "report/shard/FateWords.h"
-#include "report/shard/RecordedEntry.h"
+#include "report/shard/FailureCodes.h"
+#include "report/shard/PackedEntry.h"
 
 namespace datacheck::report {
 namespace {
@@ -610,7 +610,7 @@ private:
         if (!ReportOf(entry, why)) {
             return false;
         }
-        AppendRecordedEntry(out_.records, entry);
+        AppendPackedEntry(out_.records, entry);
         ++out_.count;
         return true;
     }
@@ -674,7 +674,7 @@ private:
         if (!f.finding) {
             return missing("finding");
         }
-        const auto finding = FindingOfWord(*f.finding);
+        const auto finding = FindingOfCode(*f.finding);
         if (!finding || *finding == Finding::Passed) {
             why = "unknown finding \"" + *f.finding + "\"";
             return false;
@@ -691,7 +691,7 @@ private:
             }
             j.wrongName = *f.wrongName;
             j.wrongSize = *f.wrongSize;
-            const auto rename = RenameOfWord(*f.rename);
+            const auto rename = RenameOfCode(*f.rename);
             if (!rename) {
                 why = "unknown rename \"" + *f.rename + "\"";
                 return false;

@@ -13,7 +13,7 @@
 namespace datacheck::report {
 
 // A shard's report as a merge holds it: what it covers, and its entries in the
-// report's order as records (RecordedEntry.h), one string for them all.
+// report's order as records (PackedEntry.h), one string for them all.
 struct ShardRecords {
     std::string name;  // where it was read from, for messages
     ShardOfList of;

@@ -15,7 +15,7 @@
 #include "core/run/ShardAssignment.h"
 #include "report/TextReport.h"
 #include "report/json/JsonReport.h"
-#include "report/shard/RecordedEntry.h"
+#include "report/shard/PackedEntry.h"
 #include "report/shard/ShardMerge.h"
 #include "report/shard/ShardReport.h"
 #include "tests/support/CliRunner.h"
@@ -430,7 +430,7 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
             entry.report = std::make_unique<FileReport>();
             entry.report->passed = entry.status == EntryStatus::Passed;
         }
-        AppendRecordedEntry(reports[p % 2].records, entry);
+        AppendPackedEntry(reports[p % 2].records, entry);
         ++reports[p % 2].count;
     }
     std::string error;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "report/json/JsonReport.h"
-#include "report/shard/RecordedEntry.h"
+#include "report/shard/PackedEntry.h"
 #include "report/shard/ShardMerge.h"
 #include "report/shard/ShardReport.h"
 #include "report/shard/ShardReportReader.h"
@@ -202,7 +202,7 @@ TEST(ShardReportReaderTest, BlocksOfAStreamReadAsOneText) {
     ReportedEntry entry;
     std::size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        at = ReadRecordedEntry(fromStream->records, at, entry);
+        at = ReadPackedEntry(fromStream->records, at, entry);
         ASSERT_EQ(entry.caption, entries[static_cast<std::size_t>(i)].caption) << i;
         ASSERT_EQ(entry.position, static_cast<std::uint64_t>(i));
     }
@@ -245,7 +245,7 @@ TEST(MergeSizeTest, AClaimedSizeBeyondTheEntriesIsRefused) {
         entry.caption = "/d/x" + std::to_string(p);
         entry.status = EntryStatus::Missing;
         entry.position = p;
-        AppendRecordedEntry(shards[0].records, entry);
+        AppendPackedEntry(shards[0].records, entry);
         ++shards[0].count;
     }
     std::string error;

@@ -11,9 +11,9 @@ namespace datacheck::report {
 
 // The words a shard's report uses for a failed file's finding and rename,
 // and back; nothing for a word that names none.
-const char* FindingWord(Finding finding);
-const char* RenameWord(RenameOutcome rename);
-std::optional<Finding> FindingOfWord(std::string_view word);
-std::optional<RenameOutcome> RenameOfWord(std::string_view word);
+const char* FindingCode(Finding finding);
+const char* RenameCode(RenameOutcome rename);
+std::optional<Finding> FindingOfCode(std::string_view word);
+std::optional<RenameOutcome> RenameOfCode(std::string_view word);
 
 }  // namespace datacheck::report

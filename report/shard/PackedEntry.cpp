@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/shard/RecordedEntry.h"
+#include "report/shard/PackedEntry.h"
 
 namespace datacheck::report {
 namespace {
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-void AppendRecordedEntry(std::string& records, const ReportedEntry& entry) {
+void AppendPackedEntry(std::string& records, const ReportedEntry& entry) {
     std::uint32_t flags = 0;
     const FileReport* r = entry.report.get();
     if (r) {
@@ -115,8 +115,8 @@ void AppendRecordedEntry(std::string& records, const ReportedEntry& entry) {
     PutText(records, r->renameError);
 }
 
-RecordedHead ReadRecordedHead(std::string_view records, std::size_t at) {
-    RecordedHead head;
+PackedHead ReadPackedHead(std::string_view records, std::size_t at) {
+    PackedHead head;
     head.status = static_cast<EntryStatus>(static_cast<signed char>(records[at]));
     Reader read(records, at + 1);
     head.hasReport = (read.Number() & kHasReport) != 0;
@@ -125,7 +125,7 @@ RecordedHead ReadRecordedHead(std::string_view records, std::size_t at) {
     return head;
 }
 
-std::size_t SkipRecordedEntry(std::string_view records, std::size_t at) {
+std::size_t SkipPackedEntry(std::string_view records, std::size_t at) {
     Reader read(records, at + 1);
     const auto flags = static_cast<std::uint32_t>(read.Number());
     read.Number();
@@ -149,7 +149,7 @@ std::size_t SkipRecordedEntry(std::string_view records, std::size_t at) {
     return read.At();
 }
 
-std::size_t ReadRecordedEntry(std::string_view records, std::size_t at, ReportedEntry& entry) {
+std::size_t ReadPackedEntry(std::string_view records, std::size_t at, ReportedEntry& entry) {
     entry.status = static_cast<EntryStatus>(static_cast<signed char>(records[at]));
     Reader read(records, at + 1);
     const auto flags = static_cast<std::uint32_t>(read.Number());

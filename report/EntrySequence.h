@@ -3,23 +3,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <ostream>
-#include <string>
 
 #include "report/ReportedEntry.h"
 
 namespace datacheck::report {
-
-// Reports are built a piece at a time in a string and handed to the stream in
-// large writes: a stream insertion per field costs more than the field.
-// Writes `piece` to `out` and empties it once it holds `atLeast` bytes.
-inline void FlushReportPiece(std::string& piece, std::ostream& out,
-                             std::size_t atLeast = std::size_t{1} << 16) {
-    if (piece.size() >= atLeast) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        piece.clear();
-    }
-}
 
 // Hands one entry after another to a function.
 using EntryVisitor = std::function<void(const ReportedEntry&)>;
@@ -28,7 +15,7 @@ using EntryVisitor = std::function<void(const ReportedEntry&)>;
 // from its records. `visit` hands those from `begin` up to `end` to the
 // visitor in order; it may be called for several parts at once, on several
 // threads.
-struct ReportEntries {
+struct EntrySequence {
     std::size_t count = 0;
     std::function<void(std::size_t begin, std::size_t end, const EntryVisitor& visitor)> visit;
 };
@@ -36,7 +23,7 @@ struct ReportEntries {
 // The entries a container holds (a deque, a vector of ReportedEntry) as a
 // report's; the container outlives the report's writing.
 template <typename Container>
-ReportEntries EntriesOf(const Container& entries) {
+EntrySequence EntriesOf(const Container& entries) {
     return {entries.size(),
             [&entries](std::size_t begin, std::size_t end, const EntryVisitor& visitor) {
                 for (std::size_t i = begin; i < end; ++i) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/ReportText.h"
+#include "report/FateText.h"
 
 #include "report/ShownPath.h"
 

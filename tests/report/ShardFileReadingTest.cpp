@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "report/shard/ReportFiles.h"
+#include "report/shard/ShardFileReading.h"
 #include "report/shard/ShardReport.h"
 #include "tests/support/TempDir.h"
 
@@ -60,7 +60,7 @@ std::string WrittenReport(int count, bool stopped = false) {
 }
 
 // What reading gave, in one text: the records and what they cover, or why not.
-std::string Outcome(const ReadReport& read) {
+std::string Outcome(const ShardFileOutcome& read) {
     if (!read.report) {
         return "refused: " + read.error;
     }
@@ -83,8 +83,8 @@ protected:
     // Read in parts of `partBytes` and read whole: the outcomes, which must agree.
     static std::pair<std::string, std::string> InPartsAndWhole(const std::string& name,
                                                                std::uint64_t partBytes) {
-        return {Outcome(ReadReportFiles({name}, partBytes).front()),
-                Outcome(ReadReportFiles({name}, UINT64_MAX / 4).front())};
+        return {Outcome(ReadShardReportFiles({name}, partBytes).front()),
+                Outcome(ReadShardReportFiles({name}, UINT64_MAX / 4).front())};
     }
 
     TempDir dir_;
@@ -107,8 +107,8 @@ TEST_F(ReportInPartsTest, SeveralReportsKeepTheirOrderAndTheirOwnVerdicts) {
     const std::vector<std::string> names = {Write(WrittenReport(300)), Write("{\"files\": ["),
                                             dir_.Str("absent.json"), Write(WrittenReport(7, true)),
                                             Write(WrittenReport(450))};
-    const auto inParts = ReadReportFiles(names, 2000);
-    const auto whole = ReadReportFiles(names, UINT64_MAX / 4);
+    const auto inParts = ReadShardReportFiles(names, 2000);
+    const auto whole = ReadShardReportFiles(names, UINT64_MAX / 4);
     ASSERT_EQ(inParts.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(Outcome(inParts[i]), Outcome(whole[i])) << names[i];

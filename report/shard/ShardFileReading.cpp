@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/shard/ReportFiles.h"
+#include "report/shard/ShardFileReading.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,8 +29,8 @@ constexpr unsigned kMostReaders = 8;
 // Where a part begins: an entry's line as the report's writer writes it.
 constexpr std::string_view kEntryLine = "\n  {";
 
-ReadReport ReadWhole(const std::string& name) {
-    ReadReport read;
+ShardFileOutcome ReadWhole(const std::string& name) {
+    ShardFileOutcome read;
     errno = 0;
     std::ifstream file(PathFromUtf8(name), std::ios::binary);
     if (!file.is_open()) {
@@ -219,8 +219,8 @@ std::optional<ShardRecords> Joined(const std::string& name, std::vector<PartTask
 
 }  // namespace
 
-std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
-                                        std::uint64_t partBytes) {
+std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string>& names,
+                                                   std::uint64_t partBytes) {
     partBytes = std::max<std::uint64_t>(partBytes, 1);
     std::vector<PartTask> tasks;
     for (std::size_t f = 0; f < names.size(); ++f) {
@@ -236,7 +236,7 @@ std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
             task.longest = kLongestPartShare * partBytes;
         }
     }
-    std::vector<ReadReport> reads(names.size());
+    std::vector<ShardFileOutcome> reads(names.size());
     // A report of one part is read whole, as a stream.
     const auto work = [&](PartTask& task) {
         try {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/shard/FateWords.h"
+#include "report/shard/FailureCodes.h"
 
 namespace datacheck::report {
 
-const char* FindingWord(Finding finding) {
+const char* FindingCode(Finding finding) {
     switch (finding) {
         case Finding::Passed:
             return "passed";
@@ -21,7 +21,7 @@ const char* FindingWord(Finding finding) {
     return "marked";
 }
 
-const char* RenameWord(RenameOutcome rename) {
+const char* RenameCode(RenameOutcome rename) {
     switch (rename) {
         case RenameOutcome::NotNeeded:
             return "not_needed";
@@ -37,22 +37,22 @@ const char* RenameWord(RenameOutcome rename) {
     return "skipped";
 }
 
-std::optional<Finding> FindingOfWord(std::string_view word) {
+std::optional<Finding> FindingOfCode(std::string_view word) {
     for (const Finding f :
          {Finding::Passed, Finding::UnknownFormat, Finding::IncompleteHeader,
           Finding::UnacceptableNameCode, Finding::SizeOutOfRange, Finding::Marked}) {
-        if (word == FindingWord(f)) {
+        if (word == FindingCode(f)) {
             return f;
         }
     }
     return std::nullopt;
 }
 
-std::optional<RenameOutcome> RenameOfWord(std::string_view word) {
+std::optional<RenameOutcome> RenameOfCode(std::string_view word) {
     for (const RenameOutcome r :
          {RenameOutcome::NotNeeded, RenameOutcome::Renamed, RenameOutcome::TargetExists,
           RenameOutcome::Failed, RenameOutcome::Skipped}) {
-        if (word == RenameWord(r)) {
+        if (word == RenameCode(r)) {
             return r;
         }
     }

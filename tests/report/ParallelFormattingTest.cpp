@@ -8,7 +8,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "report/ReportParts.h"
+#include "report/ParallelFormatting.h"
 
 namespace datacheck::report {
 namespace {
@@ -20,7 +20,7 @@ void FormatNumbers(std::size_t begin, std::size_t end, std::string& text) {
     }
 }
 
-TEST(ReportPartsTest, EntriesAreWrittenInTheirOrderWhateverTheirCount) {
+TEST(ParallelFormattingTest, EntriesAreWrittenInTheirOrderWhateverTheirCount) {
     for (const std::size_t count : {0, 1, 2047, 2048, 2049, 4096, 50001}) {
         std::string expected;
         FormatNumbers(0, count, expected);
@@ -47,7 +47,7 @@ private:
     std::size_t room_;
 };
 
-TEST(ReportPartsTest, AFailedStreamEndsTheFormatting) {
+TEST(ParallelFormattingTest, AFailedStreamEndsTheFormatting) {
     constexpr std::size_t kCount = 2048 * 400;
     FullDisk disk(100000);
     std::ostream out(&disk);
@@ -64,7 +64,7 @@ TEST(ReportPartsTest, AFailedStreamEndsTheFormatting) {
     EXPECT_LT(formatted.load(), kCount / 10);
 }
 
-TEST(ReportPartsTest, AFormatterThatRunsOutOfMemoryEndsTheWritingWithIt) {
+TEST(ParallelFormattingTest, AFormatterThatRunsOutOfMemoryEndsTheWritingWithIt) {
     std::ostringstream out;
     EXPECT_THROW(WriteInParts(
                      2048 * 50,

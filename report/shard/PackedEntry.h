@@ -15,22 +15,22 @@ namespace datacheck::report {
 // position, its path and what the reports tell of its file's fate.
 
 // Appends `entry` to `records`.
-void AppendRecordedEntry(std::string& records, const ReportedEntry& entry);
+void AppendPackedEntry(std::string& records, const ReportedEntry& entry);
 
 // What a merge needs to place an entry before reading the rest of it.
-struct RecordedHead {
+struct PackedHead {
     EntryStatus status = EntryStatus::None;
     bool hasReport = false;
     std::uint64_t position = 0;
     std::string_view path;  // within the records
 };
-RecordedHead ReadRecordedHead(std::string_view records, std::size_t at);
+PackedHead ReadPackedHead(std::string_view records, std::size_t at);
 
 // Where the entry after the one at `at` starts.
-std::size_t SkipRecordedEntry(std::string_view records, std::size_t at);
+std::size_t SkipPackedEntry(std::string_view records, std::size_t at);
 
 // Reads the entry that starts at `at` into `entry`, reusing its storage;
 // returns where the next entry starts.
-std::size_t ReadRecordedEntry(std::string_view records, std::size_t at, ReportedEntry& entry);
+std::size_t ReadPackedEntry(std::string_view records, std::size_t at, ReportedEntry& entry);
 
 }  // namespace datacheck::report

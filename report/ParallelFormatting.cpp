@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/ReportParts.h"
+#include "report/ParallelFormatting.h"
 
 #include <algorithm>
 #include <condition_variable>

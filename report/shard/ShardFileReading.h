@@ -11,7 +11,7 @@
 namespace datacheck::report {
 
 // A shard's report file as a merge reads it; `error` says why not, naming it.
-struct ReadReport {
+struct ShardFileOutcome {
     std::optional<ShardRecords> report;
     std::string error;
 };
@@ -24,7 +24,7 @@ struct ReadReport {
 // `partBytes`: about how long a part is; a report shorter than two is read
 // whole.
 inline constexpr std::uint64_t kReportPartBytes = std::uint64_t{1} << 20;
-std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
-                                        std::uint64_t partBytes = kReportPartBytes);
+std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string>& names,
+                                                   std::uint64_t partBytes = kReportPartBytes);
 
 }  // namespace datacheck::report
