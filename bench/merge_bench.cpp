@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
@@ -86,11 +85,14 @@ void BM_Merge(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::ofstream sink("/dev/null");
-        std::ostringstream err;
-        const int status = MergeCommand(reports, json, sink, err);
-        if (status != 1) {
-            state.SkipWithError(err.str().c_str());
+        const MergeOutcome merge = MergeReportFiles(reports);
+        if (merge.kind != MergeOutcome::Kind::Merged || merge.run->result.failed == 0) {
+            state.SkipWithError(merge.kind == MergeOutcome::Kind::Merged
+                                    ? "the merged run has no failed file"
+                                    : merge.message.c_str());
+            continue;
         }
+        WriteMergedReport(*merge.run, json, sink);
     }
     state.counters["report_MB"] = static_cast<double>(bytes) / 1e6;
     state.SetItemsProcessed(state.iterations() * size);

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when clang-format-14 would change any of the project's own C++ files
 # (the ones git tracks, plus new ones it does not ignore), or when shellcheck
-# warns about one of its shell scripts (every *.sh, run.sh, test.sh, .ci/run).
-# Fix with
+# warns about one of its shell scripts (every *.sh, run.sh, test.sh, .ci/run),
+# or when an include crosses the layers (tools/check-includes.sh). Fix with
 #   clang-format-14 -i FILE...
-# and by what shellcheck says; its notes of style (severity info) do not count.
+# and by what shellcheck and the include check say; shellcheck's notes of
+# style (severity info) do not count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
@@ -27,3 +28,6 @@ if ! shellcheck --external-sources --severity=warning "${scripts[@]}"; then
   exit 1
 fi
 echo "check-format: ${#scripts[@]} scripts pass shellcheck"
+
+# The layers: what each folder may include.
+./tools/check-includes.sh

@@ -11,6 +11,10 @@
 namespace datacheck::report {
 namespace {
 
+// Where a part of a longer text begins and ends: within the outermost
+// object's array.
+constexpr std::string_view kPartAt = "{[";
+
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -288,114 +292,126 @@ bool JsonStreamReader::ReadNumber(JsonEvents& events, bool& stopped, std::string
     return true;
 }
 
+bool JsonStreamReader::ReadMemberName(JsonEvents& events, std::string& error) {
+    if (Peek() != '"') {
+        return Fail(error, "an object's member without a name");
+    }
+    if (!ReadString(text_, error) || !events.Key(text_)) {
+        return false;
+    }
+    SkipBlanks();
+    if (Peek() != ':') {
+        return Fail(error, "a member's name without ':'");
+    }
+    ++at_;
+    return true;
+}
+
+JsonStreamReader::Next JsonStreamReader::ReadValue(JsonEvents& events, std::vector<char>& open,
+                                                   bool endsWithinArray, std::string& error) {
+    SkipBlanks();
+    const int c = Peek();
+    if (c < 0 && endsWithinArray && std::string_view(open.data(), open.size()) == kPartAt) {
+        return Next::Finished;
+    }
+    if (c == '{' || c == '[') {
+        return OpenContainer(events, open, static_cast<char>(c), error);
+    }
+    return ReadScalar(events, c, error);
+}
+
+JsonStreamReader::Next JsonStreamReader::OpenContainer(JsonEvents& events, std::vector<char>& open,
+                                                       char c, std::string& error) {
+    ++at_;
+    if (!(c == '{' ? events.StartObject() : events.StartArray())) {
+        return Next::Stopped;
+    }
+    SkipBlanks();
+    if (Peek() == (c == '{' ? '}' : ']')) {
+        ++at_;
+        // An empty container is a whole value at once.
+        return (c == '{' ? events.EndObject() : events.EndArray()) ? Next::AfterValue
+                                                                   : Next::Stopped;
+    }
+    open.push_back(c);
+    if (c == '{' && !ReadMemberName(events, error)) {
+        return Next::Stopped;
+    }
+    return Next::Value;
+}
+
+JsonStreamReader::Next JsonStreamReader::ReadScalar(JsonEvents& events, int c, std::string& error) {
+    bool going = false;
+    if (c == '"') {
+        going = ReadString(text_, error) && events.String(text_);
+    } else if (c == 't' || c == 'f') {
+        going = ReadWord(c == 't' ? "true" : "false", error) && events.Boolean(c == 't');
+    } else if (c == 'n') {
+        going = ReadWord("null", error) && events.Null();
+    } else if (c == '-' || IsDigit(c)) {
+        bool stopped = false;
+        going = ReadNumber(events, stopped, error) && !stopped;
+    } else {
+        Fail(error, c < 0 ? "the text ends where a value should be" : "not a value");
+    }
+    return going ? Next::AfterValue : Next::Stopped;
+}
+
+JsonStreamReader::Next JsonStreamReader::ReadAfterValue(JsonEvents& events, std::vector<char>& open,
+                                                        std::string& error) {
+    for (;;) {
+        SkipBlanks();
+        if (open.empty()) {
+            if (Peek() >= 0) {
+                Fail(error, "more after the text's value");
+                return Next::Stopped;
+            }
+            return Next::Finished;
+        }
+        const int next = Peek();
+        const char in = open.back();
+        if (next == ',') {
+            ++at_;
+            if (in == '{') {
+                SkipBlanks();
+                if (!ReadMemberName(events, error)) {
+                    return Next::Stopped;
+                }
+            }
+            return Next::Value;
+        }
+        if (next == (in == '{' ? '}' : ']')) {
+            ++at_;
+            open.pop_back();
+            if (!(in == '{' ? events.EndObject() : events.EndArray())) {
+                return Next::Stopped;
+            }
+            continue;
+        }
+        Fail(error, next < 0 ? "the text ends within an object or array"
+                             : "',' or the container's end missing");
+        return Next::Stopped;
+    }
+}
+
 bool JsonStreamReader::Read(JsonEvents& events, std::string& error, Part part) {
     error.clear();
     // '{' or '[' for each container being read.
     std::vector<char> open;
-    constexpr std::string_view kPartAt = "{[";  // where a part begins and ends
     if (part == Part::Middle || part == Part::Tail) {
         open.assign(kPartAt.begin(), kPartAt.end());
     }
     const bool endsWithinArray = part == Part::Head || part == Part::Middle;
-    bool stopped = false;
-    const auto told = [&](bool going) {
-        stopped = !going;
-        return going;
-    };
     for (;;) {
-        // A value.
-        SkipBlanks();
-        const int c = Peek();
-        if (c < 0 && endsWithinArray && std::string_view(open.data(), open.size()) == kPartAt) {
+        Next next = ReadValue(events, open, endsWithinArray, error);
+        if (next == Next::AfterValue) {
+            next = ReadAfterValue(events, open, error);
+        }
+        if (next == Next::Stopped) {
+            return false;
+        }
+        if (next == Next::Finished) {
             return readError_ == 0;
-        }
-        if (c == '{' || c == '[') {
-            ++at_;
-            if (!told(c == '{' ? events.StartObject() : events.StartArray())) {
-                return false;
-            }
-            SkipBlanks();
-            if (Peek() == (c == '{' ? '}' : ']')) {
-                ++at_;
-                if (!told(c == '{' ? events.EndObject() : events.EndArray())) {
-                    return false;
-                }
-            } else {
-                open.push_back(static_cast<char>(c));
-                if (c == '{') {
-                    if (Peek() != '"') {
-                        return Fail(error, "an object's member without a name");
-                    }
-                    if (!ReadString(text_, error) || !told(events.Key(text_))) {
-                        return false;
-                    }
-                    SkipBlanks();
-                    if (Peek() != ':') {
-                        return Fail(error, "a member's name without ':'");
-                    }
-                    ++at_;
-                }
-                continue;
-            }
-        } else if (c == '"') {
-            if (!ReadString(text_, error) || !told(events.String(text_))) {
-                return false;
-            }
-        } else if (c == 't' || c == 'f') {
-            if (!ReadWord(c == 't' ? "true" : "false", error) || !told(events.Boolean(c == 't'))) {
-                return false;
-            }
-        } else if (c == 'n') {
-            if (!ReadWord("null", error) || !told(events.Null())) {
-                return false;
-            }
-        } else if (c == '-' || IsDigit(c)) {
-            if (!ReadNumber(events, stopped, error) || stopped) {
-                return false;
-            }
-        } else {
-            return Fail(error, c < 0 ? "the text ends where a value should be" : "not a value");
-        }
-        // What follows a value: the end, the next member or element, or the
-        // end of the containers it closes.
-        for (;;) {
-            SkipBlanks();
-            if (open.empty()) {
-                if (Peek() >= 0) {
-                    return Fail(error, "more after the text's value");
-                }
-                return readError_ == 0;
-            }
-            const int next = Peek();
-            const char in = open.back();
-            if (next == ',') {
-                ++at_;
-                if (in == '{') {
-                    SkipBlanks();
-                    if (Peek() != '"') {
-                        return Fail(error, "an object's member without a name");
-                    }
-                    if (!ReadString(text_, error) || !told(events.Key(text_))) {
-                        return false;
-                    }
-                    SkipBlanks();
-                    if (Peek() != ':') {
-                        return Fail(error, "a member's name without ':'");
-                    }
-                    ++at_;
-                }
-                break;
-            }
-            if (next == (in == '{' ? '}' : ']')) {
-                ++at_;
-                open.pop_back();
-                if (!told(in == '{' ? events.EndObject() : events.EndArray())) {
-                    return false;
-                }
-                continue;
-            }
-            return Fail(error, next < 0 ? "the text ends within an object or array"
-                                        : "',' or the container's end missing");
         }
     }
 }

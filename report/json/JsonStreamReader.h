@@ -75,6 +75,20 @@ private:
     bool ReadNumber(JsonEvents& events, bool& stopped, std::string& error);
     bool ReadWord(std::string_view word, std::string& error);
 
+    // What the reading comes to next, step by step: another value, what
+    // follows a value, the text's end, or a stop (an error, or `events`).
+    enum class Next { Value, AfterValue, Finished, Stopped };
+    // A value, or the opening of a container with its first member's name.
+    Next ReadValue(JsonEvents& events, std::vector<char>& open, bool endsWithinArray,
+                   std::string& error);
+    Next OpenContainer(JsonEvents& events, std::vector<char>& open, char c, std::string& error);
+    Next ReadScalar(JsonEvents& events, int c, std::string& error);
+    // The text's end, the next member or element, or the end of the
+    // containers the value closes.
+    Next ReadAfterValue(JsonEvents& events, std::vector<char>& open, std::string& error);
+    // A member's name and its ':'.
+    bool ReadMemberName(JsonEvents& events, std::string& error);
+
     std::istream* in_ = nullptr;
     std::size_t blockSize_ = 0;
     // Left unset until read into: a short report touches little of it.

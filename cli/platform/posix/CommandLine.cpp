@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line on POSIX systems: arguments and file names are bytes, and
 // nothing needs switching.
-#include "cli/CommandLine.h"
+#include "cli/platform/CommandLine.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line on Windows: UTF-16 arguments, binary standard input, a
 // console switched to UTF-8.
-#include "cli/CommandLine.h"
+#include "cli/platform/CommandLine.h"
 
 #include <windows.h>
 // after windows.h, which it builds on
