@@ -6,12 +6,17 @@
 #include <cerrno>
 #include <ostream>
 
-#include "cli/JsonReport.h"
-#include "cli/ShownPath.h"
 #include "cli/app/WriteError.h"
 #include "core/journal/UndoFromJournal.h"
+#include "report/ShownPath.h"
+#include "report/json/JsonReport.h"
 
 namespace datacheck::cli {
+
+using report::AddJsonPath;
+using report::JsonText;
+using report::ShownPath;
+
 namespace {
 
 const char* StepWord(UndoStep::Kind kind) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/platform/CommandLine.h"
+#include "core/platform/PathFromUtf8.h"
 
 namespace datacheck::cli {
 

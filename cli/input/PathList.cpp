@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Utf8.h"
 #include "core/text/TextToUtf8.h"
+#include "core/text/Utf8.h"
 
 namespace datacheck::cli {
 namespace {

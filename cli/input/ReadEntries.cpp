@@ -8,12 +8,15 @@
 #include <istream>
 #include <ostream>
 
-#include "cli/ShownPath.h"
 #include "cli/input/PathList.h"
-#include "cli/platform/CommandLine.h"
+#include "core/platform/PathFromUtf8.h"
 #include "core/text/PathUpToNul.h"
+#include "report/ShownPath.h"
 
 namespace datacheck::cli {
+
+using report::ShownPath;
+
 namespace {
 
 // A path as given, up to its first NUL, with the platform's own separators:

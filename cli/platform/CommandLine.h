@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,6 @@ namespace datacheck::cli {
 // from the UTF-16 command line: `argv` there holds them in the ANSI code page,
 // which cannot spell most file names.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
-
-// A path to open with the standard library, from UTF-8. A narrow name would be
-// read in the ANSI code page on Windows.
-std::filesystem::path PathFromUtf8(const std::string& utf8);
 
 // Standard input as the bytes that were sent. Windows opens it in text mode,
 // which ends it at a Ctrl-Z byte and would garble a UTF-16 list.

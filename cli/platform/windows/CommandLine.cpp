@@ -31,10 +31,6 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     return args;
 }
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
