@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/platform/ByteSource.h"
 #include "core/platform/Reason.h"
-#include "core/rule/ByteSource.h"
 
 namespace datacheck {
 
