@@ -17,6 +17,7 @@
 #include "cli/DryRunFileSystem.h"
 #include "cli/JsonReport.h"
 #include "cli/PathList.h"
+#include "cli/ReportText.h"
 #include "cli/RunJournal.h"
 #include "cli/ShardJournalName.h"
 #include "cli/ShardMerge.h"
@@ -31,19 +32,19 @@
 namespace datacheck::cli {
 namespace {
 
-// The command line has no window: its caption starts empty, so after the run it
-// holds exactly the summary a window caption would gain.
+// The command line has no window: the summary a window caption would gain
+// ends its report.
 class CaptionOnlyHost final : public RunHost {
 public:
     explicit CaptionOnlyHost(const std::atomic<int>* stop) : stop_(stop) {}
-    std::string WindowCaption() const override { return caption_; }
-    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void AppendFailureSummary(int failedCount) override { summary_ += FailureSummary(failedCount); }
+    const std::string& Summary() const { return summary_; }
     void AddCommand() override {}  // an empty list is a usage error before any run
     bool StopRequested() const override { return StopSignal() != 0; }
     int StopSignal() const { return stop_ ? stop_->load() : 0; }
 
 private:
-    std::string caption_;
+    std::string summary_;
     const std::atomic<int>* stop_;
 };
 
@@ -235,7 +236,7 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
     if (progress) {
         progress->Finish();
     }
-    const std::string summary = host.WindowCaption();
+    const std::string summary = host.Summary();
 
     // The files are renamed by now: a report that did not arrive must not pass
     // for success.

@@ -21,6 +21,10 @@ const char* FirstMissingNumber(const HeaderFields& f) {
 
 }  // namespace
 
+std::string FailureSummary(int failedCount) {
+    return "   " + std::to_string(failedCount) + "个文件有问题!";
+}
+
 const char* StatusWord(EntryStatus status) {
     switch (status) {
         case EntryStatus::Passed:

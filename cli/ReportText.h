@@ -18,4 +18,8 @@ std::string FailureReason(const FileReport& report);
 // to X (dry run)", "not renamed to X: File exists"; empty when no rename was due.
 std::string RenameText(const FileReport& report);
 
+// "   N个文件有问题!": the report's last line after a run in which N files
+// failed, the very words the window's caption gains.
+std::string FailureSummary(int failedCount);
+
 }  // namespace datacheck::cli

@@ -13,6 +13,7 @@
 #include "cli/JsonReport.h"
 #include "cli/RecordedEntry.h"
 #include "cli/ReportFiles.h"
+#include "cli/ReportText.h"
 #include "cli/ShownPath.h"
 #include "cli/TextReport.h"
 
@@ -92,13 +93,13 @@ private:
 
 class CaptionHost final : public RunHost {
 public:
-    std::string WindowCaption() const override { return caption_; }
-    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void AppendFailureSummary(int failedCount) override { summary_ += FailureSummary(failedCount); }
     void AddCommand() override {}
     bool StopRequested() const override { return false; }
+    const std::string& Summary() const { return summary_; }
 
 private:
-    std::string caption_;
+    std::string summary_;
 };
 
 // The reports, checked to be all the shards of one list, each once.
@@ -271,7 +272,7 @@ std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std
     CaptionHost host;
     RecordedChecker checker(list);
     merged.result = WalkFileList(list, host, checker);
-    merged.summary = host.WindowCaption();
+    merged.summary = host.Summary();
     return merged;
 }
 

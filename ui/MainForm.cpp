@@ -58,12 +58,8 @@ public:
 class TMain::Host final : public datacheck::RunHost {
 public:
     explicit Host(TMain& window) : window_(window) {}
-    std::string WindowCaption() const override {
-        return window_.windowTitle().toUtf8().toStdString();
-    }
-    void SetWindowCaption(const std::string& caption) override {
-        window_.setWindowTitle(
-            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    void AppendFailureSummary(int failedCount) override {
+        window_.setWindowTitle(window_.windowTitle() + words::FailureSummary(failedCount));
     }
     void AddCommand() override { window_.sbnAddClick(nullptr); }
     bool StopRequested() const override { return window_.stopRequested_; }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/ReportText.h"
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/VerificationRun.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -218,7 +219,7 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
 
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(result.missing, 1);
-    EXPECT_EQ(host.caption, "datacheck" + CaptionSummary(2));
+    EXPECT_EQ(host.caption, "datacheck" + cli::FailureSummary(2));
     EXPECT_EQ(list.Captions(),
               (std::vector<std::string>{faulty, renamable, passing, "/obs/missing"}));
     EXPECT_EQ(list.Statuses(),
