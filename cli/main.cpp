@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "cli/CliApp.h"
-#include "cli/CommandLine.h"
-#include "cli/StopSignals.h"
+#include "cli/platform/CommandLine.h"
+#include "cli/platform/StopSignals.h"
 #include "core/journal/JournalFile.h"
 #include "core/platform/SmallStackThread.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/journal/JournalRecord.h"
 #include "core/journal/LineSink.h"
-#include "core/journal/RenameJournal.h"
+#include "core/rename/RenameJournal.h"
 
 namespace datacheck {
 

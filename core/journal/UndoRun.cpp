@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "core/rule/CheckedRename.h"
+#include "core/rename/CheckedRename.h"
 
 namespace datacheck {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/journal/JournalRecord.h"
-#include "core/journal/RenameJournal.h"
 #include "core/platform/FileSystem.h"
+#include "core/rename/RenameJournal.h"
 
 namespace datacheck {
 

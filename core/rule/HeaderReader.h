@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/rule/ByteSource.h"
+#include "core/platform/ByteSource.h"
 #include "core/rule/HeaderFields.h"
 
 namespace datacheck {

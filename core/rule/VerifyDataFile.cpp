@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/rule/VerifyDataFile.h"
 
-#include "core/rule/CheckedRename.h"
+#include "core/rename/CheckedRename.h"
 #include "core/rule/LengthCheckedSource.h"
 #include "core/text/PathUpToNul.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/journal/RenameJournal.h"
 #include "core/platform/FileSystem.h"
+#include "core/rename/RenameJournal.h"
 #include "core/rule/HeaderReader.h"
 #include "core/rule/Judgement.h"
 

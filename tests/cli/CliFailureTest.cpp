@@ -9,7 +9,7 @@
 #include <streambuf>
 
 #include "cli/CliApp.h"
-#include "cli/PathList.h"
+#include "cli/input/PathList.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <tuple>
 
-#include "cli/DryRunFileSystem.h"
+#include "cli/dryrun/DryRunFileSystem.h"
 #include "core/run/ReadAheadChecker.h"
 #include "core/run/VerificationRun.h"
 #include "tests/support/ForwardingFileSystem.h"

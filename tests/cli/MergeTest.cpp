@@ -11,12 +11,13 @@
 #include <sstream>
 
 #include "cli/CliApp.h"
-#include "cli/JsonReport.h"
-#include "cli/RecordedEntry.h"
-#include "cli/ShardMerge.h"
-#include "cli/ShardReport.h"
-#include "cli/TextReport.h"
+#include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
+#include "report/TextReport.h"
+#include "report/json/JsonReport.h"
+#include "report/shard/PackedEntry.h"
+#include "report/shard/ShardMerge.h"
+#include "report/shard/ShardReport.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -24,6 +25,7 @@
 namespace datacheck::cli {
 namespace {
 
+using namespace report;
 using test::TempDir;
 
 test::CliOutcome Verifier(const std::vector<std::string>& args) {
@@ -290,8 +292,8 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
         }
     }
     std::ostringstream shardReport;
-    WriteShardReport(list, {.failed = 9, .missing = 2}, "   9个文件有问题!", true,
-                     {{0, 1}, 19, "0123456789abcdef"}, shardReport);
+    WriteShardReport(EntriesOf(list.Entries()), {.failed = 9, .missing = 2}, "   9个文件有问题!",
+                     true, {{0, 1}, 19, "0123456789abcdef"}, shardReport);
     std::string error;
     auto read = ParseShardReport(shardReport.str(), "r.json", error);
     ASSERT_TRUE(read) << error;
@@ -309,7 +311,7 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
     ASSERT_EQ(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(back.Entries()[i].position, list.Entries()[i].position);
-        const auto dump = [](const CliFileList::Entry& entry) {
+        const auto dump = [](const ReportedEntry& entry) {
             std::string line;
             AppendFileJson(line, entry);
             return line;
@@ -318,8 +320,8 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
     }
     std::ostringstream text;
     std::ostringstream textBack;
-    WriteTextReport(list, "", text);
-    WriteTextReport(back, "", textBack);
+    WriteTextReport(EntriesOf(list.Entries()), "", text);
+    WriteTextReport(EntriesOf(back.Entries()), "", textBack);
     EXPECT_EQ(textBack.str(), text.str());
 }
 
@@ -420,7 +422,7 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
         reports[k].of = {{k, 2}, 5, "f"};
     }
     for (std::uint64_t p = 0; p < 5; ++p) {
-        CliFileList::Entry entry;
+        ReportedEntry entry;
         entry.caption = "P" + std::to_string(p);
         entry.status = statuses[p];
         entry.position = p;
@@ -428,14 +430,14 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
             entry.report = std::make_unique<FileReport>();
             entry.report->passed = entry.status == EntryStatus::Passed;
         }
-        AppendRecordedEntry(reports[p % 2].records, entry);
+        AppendPackedEntry(reports[p % 2].records, entry);
         ++reports[p % 2].count;
     }
     std::string error;
     const auto merged = MergeShardReports(std::move(reports), error);
     ASSERT_TRUE(merged) << error;
     std::string order;
-    merged->VisitEntries(0, merged->Count(), [&order](const CliFileList::Entry& entry) {
+    merged->VisitEntries(0, merged->Count(), [&order](const ReportedEntry& entry) {
         order += entry.caption + ":" + std::to_string(static_cast<int>(entry.status)) + " ";
     });
     // The worked example of the run: P1 M2 F3 P4 F5 gives F3 F5 P1 P4 M2.

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "cli/CliApp.h"
-#include "cli/ShardJournalName.h"
-#include "cli/ShardedList.h"
+#include "cli/input/ShardedList.h"
+#include "cli/journal/ShardJournalName.h"
 #include "core/rule/ExpectedName.h"
 #include "core/run/ShardAssignment.h"
 #include "tests/support/CliRunner.h"

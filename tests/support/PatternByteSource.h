@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/rule/ByteSource.h"
+#include "core/platform/ByteSource.h"
 
 namespace datacheck::test {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/rule/ByteSource.h"
+#include "core/platform/ByteSource.h"
 
 namespace datacheck::test {
 

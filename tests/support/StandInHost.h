@@ -5,20 +5,20 @@
 #include <string>
 #include <utility>
 
-#include "cli/ReportText.h"
 #include "core/run/RunHost.h"
+#include "report/FailureSummary.h"
 
 namespace datacheck::test {
 
 // The window around a run, reduced to its caption and a count of Add
 // commands; `onAdd` stands for what the Add command appends. The caption gains
-// the summary in the command line's words, which are the window's too, so
+// the summary in the reports' words, which are the window's too, so
 // that a test reads what a user would.
 class StandInHost final : public RunHost {
 public:
     explicit StandInHost(std::string initialCaption = {}) : caption(std::move(initialCaption)) {}
     void AppendFailureSummary(int failedCount) override {
-        caption += cli::FailureSummary(failedCount);
+        caption += report::FailureSummary(failedCount);
     }
     void AddCommand() override {
         ++addCommands;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line on POSIX systems: arguments and file names are bytes, and
 // nothing needs switching.
-#include "cli/CommandLine.h"
+#include "cli/platform/CommandLine.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +14,6 @@ namespace datacheck::cli {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return utf8;
 }
 
 void ReadStandardInputAsBytes() {}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <signal.h>
 
-#include "cli/StopSignals.h"
+#include "cli/platform/StopSignals.h"
 
 namespace datacheck::cli {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line on Windows: UTF-16 arguments, binary standard input, a
 // console switched to UTF-8.
-#include "cli/CommandLine.h"
+#include "cli/platform/CommandLine.h"
 
 #include <windows.h>
 // after windows.h, which it builds on
@@ -29,10 +29,6 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     }
     LocalFree(wide);
     return args;
-}
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 void ReadStandardInputAsBytes() {

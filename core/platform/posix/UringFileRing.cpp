@@ -204,30 +204,12 @@ public:
         }
         // Existence tests answered at once go on first; then there is no
         // waiting, only what the kernel has finished meanwhile.
-        const bool answered = !answered_.empty();
-        for (const std::size_t slot : answered_) {
-            Advance(slot, Stage::Stat, entries_[slot].answer, done);
-        }
-        answered_.clear();
+        const bool answered = GoOnWithAnswered(done);
         if (busy_ == 0) {
             return closed_;
         }
-        for (;;) {
-            const int submitted = io_uring_submit_and_wait(&ring_, answered ? 0 : 1);
-            if (submitted >= 0 || (submitted != -EINTR && submitted != -EAGAIN)) {
-                break;
-            }
-        }
-        unsigned head = 0;
-        unsigned seen = 0;
-        io_uring_cqe* cqe = nullptr;
-        io_uring_for_each_cqe(&ring_, head, cqe) {
-            ++seen;
-            const std::uint64_t data = io_uring_cqe_get_data64(cqe);
-            Advance(static_cast<std::size_t>(data >> 8), static_cast<Stage>(data & 0xff), cqe->res,
-                    done);
-        }
-        io_uring_cq_advance(&ring_, seen);
+        SubmitAndWait(answered ? 0 : 1);
+        ReapCompletions(done);
         return closed_;
     }
 
@@ -254,6 +236,40 @@ private:
         prepare(sqe);
         io_uring_sqe_set_data64(
             sqe, (static_cast<std::uint64_t>(slot) << 8) | static_cast<std::uint64_t>(stage));
+    }
+
+    // Goes on with the existence tests made at once; whether there were any.
+    bool GoOnWithAnswered(const std::function<void(RingFile&)>& done) {
+        const bool answered = !answered_.empty();
+        for (const std::size_t slot : answered_) {
+            OnStat(slot, entries_[slot].answer, done);
+        }
+        answered_.clear();
+        return answered;
+    }
+
+    // Submits what is prepared and waits for `completions` answers.
+    void SubmitAndWait(unsigned completions) {
+        for (;;) {
+            const int submitted = io_uring_submit_and_wait(&ring_, completions);
+            if (submitted >= 0 || (submitted != -EINTR && submitted != -EAGAIN)) {
+                return;
+            }
+        }
+    }
+
+    // Takes each answer the kernel has finished on to its file's next step.
+    void ReapCompletions(const std::function<void(RingFile&)>& done) {
+        unsigned head = 0;
+        unsigned seen = 0;
+        io_uring_cqe* cqe = nullptr;
+        io_uring_for_each_cqe(&ring_, head, cqe) {
+            ++seen;
+            const std::uint64_t data = io_uring_cqe_get_data64(cqe);
+            Advance(static_cast<std::size_t>(data >> 8), static_cast<Stage>(data & 0xff), cqe->res,
+                    done);
+        }
+        io_uring_cq_advance(&ring_, seen);
     }
 
     // File systems without a block device of their own (network shares,
@@ -288,118 +304,144 @@ private:
         });
     }
 
+    // One step of a file's requests: what the answer to `stage` means, and the
+    // request that follows it.
     void Advance(std::size_t slot, Stage stage, int res,
                  const std::function<void(RingFile&)>& done) {
-        Entry& e = entries_[slot];
         switch (stage) {
             case Stage::Stat:
-                if (res < 0) {
-                    // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
-                    if (res != -ENOENT && res != -ENOTDIR) {
-                        SetWords(e.result, e.result.existence.reason, std::strerror(-res));
-                        e.result.existence.resourceShort = ResourceShort(-res);
-                    }
-                } else if (S_ISREG(e.st.stx_mode)) {
-                    e.result.existence.regularFile = true;
-                    e.mayWait = MayWaitForServer(e.st);
-                    lookUpAtOnce_.Found(!e.mayWait);
-                    Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
-                        io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
-                                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-                        OffTheRing(sqe, e);
-                    });
-                    return;
-                } else {
-                    SetWords(e.result, e.result.existence.reason,
-                             S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file");
-                }
-                HandOver(e, done);
-                Finish(slot);
-                return;
+                return OnStat(slot, res, done);
             case Stage::Open:
-                if (res < 0) {
-                    SetWords(e.result, e.result.openError, std::strerror(-res));
-                    e.result.openResourceShort = ResourceShort(-res);
-                    HandOver(e, done);
-                    Finish(slot);
-                    return;
-                }
-                e.fd = res;
-                // The kernel hands every statx to a worker; on a local disk the
-                // open file's attributes are in memory, and asking at once
-                // costs a system call instead of two switches between threads.
-                if (!e.mayWait) {
-                    Advance(
-                        slot, Stage::OpenStat,
-                        StatxNow(e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kOpenMask, e.st),
-                        done);
-                    return;
-                }
-                Submit(slot, Stage::OpenStat, [&](io_uring_sqe* sqe) {
-                    io_uring_prep_statx(sqe, e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
-                                        kOpenMask, &e.st);
-                });
-                return;
+                return OnOpen(slot, res, done);
             case Stage::OpenStat:
-                // What was opened is read only when it is a regular file: a FIFO
-                // or a device swapped in after the existence test is not.
-                if (res < 0 || !S_ISREG(e.st.stx_mode)) {
-                    SetWords(e.result, e.result.openError,
-                             res < 0 ? std::strerror(-res) : "not a regular file");
-                    e.result.openResourceShort = res < 0 && ResourceShort(-res);
-                    HandOver(e, done);
-                    Close(slot);
-                    return;
-                }
-                Submit(slot, Stage::Read, [&](io_uring_sqe* sqe) {
-                    io_uring_prep_read(sqe, e.fd, e.bytes.data(), kFirstRead, 0);
-                    OffTheRing(sqe, e);
-                });
-                return;
-            case Stage::Read: {
-                PrefetchedFile file(e.fd, e.st, e.bytes.data(), res);
-                e.result.opened = true;
-                e.result.file = &file;
-                HandOver(e, done);
-                e.result.file = nullptr;
-                Close(slot);
-                return;
-            }
+                return OnOpenStat(slot, res, done);
+            case Stage::Read:
+                return OnRead(slot, res, done);
             case Stage::Close:
-                if (e.result.lookUp.empty()) {
-                    Finish(slot);
-                    return;
-                }
-                ++closed_;
-                // The path is kept in the entry: the kernel reads it while
-                // the request is in flight. Taken over, not copied: nothing
-                // here may allocate.
-                e.path.swap(e.result.lookUp);
-                // In the folder just read from, on a local disk: most often in
-                // memory, unless the disk is being waited for.
-                if (!e.mayWait && !lookUpAtOnce_.Waiting()) {
-                    Advance(slot, Stage::LookUp,
-                            lookUpAtOnce_.LookUpNow(e.path.c_str(), AT_SYMLINK_NOFOLLOW, e.st),
-                            done);
-                    return;
-                }
-                Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
-                    io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
-                                        AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE,
-                                        &e.st);
-                });
-                return;
+                return OnClose(slot, done);
             case Stage::LookUp:
-                e.result.lookedUp = true;
-                if (res == 0) {
-                    e.result.taken = true;
-                } else if (res == -ENOENT || res == -ENOTDIR) {
-                    e.result.taken = false;
-                }
-                HandOver(e, done);
-                Release(slot);
-                return;
+                return OnLookUp(slot, res, done);
         }
+    }
+
+    // The existence test answered: a regular file is opened, anything else is
+    // handed over as it is.
+    void OnStat(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        if (res < 0) {
+            // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
+            if (res != -ENOENT && res != -ENOTDIR) {
+                SetWords(e.result, e.result.existence.reason, std::strerror(-res));
+                e.result.existence.resourceShort = ResourceShort(-res);
+            }
+        } else if (S_ISREG(e.st.stx_mode)) {
+            e.result.existence.regularFile = true;
+            e.mayWait = MayWaitForServer(e.st);
+            lookUpAtOnce_.Found(!e.mayWait);
+            Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
+                io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
+                                     O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+                OffTheRing(sqe, e);
+            });
+            return;
+        } else {
+            SetWords(e.result, e.result.existence.reason,
+                     S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file");
+        }
+        HandOver(e, done);
+        Finish(slot);
+    }
+
+    // The open answered: what was opened is examined again, through its descriptor.
+    void OnOpen(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        if (res < 0) {
+            SetWords(e.result, e.result.openError, std::strerror(-res));
+            e.result.openResourceShort = ResourceShort(-res);
+            HandOver(e, done);
+            Finish(slot);
+            return;
+        }
+        e.fd = res;
+        // The kernel hands every statx to a worker; on a local disk the
+        // open file's attributes are in memory, and asking at once
+        // costs a system call instead of two switches between threads.
+        if (!e.mayWait) {
+            OnOpenStat(slot,
+                       StatxNow(e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kOpenMask, e.st),
+                       done);
+            return;
+        }
+        Submit(slot, Stage::OpenStat, [&](io_uring_sqe* sqe) {
+            io_uring_prep_statx(sqe, e.fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kOpenMask,
+                                &e.st);
+        });
+    }
+
+    void OnOpenStat(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        // What was opened is read only when it is a regular file: a FIFO
+        // or a device swapped in after the existence test is not.
+        if (res < 0 || !S_ISREG(e.st.stx_mode)) {
+            SetWords(e.result, e.result.openError,
+                     res < 0 ? std::strerror(-res) : "not a regular file");
+            e.result.openResourceShort = res < 0 && ResourceShort(-res);
+            HandOver(e, done);
+            Close(slot);
+            return;
+        }
+        Submit(slot, Stage::Read, [&](io_uring_sqe* sqe) {
+            io_uring_prep_read(sqe, e.fd, e.bytes.data(), kFirstRead, 0);
+            OffTheRing(sqe, e);
+        });
+    }
+
+    // The first bytes are in: the open file is handed over, then closed.
+    void OnRead(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        PrefetchedFile file(e.fd, e.st, e.bytes.data(), res);
+        e.result.opened = true;
+        e.result.file = &file;
+        HandOver(e, done);
+        e.result.file = nullptr;
+        Close(slot);
+    }
+
+    // The file is closed: done with, unless the caller asked for a look-up.
+    void OnClose(std::size_t slot, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        if (e.result.lookUp.empty()) {
+            Finish(slot);
+            return;
+        }
+        ++closed_;
+        // The path is kept in the entry: the kernel reads it while
+        // the request is in flight. Taken over, not copied: nothing
+        // here may allocate.
+        e.path.swap(e.result.lookUp);
+        // In the folder just read from, on a local disk: most often in
+        // memory, unless the disk is being waited for.
+        if (!e.mayWait && !lookUpAtOnce_.Waiting()) {
+            OnLookUp(slot, lookUpAtOnce_.LookUpNow(e.path.c_str(), AT_SYMLINK_NOFOLLOW, e.st),
+                     done);
+            return;
+        }
+        Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
+            io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
+                                AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, &e.st);
+        });
+    }
+
+    void OnLookUp(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        e.result.lookedUp = true;
+        if (res == 0) {
+            e.result.taken = true;
+        } else if (res == -ENOENT || res == -ENOTDIR) {
+            e.result.taken = false;
+        }
+        HandOver(e, done);
+        Release(slot);
     }
 
     bool HasOperations() {

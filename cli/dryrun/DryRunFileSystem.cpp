@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/dryrun/DryRunFileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "cli/platform/CommandLine.h"
+#include "core/platform/PathFromUtf8.h"
+
+namespace datacheck::cli {
+
+namespace {
+
+// Whether `path` is its own key: no empty part or "." before its last part,
+// after its root. Most paths of a list are.
+bool IsOwnKey(std::string_view path, char separator) {
+    std::size_t at = 0;
+    while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
+        ++at;
+    }
+    for (;;) {
+        const std::size_t end = path.find(separator, at);
+        if (end == std::string_view::npos) {
+            return true;  // the last part stays whatever it is
+        }
+        const std::string_view part = path.substr(at, end - at);
+        if (part.empty() || part == ".") {
+            return false;
+        }
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
+std::string DryRunFileSystem::Key(const std::string& path) const {
+    const char separator = disk_.FolderSeparator();
+    if (IsOwnKey(path, separator)) {
+        return path;
+    }
+    std::string key;
+    key.reserve(path.size());
+    std::size_t at = 0;
+    // A root stays as it is: "/", or the "\\" that starts a share's path.
+    while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
+        key += separator;
+        ++at;
+    }
+    bool first = true;
+    while (at < path.size()) {
+        std::size_t end = path.find(separator, at);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view part(path.data() + at, end - at);
+        // "a//b" and "a/./b" name "a/b"; a final "." or separator keeps its
+        // meaning (a folder), so it stays.
+        if (!part.empty() && (part != "." || end == path.size())) {
+            if (!first) {
+                key += separator;
+            }
+            key.append(part);
+            first = false;
+        }
+        // A final separator stays, once: "a//" is "a/", "//" is the root
+        // and "./" the current folder, as "" says.
+        if (end + 1 == path.size() && !key.empty() && key.back() != separator) {
+            key += separator;
+        }
+        at = end + 1;
+    }
+    return key;
+}
+
+std::string DryRunFileSystem::OnDisk(const std::string& path) const {
+    const std::string key = Key(path);
+    if (!renamedKeys_.MayHold(std::hash<std::string>{}(key))) {
+        return path;
+    }
+    const std::shared_lock lock(mutex_);
+    return OnDiskLocked(path, key);
+}
+
+std::string DryRunFileSystem::OnDiskLocked(const std::string& path, const std::string& key) const {
+    const auto it = renamed_.find(key);
+    return it == renamed_.end() ? path : it->second;
+}
+
+bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(PathFromUtf8(path), error);
+    return std::filesystem::exists(status) || disk_.IsRegularFile(path);
+}
+
+bool DryRunFileSystem::IsRegularFile(const std::string& path) {
+    return Examine(path).regularFile;
+}
+
+Existence DryRunFileSystem::Examine(const std::string& path) {
+    const std::string onDisk = OnDisk(path);
+    return onDisk.empty() ? Existence{} : disk_.Examine(onDisk);
+}
+
+std::optional<std::string> DryRunFileSystem::NativePath(const std::string& path) {
+    const std::string onDisk = OnDisk(path);
+    return onDisk.empty() ? std::optional<std::string>(std::string()) : disk_.NativePath(onDisk);
+}
+
+OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
+    const std::string onDisk = OnDisk(path);
+    if (onDisk.empty()) {
+        return {nullptr, std::strerror(ENOENT)};
+    }
+    return disk_.OpenForReading(onDisk);
+}
+
+std::optional<bool> DryRunFileSystem::LookUpTarget(const std::string& to) {
+    return NameTakenOnDisk(to);
+}
+
+std::optional<std::string> DryRunFileSystem::NativeTargetPath(const std::string& to) {
+    return disk_.NativePath(to);
+}
+
+RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    return RenameNoReplaceLookedUp(from, to, std::nullopt);
+}
+
+RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
+                                                       const std::string& to,
+                                                       std::optional<bool> takenAhead) {
+    std::string origin = Key(from);
+    std::string target = Key(to);
+    const std::unique_lock lock(mutex_);
+    std::string source = OnDiskLocked(from, origin);
+    if (source.empty()) {
+        return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
+    }
+    if (origin == target) {
+        if (RenamesOntoItself()) {
+            return {RenameResult::Kind::Renamed, {}};
+        }
+        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+    }
+    // The disk is as it was when the name was looked up ahead: only the
+    // remembered renames change names, and those are asked first.
+    const auto remembered = renamed_.find(target);
+    const bool taken = remembered != renamed_.end()
+                           ? !remembered->second.empty()
+                           : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
+    if (taken) {
+        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+    }
+    renamedKeys_.Add(std::hash<std::string>{}(origin));
+    renamedKeys_.Add(std::hash<std::string>{}(target));
+    renamed_[std::move(origin)].clear();
+    renamed_[std::move(target)] = std::move(source);
+    return {RenameResult::Kind::Renamed, {}};
+}
+
+}  // namespace datacheck::cli

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "cli/dryrun/HashFilter.h"
+#include "core/platform/FileSystem.h"
+
+namespace datacheck::cli {
+
+// The file system as a real run would leave it, for a run that must change
+// nothing: a rename is remembered instead of made, so that later entries find
+// what they would find after the real rename. A path listed twice is missing
+// the second time, a name an earlier rename would create holds that file, a
+// name it would free is free, and a name it would take is taken.
+//
+// Paths are compared as written, after dropping "." components and repeated
+// separators. A name that reaches a renamed file in another way (a symbolic
+// link, "..", a hard link, another letter case on a file system that ignores
+// case) is seen as the disk has it now; a rename the platform would refuse for
+// another reason than an existing target (a read-only folder) counts as made.
+class DryRunFileSystem final : public FileSystem {
+public:
+    explicit DryRunFileSystem(FileSystem& disk) : disk_(disk) {}
+
+    bool IsRegularFile(const std::string& path) override;
+    Existence Examine(const std::string& path) override;
+    OpenResult OpenForReading(const std::string& path) override;
+    RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    char FolderSeparator() const override { return disk_.FolderSeparator(); }
+    std::optional<std::string> NativePath(const std::string& path) override;
+    // The disk's answer for a target, which the remembered renames never
+    // change: a rename uses it unless a remembered rename took or freed that name.
+    std::optional<bool> LookUpTarget(const std::string& to) override;
+    std::optional<std::string> NativeTargetPath(const std::string& to) override;
+    RenameResult RenameNoReplaceLookedUp(const std::string& from, const std::string& to,
+                                         std::optional<bool> takenAhead) override;
+    // Paths as compared here: what a path names changes only through a
+    // remembered rename from or to its key.
+    std::optional<std::string> ExactNameKey(const std::string& path) const override {
+        return Key(path);
+    }
+
+private:
+    // Where the file a path names lies on the disk now; empty when the path
+    // names nothing after the remembered renames.
+    std::string OnDisk(const std::string& path) const;
+    // The same under a held lock, with the path's key already worked out.
+    std::string OnDiskLocked(const std::string& path, const std::string& key) const;
+    std::string Key(const std::string& path) const;
+    // Anything at all on the disk under this name: a real rename would not
+    // replace a folder or a link either.
+    bool NameTakenOnDisk(const std::string& path) const;
+
+    FileSystem& disk_;
+    // Readers of a run ask from their own threads, the run remembers renames.
+    mutable std::shared_mutex mutex_;
+    // The key of a name a rename would give -> the file on disk; of a name a
+    // rename would free -> empty.
+    std::unordered_map<std::string, std::string> renamed_;
+    // The hashes of renamed_'s keys, asked without the lock: most names were
+    // never given or freed by a rename.
+    HashFilter renamedKeys_;
+};
+
+}  // namespace datacheck::cli

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/input/ShardedList.h"
+
+namespace datacheck::cli {
+
+// The entries of a run: `paths` (those on the command line), then those of
+// each list file in turn ("-" is `in`), each with the platform's `separator`.
+// False, with the message written to `err`, when a list cannot be read.
+bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::string>& listFiles,
+                 std::istream& in, std::ostream& err, char separator, ShardedList& list);
+
+}  // namespace datacheck::cli

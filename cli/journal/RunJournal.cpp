@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/journal/RunJournal.h"
+
+#include <chrono>
+#include <ostream>
+
+#include "core/journal/JournalFile.h"
+
+namespace datacheck::cli {
+
+bool ResolveJournalPath(const std::string& journalOption, const CliHost& host, std::ostream& err,
+                        std::optional<std::string>& path) {
+    path.reset();
+    if (!journalOption.empty()) {
+        path = journalOption;
+    } else if (host.journal) {
+        if (!host.defaultJournal) {
+            err << "datacheck-cli: no state folder for the rename journal (set XDG_STATE_HOME "
+                   "or HOME, or name a file with --journal)\n";
+            return false;
+        }
+        path = host.defaultJournal;
+    }
+    return true;
+}
+
+std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator,
+                                         const std::string* undoes, std::ostream& err) {
+    RunJournal journal;
+    std::string error;
+    journal.file = OpenJournalFile(path, error);
+    if (journal.file) {
+        journal.writer = std::make_unique<JournalWriter>(
+            *journal.file, NewRunId(std::chrono::system_clock::now()), CurrentFolder(), separator);
+        if (undoes) {
+            journal.writer->SetUndoes(*undoes);
+        }
+        if (journal.writer->Begin(error)) {
+            return journal;
+        }
+    }
+    err << "datacheck-cli: cannot write the rename journal " << path << ": " << error << '\n';
+    return std::nullopt;
+}
+
+}  // namespace datacheck::cli

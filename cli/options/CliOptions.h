@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/run/ReaderCount.h"
+#include "core/run/ShardAssignment.h"
+
+namespace datacheck::cli {
+
+// What the command line asks for, as parsed; nothing is checked against the
+// file system yet.
+struct CliOptions {
+    bool dryRun = false;
+    bool json = false;
+    bool quiet = false;
+    int jobs = kDefaultReaders;
+    // Files of further paths, one per line ("-" is standard input).
+    std::vector<std::string> listFiles;
+    std::vector<std::string> paths;
+    // --journal FILE; empty: the user's journal.
+    std::string journalFile;
+    // --undo [RUN]: `undo` is set, `undoRun` holds RUN or nothing.
+    bool undo = false;
+    std::string undoRun;
+    // --shard K/N: only the entries whose folder falls to shard K of N.
+    std::optional<ShardSpec> shard;
+    // --merge REPORT...: the shards' JSON reports, to be written as one.
+    std::vector<std::string> mergeReports;
+};
+
+// Parses `args` (without the program name). Nothing when the program has
+// nothing further to do: --help and --version have written to `out`, a usage
+// error to `err`, and `exitStatus` says how the program ends.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& out,
+                                          std::ostream& err, int& exitStatus);
+
+}  // namespace datacheck::cli

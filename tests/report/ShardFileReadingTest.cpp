@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shard reports read in parts side by side: the same records as reading each
+// whole, and the same verdict on every report that is not as its writer
+// writes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "report/shard/ShardFileReading.h"
+#include "report/shard/ShardReport.h"
+#include "tests/support/TempDir.h"
+
+namespace datacheck::report {
+namespace {
+
+using test::TempDir;
+
+// A shard's report as its writer writes it: `count` entries whose paths are
+// long, Chinese or not UTF-8, a tenth failed and renamed, a tenth missing.
+std::string WrittenReport(int count, bool stopped = false) {
+    std::vector<ReportedEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string folder = i % 3 == 0   ? "/数据/批次"
+                                   : i % 3 == 1 ? "/d\xff\xfe/x"
+                                                : "/data/" + std::string(90, 'a');
+        const std::string path = folder + "/XY~0" + std::to_string(i) + ".05";
+        ReportedEntry& entry = entries.emplace_back();
+        entry.caption = path;
+        entry.position = static_cast<std::uint64_t>(3 * i);
+        if (i % 10 == 9) {
+            entry.status = EntryStatus::Missing;
+            continue;
+        }
+        FileReport r;
+        r.opened = true;
+        r.judgement.fields = {"XY", i, 0, 100, 9};
+        r.judgement.actualSize = r.judgement.expectedSize.emplace(1179900);
+        r.judgement.expectedName = path;
+        r.passed = i % 10 != 0;
+        r.judgement.finding = r.passed ? Finding::Passed : Finding::Marked;
+        if (!r.passed) {
+            r.judgement.wrongSize = true;
+            r.judgement.actualSize += 68;
+            r.judgement.newName = path + "WS_-68";
+            r.rename = RenameOutcome::Renamed;
+        }
+        entry.status = r.passed ? EntryStatus::Passed : EntryStatus::Failed;
+        entry.report = std::make_unique<FileReport>(std::move(r));
+    }
+    std::ostringstream out;
+    WriteShardReport(
+        EntriesOf(entries), {.failed = count / 10, .missing = count / 10, .stopped = stopped},
+        "   有问题!", false, {{1, 4}, static_cast<std::uint64_t>(3 * count), "00ff"}, out);
+    return out.str();
+}
+
+// What reading gave, in one text: the records and what they cover, or why not.
+std::string Outcome(const ShardFileOutcome& read) {
+    if (!read.report) {
+        return "refused: " + read.error;
+    }
+    const ShardRecords& r = *read.report;
+    std::ostringstream told;
+    told << r.name << ' ' << r.of.shard.index << '/' << r.of.shard.count << ' ' << r.of.listSize
+         << ' ' << r.of.fingerprint << (r.dryRun ? " dry" : "") << (r.stopped ? " stopped" : "")
+         << ' ' << r.count << " entries, records of " << r.records.size() << " bytes "
+         << std::hash<std::string>{}(r.records);
+    return told.str();
+}
+
+class ReportInPartsTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& text) {
+        const std::string name = dir_.Str("report-" + std::to_string(++written_) + ".json");
+        std::ofstream(std::filesystem::u8path(name), std::ios::binary) << text;
+        return name;
+    }
+    // Read in parts of `partBytes` and read whole: the outcomes, which must agree.
+    static std::pair<std::string, std::string> InPartsAndWhole(const std::string& name,
+                                                               std::uint64_t partBytes) {
+        return {Outcome(ReadShardReportFiles({name}, partBytes).front()),
+                Outcome(ReadShardReportFiles({name}, UINT64_MAX / 4).front())};
+    }
+
+    TempDir dir_;
+    int written_ = 0;
+};
+
+TEST_F(ReportInPartsTest, PartsOfAnySizeReadAsTheWholeReport) {
+    const std::string report = WrittenReport(600);
+    ASSERT_GT(report.size(), 100000u);
+    const std::string name = Write(report);
+    // From parts about a line long to parts of about half the report.
+    for (const std::uint64_t partBytes : {257ull, 700ull, 4096ull, 30011ull, 60000ull}) {
+        const auto [inParts, whole] = InPartsAndWhole(name, partBytes);
+        EXPECT_EQ(inParts, whole) << "parts of " << partBytes << " bytes";
+        EXPECT_NE(whole.find("600 entries"), std::string::npos) << whole;
+    }
+}
+
+TEST_F(ReportInPartsTest, SeveralReportsKeepTheirOrderAndTheirOwnVerdicts) {
+    const std::vector<std::string> names = {Write(WrittenReport(300)), Write("{\"files\": ["),
+                                            dir_.Str("absent.json"), Write(WrittenReport(7, true)),
+                                            Write(WrittenReport(450))};
+    const auto inParts = ReadShardReportFiles(names, 2000);
+    const auto whole = ReadShardReportFiles(names, UINT64_MAX / 4);
+    ASSERT_EQ(inParts.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(Outcome(inParts[i]), Outcome(whole[i])) << names[i];
+    }
+    EXPECT_TRUE(inParts[0].report && inParts[4].report && inParts[3].report->stopped);
+    EXPECT_FALSE(inParts[1].report || inParts[2].report);
+}
+
+// Reports changed after they were written, or written another way: each
+// either reads as it does whole or is refused with the same reason.
+TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
+    const std::string base = WrittenReport(400);
+    const auto replaced = [&base](const std::string& from, const std::string& to,
+                                  std::size_t after = 0) {
+        std::string text = base;
+        const auto at = text.find(from, after);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::string tail = base.substr(base.rfind("\n], \"failed\""));
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"stopped before the files", replaced("{\"files\": [", "{\"stopped\": true, \"files\": [")},
+        {"the shard before the files",
+         replaced("{\"files\": [", "{\"shard\": {\"index\":3,\"count\":4}, \"files\": [")},
+        {"an array of the writer's lines before the files",
+         replaced("{\"files\": [", "{\"notes\": [\n  {\"a\":1},\n  {\"b\":2}\n], \"files\": [")},
+        {"a broken entry in the middle",
+         replaced("\"status\":\"passed\"", "\"status\":\"pass\"", base.size() / 2)},
+        {"a member cut in the middle",
+         replaced("\"actual_size\":", "\"actual_size\"", base.size() / 2)},
+        {"an entry that is not an object", replaced("\n  {", "\n  7,\n  {", base.size() / 2)},
+        {"cut short", base.substr(0, base.size() * 3 / 5)},
+        {"a second files array after the first",
+         replaced(tail,
+                  "\n], \"files\": [\n  {\"path\":\"/x\",\"status\":\"missing\","
+                  "\"position\":1}" +
+                      tail)},
+        {"stopped between two files arrays",
+         replaced(tail,
+                  "\n], \"stopped\": true, \"files\": [\n  {\"path\":\"/x\","
+                  "\"status\":\"missing\",\"position\":1}" +
+                      tail)},
+        {"blanks and lines of its own", replaced("{\"files\": [", "{\n  \"files\":\n  [\n  ")},
+    };
+    for (const auto& c : cases) {
+        const std::string name = Write(c.text);
+        for (const std::uint64_t partBytes : {700ull, 5000ull}) {
+            const auto [inParts, whole] = InPartsAndWhole(name, partBytes);
+            EXPECT_EQ(inParts, whole) << c.what << ", parts of " << partBytes << " bytes";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace datacheck::report
