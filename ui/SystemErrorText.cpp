@@ -10,10 +10,6 @@
 
 namespace {
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -38,24 +34,25 @@ QString ChineseSystemMessage(DWORD code) {
 #endif
 
 // A system error in Chinese: the system's own Chinese message where it has
-// one, else the table's words, else the system's words behind "系统错误：".
+// one, else the table's words, else the system's words behind the catalogue's
+// words for a system error.
 QString SystemError(const datacheck::Reason& reason) {
-    const char* words = nullptr;
+    QString chinese;
     if (reason.kind == datacheck::ReasonKind::WindowsError) {
 #ifdef _WIN32
-        const QString system = ChineseSystemMessage(reason.code);
-        if (!system.isEmpty()) {
-            return system;
+        chinese = ChineseSystemMessage(reason.code);
+        if (!chinese.isEmpty()) {
+            return chinese;
         }
 #endif
-        words = Win32ErrorWords(reason.code);
+        chinese = words::Win32ErrorWords(reason.code);
     } else {
-        words = ErrnoWords(reason.code);
+        chinese = words::ErrnoWords(reason.code);
     }
-    if (words) {
-        return Text(words);
+    if (!chinese.isEmpty()) {
+        return chinese;
     }
-    return Text(ReasonWords(reason.kind)) + Text(datacheck::ReasonText(reason));
+    return words::KindWords(reason.kind) + Text(datacheck::ReasonText(reason));
 }
 
 }  // namespace
@@ -68,12 +65,12 @@ QString SystemErrorInChinese(const datacheck::Reason& reason) {
             return SystemError(reason);
         case Kind::JournalNotWritten:
         case Kind::NewNameNotExamined:
-            return Text(ReasonWords(reason.kind)) + SystemErrorInChinese(reason.Cause());
+            return words::KindWords(reason.kind) + SystemErrorInChinese(reason.Cause());
         case Kind::MovedAside:
         case Kind::Reported:
-            return Text(ReasonWords(reason.kind)) + Text(reason.detail);
+            return words::KindWords(reason.kind) + Text(reason.detail);
         default:
             // The core's own reasons: fixed words, whatever the system.
-            return Text(ReasonWords(reason.kind));
+            return words::KindWords(reason.kind);
     }
 }

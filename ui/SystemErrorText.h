@@ -11,5 +11,6 @@
 // (ui/words/ReasonWords.h); a system error is looked up by its code: on
 // Windows the system's own Chinese message where it has one, otherwise, and
 // on Linux, a table of the errors that a run can meet. A code in no table is
-// shown in the system's words, behind "系统错误：".
+// shown in the system's words, behind the catalogue's words for a system
+// error.
 QString SystemErrorInChinese(const datacheck::Reason& reason);

@@ -79,7 +79,7 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     if (progress) {
         progress->Finish();
     }
-    const std::string summary = host.WindowCaption();
+    const std::string summary = host.Summary();
 
     // The files are renamed by now: a report that did not arrive must not pass
     // for success.

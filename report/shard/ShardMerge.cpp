@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "report/FailureSummary.h"
 #include "report/ShownPath.h"
 #include "report/TextReport.h"
 #include "report/json/JsonReport.h"
@@ -88,13 +89,13 @@ private:
 
 class CaptionHost final : public RunHost {
 public:
-    std::string WindowCaption() const override { return caption_; }
-    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void AppendFailureSummary(int failedCount) override { summary_ += FailureSummary(failedCount); }
     void AddCommand() override {}
     bool StopRequested() const override { return false; }
+    const std::string& Summary() const { return summary_; }
 
 private:
-    std::string caption_;
+    std::string summary_;
 };
 
 // The reports, checked to be all the shards of one list, each once.
@@ -267,7 +268,7 @@ std::optional<MergedRun> MergeShardReports(std::vector<ShardRecords> shards, std
     CaptionHost host;
     RecordedChecker checker(list);
     merged.result = WalkFileList(list, host, checker);
-    merged.summary = host.WindowCaption();
+    merged.summary = host.Summary();
     return merged;
 }
 

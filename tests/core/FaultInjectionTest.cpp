@@ -9,6 +9,7 @@
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/VerificationRun.h"
+#include "report/FailureSummary.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/MemoryFileList.h"
@@ -218,7 +219,7 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
 
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(result.missing, 1);
-    EXPECT_EQ(host.caption, "datacheck" + CaptionSummary(2));
+    EXPECT_EQ(host.caption, "datacheck" + report::FailureSummary(2));
     EXPECT_EQ(list.Captions(),
               (std::vector<std::string>{faulty, renamable, passing, "/obs/missing"}));
     EXPECT_EQ(list.Statuses(),

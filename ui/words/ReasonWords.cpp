@@ -12,16 +12,17 @@ namespace {
 
 struct CodeWords {
     std::uint32_t code;
-    const char* chinese;
+    const char* chinese;  // UTF-8
 };
 
-const char* Find(const CodeWords* table, const CodeWords* end, std::uint32_t code) {
+// The table's words for `code`; empty when it has none.
+QString Find(const CodeWords* table, const CodeWords* end, std::uint32_t code) {
     for (; table != end; ++table) {
         if (table->code == code) {
-            return table->chinese;
+            return QString::fromUtf8(table->chinese);
         }
     }
-    return nullptr;
+    return {};
 }
 
 #ifndef _WIN32
@@ -113,79 +114,84 @@ constexpr CodeWords kWin32Words[] = {
 
 }  // namespace
 
-const char* ReasonWords(datacheck::ReasonKind kind) {
+namespace words {
+
+QString KindWords(datacheck::ReasonKind kind) {
     using Kind = datacheck::ReasonKind;
     // No default: a kind added without Chinese words is a compile error
     // (-Werror=switch, set for this file).
     switch (kind) {
         case Kind::None:
-            return "";
+            return {};
         case Kind::Folder:
-            return "是文件夹";
+            return QStringLiteral("是文件夹");
         case Kind::NotRegularFile:
-            return "不是普通文件";
+            return QStringLiteral("不是普通文件");
         case Kind::JournalIsFifo:
-            return "不是普通文件，而是命名管道";
+            return QStringLiteral("不是普通文件，而是命名管道");
         case Kind::JournalIsFolder:
-            return "不是普通文件，而是文件夹";
+            return QStringLiteral("不是普通文件，而是文件夹");
         case Kind::JournalIsSocket:
-            return "不是普通文件，而是套接字";
+            return QStringLiteral("不是普通文件，而是套接字");
         case Kind::JournalIsDevice:
-            return "不是普通文件，而是设备";
+            return QStringLiteral("不是普通文件，而是设备");
         case Kind::JournalIsPipeOrDevice:
-            return "不是普通文件，而是管道或设备";
+            return QStringLiteral("不是普通文件，而是管道或设备");
         case Kind::ReplacedAfterRead:
-            return "读过之后文件被换掉了";
+            return QStringLiteral("读过之后文件被换掉了");
         case Kind::ReplacedWhileRenamed:
-            return "改名时文件被换掉了";
+            return QStringLiteral("改名时文件被换掉了");
         case Kind::NotGivenOldNameBack:
-            return "改名时换进来的文件占了新名字，也无法改回原来的名字";
+            return QStringLiteral("改名时换进来的文件占了新名字，也无法改回原来的名字");
         case Kind::NewNameInAnotherFolder:
-            return "新名字在另一个文件夹里";
+            return QStringLiteral("新名字在另一个文件夹里");
         case Kind::PathNotUtf8:
-            return "路径不是有效的 UTF-8";
+            return QStringLiteral("路径不是有效的 UTF-8");
         case Kind::JournalNamesNoFile:
-            return "日志没有写明改名的是哪个文件";
+            return QStringLiteral("日志没有写明改名的是哪个文件");
         case Kind::NoSafeRename:
-            return "文件系统既不支持不覆盖的改名，也不支持硬链接；在那里改名可能覆盖期间新建的文件";
+            return QStringLiteral(
+                "文件系统既不支持不覆盖的改名，也不支持硬链接；在那里改名可能覆盖期间新建的文件");
         case Kind::MovedAside:
-            return "已改名，但期间放在旧名字上的文件只好移到 ";
+            return QStringLiteral("已改名，但期间放在旧名字上的文件只好移到 ");
         case Kind::JournalShortened:
-            return "读日志时日志变短了";
+            return QStringLiteral("读日志时日志变短了");
         case Kind::DiskFull:
-            return "磁盘已满";
+            return QStringLiteral("磁盘已满");
         case Kind::NoFileAtNewName:
-            return "新名字上没有文件";
+            return QStringLiteral("新名字上没有文件");
         case Kind::AnotherFileAtNewName:
-            return "新名字上现在是另一个文件";
+            return QStringLiteral("新名字上现在是另一个文件");
         case Kind::NotSupported:
-            return "不支持该操作";
+            return QStringLiteral("不支持该操作");
         case Kind::JournalNotWritten:
-            return "改名记录写不了：";
+            return QStringLiteral("改名记录写不了：");
         case Kind::NewNameNotExamined:
-            return "无法查看新名字：";
+            return QStringLiteral("无法查看新名字：");
         case Kind::PosixError:
         case Kind::WindowsError:
         case Kind::Reported:
-            return "系统错误：";
+            return QStringLiteral("系统错误：");
     }
-    return "";
+    return {};
 }
 
-const char* ErrnoWords(std::uint32_t code) {
+QString ErrnoWords(std::uint32_t code) {
 #ifdef _WIN32
     static_cast<void>(code);
-    return nullptr;
+    return {};
 #else
     return Find(std::begin(kErrnoWords), std::end(kErrnoWords), code);
 #endif
 }
 
-const char* Win32ErrorWords(std::uint32_t code) {
+QString Win32ErrorWords(std::uint32_t code) {
 #ifdef _WIN32
     return Find(std::begin(kWin32Words), std::end(kWin32Words), code);
 #else
     static_cast<void>(code);
-    return nullptr;
+    return {};
 #endif
 }
+
+}  // namespace words
