@@ -29,7 +29,7 @@ public:
     }
     // Why a missing entry's path could not be examined, carried as the error of
     // a file that was never opened.
-    void AttachMissingReason(int index, std::string reason) {
+    void AttachMissingReason(int index, Reason reason) {
         FileReport report;
         report.openError = std::move(reason);
         AttachReport(index, std::move(report));

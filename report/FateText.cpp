@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/FateText.h"
 
+#include "report/ReasonText.h"
 #include "report/ShownPath.h"
 
 namespace datacheck::report {
@@ -37,7 +38,7 @@ const char* StatusWord(EntryStatus status) {
 
 std::string FailureReason(const FileReport& report) {
     if (!report.opened) {
-        return "cannot open: " + report.openError;
+        return "cannot open: " + ReasonText(report.openError);
     }
     if (report.readFailed) {
         return "cannot read the header";
@@ -77,7 +78,7 @@ std::string RenameText(const FileReport& report) {
         case RenameOutcome::Failed:
             break;
     }
-    return "not renamed to " + to + ": " + report.renameError;
+    return "not renamed to " + to + ": " + ReasonText(report.renameError);
 }
 
 }  // namespace datacheck::report

@@ -7,6 +7,7 @@
 #include "report/EntrySequence.h"
 #include "report/FateText.h"
 #include "report/ParallelFormatting.h"
+#include "report/ReasonText.h"
 #include "report/ShownPath.h"
 #include "report/WriteInOne.h"
 
@@ -21,7 +22,7 @@ void AppendTextLine(std::string& out, const ReportedEntry& entry) {
     AppendShownPath(out, entry.caption);
     if (entry.status == EntryStatus::Missing && entry.report) {
         out += ": ";
-        out += entry.report->openError;
+        out += ReasonText(entry.report->openError);
     } else if (entry.status == EntryStatus::Failed && entry.report) {
         out += ": ";
         out += FailureReason(*entry.report);

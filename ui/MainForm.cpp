@@ -450,7 +450,7 @@ public:
         first_.Verified(index, report);
         second_.Verified(index, std::move(report));
     }
-    void Missing(int index, const std::string& reason) override {
+    void Missing(int index, const datacheck::Reason& reason) override {
         first_.Missing(index, reason);
         second_.Missing(index, reason);
     }
@@ -513,7 +513,7 @@ void TMain::N6Click(QObject*) {
         return;
     }
     const auto journalPath = datacheck::DefaultJournalPath();
-    std::string error;
+    datacheck::Reason error;
     const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
     if (!run) {
         if (error.empty()) {

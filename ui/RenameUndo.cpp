@@ -15,7 +15,8 @@ bool JournalExists(const std::string& path) {
 
 }  // namespace
 
-std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error) {
+std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath,
+                                           datacheck::Reason& error) {
     error.clear();
     if (!JournalExists(journalPath)) {
         return std::nullopt;
@@ -30,7 +31,7 @@ std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::
 std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,
                                                                const std::string& run,
                                                                datacheck::FileSystem& fs,
-                                                               std::string& error) {
+                                                               datacheck::Reason& error) {
     error.clear();
     datacheck::UndoResult result = datacheck::UndoFromJournal(fs, journalPath, run);
     using Kind = datacheck::UndoResult::Kind;

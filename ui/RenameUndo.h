@@ -23,7 +23,8 @@ struct UndoableRun {
 // that renamed files and is not itself an undo. Nothing when
 // none did or there is no journal yet; nothing with the reason in `error` when
 // the journal cannot be read.
-std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error);
+std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath,
+                                           datacheck::Reason& error);
 
 // Puts back the names of run `run`, never replacing a file; the renames back
 // go to the same journal, so that the undo can be undone too. Nothing, with
@@ -32,4 +33,4 @@ std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::
 std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,
                                                                const std::string& run,
                                                                datacheck::FileSystem& fs,
-                                                               std::string& error);
+                                                               datacheck::Reason& error);

@@ -41,7 +41,7 @@ QString KeptReason(const datacheck::UndoStep& step) {
 
 }  // namespace
 
-QString JournalFaultText(const std::string& error) {
+QString JournalFaultText(const datacheck::Reason& error) {
     return error.empty() ? words::NoJournalFolder() : SystemErrorInChinese(error);
 }
 

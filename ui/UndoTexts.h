@@ -15,7 +15,7 @@
 
 // Why the journal could not be used, in Chinese; `error` empty: the
 // environment names no folder for it.
-QString JournalFaultText(const std::string& error);
+QString JournalFaultText(const datacheck::Reason& error);
 
 // Names the run's start in local time and how many files it renamed.
 QString UndoQuestion(const UndoableRun& run);

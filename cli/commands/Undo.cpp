@@ -8,6 +8,7 @@
 
 #include "cli/app/WriteError.h"
 #include "core/journal/UndoFromJournal.h"
+#include "report/ReasonText.h"
 #include "report/ShownPath.h"
 #include "report/json/JsonReport.h"
 
@@ -50,7 +51,7 @@ void WriteTextStep(const UndoStep& step, std::ostream& out) {
             break;
         default:
             out << ShownPath(step.from) << ": not renamed back to " << ShownPath(step.to) << ": "
-                << step.error;
+                << ReasonText(step.error);
             break;
     }
     out << '\n';
@@ -65,7 +66,7 @@ nlohmann::ordered_json JsonStep(const UndoStep& step) {
         file["undone_by"] = step.undoneBy;
     }
     if (!step.error.empty()) {
-        file["reason"] = step.error;
+        file["reason"] = ReasonText(step.error);
     }
     return file;
 }
@@ -116,7 +117,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
     switch (result.kind) {
         case UndoResult::Kind::CannotRead:
             err << "datacheck-cli: cannot read the rename journal " << journalShown << ": "
-                << result.error << '\n';
+                << ReasonText(result.error) << '\n';
             return kUsageError;
         case UndoResult::Kind::NoRun:
             if (selector.empty()) {
@@ -132,7 +133,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
             return kAllPassed;
         case UndoResult::Kind::CannotWrite:
             err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
-                << result.error << "; nothing was renamed\n";
+                << ReasonText(result.error) << "; nothing was renamed\n";
             return kUsageError;
         case UndoResult::Kind::Undone:
             break;

@@ -110,7 +110,7 @@ std::optional<std::string> DryRunFileSystem::NativePath(const std::string& path)
 OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
     const std::string onDisk = OnDisk(path);
     if (onDisk.empty()) {
-        return {nullptr, std::strerror(ENOENT)};
+        return {nullptr, Reason::Posix(ENOENT)};
     }
     return disk_.OpenForReading(onDisk);
 }
@@ -135,13 +135,13 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
     const std::unique_lock lock(mutex_);
     std::string source = OnDiskLocked(from, origin);
     if (source.empty()) {
-        return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
+        return {RenameResult::Kind::Failed, Reason::Posix(ENOENT)};
     }
     if (origin == target) {
         if (RenamesOntoItself()) {
             return {RenameResult::Kind::Renamed, {}};
         }
-        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+        return {RenameResult::Kind::TargetExists, TargetTakenReason()};
     }
     // The disk is as it was when the name was looked up ahead: only the
     // remembered renames change names, and those are asked first.
@@ -150,7 +150,7 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
                            ? !remembered->second.empty()
                            : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
     if (taken) {
-        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+        return {RenameResult::Kind::TargetExists, TargetTakenReason()};
     }
     renamedKeys_.Add(std::hash<std::string>{}(origin));
     renamedKeys_.Add(std::hash<std::string>{}(target));

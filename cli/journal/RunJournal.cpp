@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/journal/JournalFile.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 
@@ -27,7 +28,7 @@ bool ResolveJournalPath(const std::string& journalOption, const CliHost& host, s
 std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator,
                                          const std::string* undoes, std::ostream& err) {
     RunJournal journal;
-    std::string error;
+    Reason error;
     journal.file = OpenJournalFile(path, error);
     if (journal.file) {
         journal.writer = std::make_unique<JournalWriter>(
@@ -39,7 +40,8 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
             return journal;
         }
     }
-    err << "datacheck-cli: cannot write the rename journal " << path << ": " << error << '\n';
+    err << "datacheck-cli: cannot write the rename journal " << path << ": " << ReasonText(error)
+        << '\n';
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/Reason.h"
+
 namespace datacheck::cli {
 
 // The program's arguments without its name, as UTF-8. On Windows they are taken
@@ -25,11 +27,11 @@ void GuardStandardStreams();
 // True when standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
-// What the platform's rename that never replaces says when the new name is
+// Why the platform's rename that never replaces refuses when the new name is
 // taken, and whether it renames a file to the name it already has (Windows
 // does, as a no-op; POSIX refuses, the name being taken). A dry run reports
 // what the real run would.
-std::string TargetTakenWords();
+Reason TargetTakenReason();
 bool RenamesOntoItself();
 
 // While it lives, the console shows the UTF-8 the program writes. Output that

@@ -19,7 +19,7 @@ namespace datacheck {
 // bounds is first moved aside to its rotated file. A line written after one
 // that was cut short (a full disk, a killed program) starts on a line of its
 // own.
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
                                           const JournalBounds& bounds = {});
 
 // A journal opened for reading at any offset, so that an undo reads it from
@@ -30,19 +30,18 @@ public:
     virtual std::uint64_t Size() const = 0;
     // Reads `count` bytes at `offset` (all of them, within the size); false,
     // with the reason in `error`, when that failed.
-    virtual bool ReadAt(std::uint64_t offset, char* data, std::size_t count,
-                        std::string& error) = 0;
+    virtual bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason& error) = 0;
 };
 
 // Nothing when the journal cannot be opened for reading: `error` says why, and
 // `missing` whether there is simply no file at `path`. Refuses anything but a
 // regular file, without waiting on it.
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
-                                                 std::string& error);
+                                                 Reason& error);
 
 // The journal's whole text; nothing, with the reason in `error`, when it
 // cannot be read.
-std::optional<std::string> ReadJournalFile(const std::string& path, std::string& error);
+std::optional<std::string> ReadJournalFile(const std::string& path, Reason& error);
 
 // The user's journal: "datacheck/journal.jsonl" in the user's state folder
 // (XDG_STATE_HOME, or ~/.local/state; LOCALAPPDATA on Windows). Nothing when

@@ -14,13 +14,13 @@ namespace {
 
 // Reads the tail of the journal at `path`, its rotated file before it.
 bool ReadTail(const std::string& path, const std::string& selector, JournalTail& tail,
-              std::string& error) {
+              Reason& error) {
     bool missing = false;
     auto current = OpenJournalSource(path, missing, error);
     if (!current && !missing) {
         return false;
     }
-    std::string rotatedError;
+    Reason rotatedError;
     bool rotatedMissing = false;
     auto rotated = OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError);
     if (!current && !rotated) {
@@ -63,7 +63,7 @@ UndoCandidate Describe(const JournalTail& tail) {
 }  // namespace
 
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error) {
+                                               const std::string& selector, Reason& error) {
     JournalTail tail;
     if (!ReadTail(journalPath, selector, tail, error) || !tail.run) {
         return std::nullopt;

@@ -32,7 +32,7 @@ struct UndoResult {
         CannotWrite,     // the undo's own renames could not be written down (`error`): none made
     };
     Kind kind = Kind::NoRun;
-    std::string error;
+    Reason error;
     UndoCandidate run;
     std::string undoRun;  // the id under which the renames back were written down
     std::vector<UndoStep> steps;
@@ -48,7 +48,7 @@ struct UndoResult {
 // end only as far as needed. Nothing when none, with the reason in `error`
 // when the journal could not be read.
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error);
+                                               const std::string& selector, Reason& error);
 
 // The one way to undo a run: finds it as FindUndoCandidate does, puts back
 // its names (UndoRunSteps), and writes the renames back to the journal as a

@@ -93,10 +93,10 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
         const IdentityLookup now = fs.LookUpIdentity(step.from);
         if (!r.identity) {
             step.kind = UndoStep::Kind::Failed;
-            step.error = "the journal does not say which file was renamed";
+            step.error = ReasonKind::JournalNamesNoFile;
         } else if (!now.error.empty()) {
             step.kind = UndoStep::Kind::Failed;
-            step.error = "the new name cannot be examined: " + now.error;
+            step.error = Reason::Because(ReasonKind::NewNameNotExamined, now.error);
         } else if (!now.identity) {
             const IdentityLookup old = fs.LookUpIdentity(step.to);
             const auto undo = back.find({r.folder, r.newName, r.oldName});
@@ -108,11 +108,11 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
                 step.kind = UndoStep::Kind::NotRenamed;
             } else {
                 step.kind = UndoStep::Kind::Changed;
-                step.error = "no file bears the new name";
+                step.error = ReasonKind::NoFileAtNewName;
             }
         } else if (now.identity != r.identity) {
             step.kind = UndoStep::Kind::Changed;
-            step.error = "another file bears the new name now";
+            step.error = ReasonKind::AnotherFileAtNewName;
         } else if (fs.LookUpIdentity(step.to).identity == r.identity) {
             // Both names are the file: a rename (of the run, or of an undo of
             // it) stopped between linking the new name and removing the old.

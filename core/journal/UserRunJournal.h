@@ -18,10 +18,10 @@ public:
     // Nothing when no journal could be opened; Error() then tells why.
     RenameJournal* Journal() { return writer_ ? &*writer_ : nullptr; }
     // The system's reason; empty when the environment names no state folder.
-    const std::string& Error() const { return error_; }
+    const Reason& Error() const { return error_; }
 
 private:
-    std::string error_;
+    Reason error_;
     std::unique_ptr<LineSink> sink_;
     std::optional<JournalWriter> writer_;
 };

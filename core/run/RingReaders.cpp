@@ -79,10 +79,6 @@ std::optional<ReadAheadSlot> RingReaders::FromRing(RingFile& file) {
     ReadAheadSlot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = renamesBefore_[file.index % renamesBefore_.size()];
-    if (file.outOfMemory) {
-        slot.outOfMemory = true;
-        return slot;
-    }
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);

@@ -8,6 +8,7 @@
 #include "report/EntrySequence.h"
 #include "report/FateText.h"
 #include "report/ParallelFormatting.h"
+#include "report/ReasonText.h"
 #include "report/WriteInOne.h"
 #include "report/json/Base64.h"
 #include "report/json/JsonBytes.h"
@@ -111,7 +112,7 @@ void AppendFileJsonFields(std::string& out, const ReportedEntry& entry) {
     const FileReport& r = *entry.report;
     if (entry.status == EntryStatus::Missing) {
         AppendKey(out, "reason");  // why the path could not be examined
-        AppendJsonString(out, r.openError);
+        AppendJsonString(out, ReasonText(r.openError));
         return;
     }
     const Judgement& j = r.judgement;
@@ -138,7 +139,7 @@ void AppendFileJsonFields(std::string& out, const ReportedEntry& entry) {
     if (!r.passed) {
         std::string reason = FailureReason(r);
         if (r.rename == RenameOutcome::TargetExists || r.rename == RenameOutcome::Failed) {
-            reason += "; not renamed: " + r.renameError;
+            reason += "; not renamed: " + ReasonText(r.renameError);
         }
         AppendKey(out, "reason");
         AppendJsonString(out, reason);

@@ -39,6 +39,17 @@ void PutText(std::string& out, std::string_view text) {
     out += text;
 }
 
+// A reason: its kind alone when there is none, else its cause, code and detail.
+void PutReason(std::string& out, const Reason& reason) {
+    out += static_cast<char>(reason.kind);
+    if (reason.empty()) {
+        return;
+    }
+    out += static_cast<char>(reason.cause);
+    PutNumber(out, reason.code);
+    PutText(out, reason.detail);
+}
+
 // Reads what the Put functions wrote; the records are this program's own.
 class Reader {
 public:
@@ -64,6 +75,23 @@ public:
         return text;
     }
     void Text(std::string& text) { text.assign(Text()); }
+    ReasonKind Kind() { return static_cast<ReasonKind>(records_[at_++]); }
+    void ReadReason(Reason& reason) {
+        reason.clear();
+        reason.kind = Kind();
+        if (!reason.empty()) {
+            reason.cause = Kind();
+            reason.code = static_cast<std::uint32_t>(Number());
+            Text(reason.detail);
+        }
+    }
+    void SkipReason() {
+        if (Kind() != ReasonKind::None) {
+            Kind();
+            Number();
+            Text();
+        }
+    }
     std::size_t At() const { return at_; }
 
 private:
@@ -97,7 +125,7 @@ void AppendPackedEntry(std::string& records, const ReportedEntry& entry) {
         return;
     }
     const Judgement& j = r->judgement;
-    PutText(records, r->openError);
+    PutReason(records, r->openError);
     PutSigned(records, j.actualSize);
     for (const auto& number : {j.fields.formatCode, j.fields.nameNumber, j.fields.extensionNumber,
                                j.fields.recordCount}) {
@@ -112,7 +140,7 @@ void AppendPackedEntry(std::string& records, const ReportedEntry& entry) {
         PutText(records, j.expectedName);
     }
     PutText(records, j.newName);
-    PutText(records, r->renameError);
+    PutReason(records, r->renameError);
 }
 
 PackedHead ReadPackedHead(std::string_view records, std::size_t at) {
@@ -133,7 +161,7 @@ std::size_t SkipPackedEntry(std::string_view records, std::size_t at) {
     if (!(flags & kHasReport)) {
         return read.At();
     }
-    read.Text();
+    read.SkipReason();
     read.Number();
     for (const std::uint32_t flag :
          {kHasFormatCode, kHasNameNumber, kHasExtensionNumber, kHasRecordCount, kHasExpectedSize}) {
@@ -145,7 +173,7 @@ std::size_t SkipPackedEntry(std::string_view records, std::size_t at) {
         read.Text();
     }
     read.Text();
-    read.Text();
+    read.SkipReason();
     return read.At();
 }
 
@@ -171,7 +199,7 @@ std::size_t ReadPackedEntry(std::string_view records, std::size_t at, ReportedEn
     j.wrongSize = flags & kWrongSize;
     j.finding = static_cast<Finding>((flags >> kFindingShift) & 7);
     r.rename = static_cast<RenameOutcome>((flags >> kRenameShift) & 7);
-    read.Text(r.openError);
+    read.ReadReason(r.openError);
     j.actualSize = read.Signed();
     const auto number = [&](std::uint32_t flag, std::optional<std::int32_t>& field) {
         field.reset();
@@ -193,7 +221,7 @@ std::size_t ReadPackedEntry(std::string_view records, std::size_t at, ReportedEn
         read.Text(j.expectedName);
     }
     read.Text(j.newName);
-    read.Text(r.renameError);
+    read.ReadReason(r.renameError);
     return read.At();
 }
 

@@ -2,6 +2,7 @@
 #include "report/shard/ShardReport.h"
 
 #include "report/EntrySequence.h"
+#include "report/ReasonText.h"
 #include "report/WriteInOne.h"
 #include "report/json/JsonReport.h"
 #include "report/shard/FailureCodes.h"
@@ -15,7 +16,7 @@ namespace {
 void AppendFailureJson(std::string& out, const FileReport& r) {
     if (!r.opened) {
         out += "{\"open_error\":";
-        AppendJsonString(out, r.openError);
+        AppendJsonString(out, ReasonText(r.openError));
         out += '}';
         return;
     }
@@ -48,7 +49,7 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
         out += '"';
         if (!r.renameError.empty()) {
             out += ",\"rename_error\":";
-            AppendJsonString(out, r.renameError);
+            AppendJsonString(out, ReasonText(r.renameError));
         }
     }
     out += '}';

@@ -635,7 +635,7 @@ private:
         FileReport& r = *entry.report;
         r = FileReport{};
         if (entry.status == EntryStatus::Missing) {
-            r.openError = *f.reason;
+            r.openError = Reason::FromReport(*f.reason);
             return true;
         }
         Judgement& j = r.judgement;
@@ -664,7 +664,7 @@ private:
             if (!f.openError) {
                 return missing("open_error");
             }
-            r.openError = *f.openError;
+            r.openError = Reason::FromReport(*f.openError);
             return true;
         }
         r.readFailed = f.readFailed.value_or(false);
@@ -697,7 +697,7 @@ private:
                 return false;
             }
             r.rename = *rename;
-            r.renameError = f.renameError.value_or({});
+            r.renameError = Reason::FromReport(f.renameError.value_or(std::string()));
         }
         return true;
     }

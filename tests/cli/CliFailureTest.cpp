@@ -178,11 +178,11 @@ public:
     bool IsRegularFile(const std::string& path) override { return Examine(path).regularFile; }
     Existence Examine(const std::string& path) override {
         if (const auto it = refused.find(path); it != refused.end()) {
-            return {false, it->second};
+            return {false, Reason::Posix(it->second)};
         }
         return NativeFileSystem().Examine(path);
     }
-    std::map<std::string, std::string> refused;
+    std::map<std::string, int> refused;  // the errno each path meets
 };
 
 TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
@@ -193,7 +193,7 @@ TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
     const std::string nothing = dir.Str("nothing");
     dir.WriteFile("folder/inside", "");
     UnexaminableFileSystem fs;
-    fs.refused = {{locked, "Permission denied"}, {broken, "Input/output error"}};
+    fs.refused = {{locked, EACCES}, {broken, EIO}};
     for (const bool json : {false, true}) {
         std::vector<std::string> args = {locked, broken, folder, nothing};
         if (json) {

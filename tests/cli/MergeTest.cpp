@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -239,11 +240,11 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
         {"missing", EntryStatus::Missing, std::nullopt},
         {"missing with a reason", EntryStatus::Missing, report([](FileReport& r) {
              r = {};
-             r.openError = "a folder";
+             r.openError = ReasonKind::Folder;
          })},
         {"cannot open", EntryStatus::Failed, report([](FileReport& r) {
              r = {};
-             r.openError = "Permission denied";
+             r.openError = Reason::Posix(EACCES);
          })},
         {"cannot read", EntryStatus::Failed, report([](FileReport& r) { r.readFailed = true; })},
         {"unknown format", EntryStatus::Failed, report([](FileReport& r) {
@@ -273,7 +274,7 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
              r.judgement.wrongName = r.judgement.wrongSize = true;
              r.judgement.newName = "/d/XY~0234.05WN_WS_-68";
              r.rename = RenameOutcome::TargetExists;
-             r.renameError = "File exists";
+             r.renameError = Reason::Posix(EEXIST);
          })},
         {"dry run, not UTF-8", EntryStatus::Failed, report([](FileReport& r) {
              r.judgement.finding = Finding::Marked;

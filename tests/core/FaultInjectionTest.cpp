@@ -45,7 +45,7 @@ const std::string kFormat95Content =
 
 RenameResult RenameFailure(int error) {
     return {error == EEXIST ? RenameResult::Kind::TargetExists : RenameResult::Kind::Failed,
-            std::strerror(error)};
+            Reason::Posix(error)};
 }
 
 struct FaultCase {
@@ -76,7 +76,7 @@ const FaultCase kFaultCases[] = {
     {"OpenRefused",
      kWrongNamePath,
      kWrongNameContent,
-     {.openRefused = std::strerror(EACCES)},
+     {.openRefused = Reason::Posix(EACCES)},
      false,
      false,
      RenameOutcome::NotNeeded},

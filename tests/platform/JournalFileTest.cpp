@@ -18,6 +18,7 @@
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -47,19 +48,20 @@ TEST(JournalFile, AFifoIsRefusedAtOnce) {
     } cases[] = {
         {"ForARun",
          [&] {
-             std::string error;
-             return OpenJournalFile(fifo, error) ? std::string("opened") : error;
+             Reason error;
+             return OpenJournalFile(fifo, error) ? std::string("opened") : ReasonText(error);
          }},
         {"ForAnUndo",
          [&] {
-             std::string error;
+             Reason error;
              bool missing = false;
-             return OpenJournalSource(fifo, missing, error) ? std::string("opened") : error;
+             return OpenJournalSource(fifo, missing, error) ? std::string("opened")
+                                                            : ReasonText(error);
          }},
         {"ReadWhole",
          [&] {
-             std::string error;
-             return ReadJournalFile(fifo, error) ? std::string("read") : error;
+             Reason error;
+             return ReadJournalFile(fifo, error) ? std::string("read") : ReasonText(error);
          }},
     };
     for (const auto& c : cases) {
@@ -101,7 +103,7 @@ private:
 TEST(JournalFile, ALineAfterAWriteCutShortStartsOnALineOfItsOwn) {
     TempDir dir;
     const std::string path = dir.Str("journal.jsonl");
-    std::string error;
+    Reason error;
     const auto journal = OpenJournalFile(path, error);
     ASSERT_TRUE(journal) << error;
     ASSERT_TRUE(journal->AppendLine(Record(1), error));
@@ -123,7 +125,7 @@ TEST(JournalFile, AJournalLeftWithoutItsLastLineFeedGetsTheNextLineOnALineOfItsO
     TempDir dir;
     const std::string path = dir.Str("journal.jsonl");
     test::WriteFile(path, Record(1) + "\n" + Record(2).substr(0, 50));  // a killed writer
-    std::string error;
+    Reason error;
     const auto journal = OpenJournalFile(path, error);
     ASSERT_TRUE(journal) << error;
     ASSERT_TRUE(journal->AppendLine(Record(3), error));

@@ -15,7 +15,9 @@
 #include "core/journal/JournalRecord.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/posix/PosixFileSystem.h"
+#include "report/ReasonText.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -145,7 +147,7 @@ TEST(UndoOnDisk, ANewNameThatCannotBeExaminedGivesTheSystemsWords) {
         fs, {Intent(folder, "xy-1000.05", "XY-1000.05WN_", FileIdentity{1, 2})}, "r", nullptr);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].kind, UndoStep::Kind::Failed);
-    EXPECT_EQ(steps[0].error, "the new name cannot be examined: File name too long");
+    EXPECT_EQ(ReasonText(steps[0].error), "the new name cannot be examined: File name too long");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ QString Native(const QString& path) {
 
 // The start time of the journal's first run, in local time as the question gives it.
 QString FirstRunStart(const QString& stateFolder) {
-    std::string error;
+    datacheck::Reason error;
     const auto text = datacheck::ReadJournalFile(
         QDir(stateFolder).filePath("datacheck/journal.jsonl").toStdString(), error);
     if (!text) {

@@ -9,9 +9,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-# Besides ui/words/: the help window's fixed text, and the words of system
-# errors until they join the catalogue's folder.
-allowed=(ui/about.cpp ui/SystemErrorText.cpp ui/SystemErrorText.h)
+# Besides ui/words/: the help window's fixed text.
+allowed=(ui/about.cpp)
 
 check() {
   cd "$1"

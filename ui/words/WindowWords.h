@@ -6,11 +6,12 @@
 #include <cstdint>
 
 // Every Chinese text the windows show, except the help window's fixed text
-// (ui/about.cpp) and the words of system errors: the main window, its toolbar,
-// menu and list, the message boxes and their answers, the Add command's file
-// dialog and the failure notes. The files that lay the windows out or compose
-// a longer message take their words from here, so the program's words can be
-// read, and changed, in one place. Parameters are put in as they are.
+// (ui/about.cpp) and the words of reasons (ui/words/ReasonWords.h): the main
+// window, its toolbar, menu and list, the message boxes and their answers,
+// the Add command's file dialog and the failure notes. The files that lay the
+// windows out or compose a longer message take their words from here, so the
+// program's words can be read, and changed, in one place. Parameters are put
+// in as they are.
 namespace words {
 
 // The program and its main window.

@@ -37,8 +37,8 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-std::string TargetTakenWords() {
-    return std::strerror(EEXIST);
+Reason TargetTakenReason() {
+    return Reason::Posix(EEXIST);
 }
 
 bool RenamesOntoItself() {

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 
-#include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
 
 namespace datacheck::cli {
@@ -40,8 +39,8 @@ bool StandardErrorIsTerminal() {
 }
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
-std::string TargetTakenWords() {
-    return SystemMessage(ERROR_ALREADY_EXISTS);
+Reason TargetTakenReason() {
+    return Reason::Windows(ERROR_ALREADY_EXISTS);
 }
 
 bool RenamesOntoItself() {

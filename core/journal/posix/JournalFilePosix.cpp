@@ -15,20 +15,20 @@ namespace datacheck {
 namespace {
 
 // What stands at a journal's path instead of a regular file.
-std::string NotAJournal(mode_t mode) {
+ReasonKind NotAJournal(mode_t mode) {
     if (S_ISFIFO(mode)) {
-        return "not a regular file but a FIFO";
+        return ReasonKind::JournalIsFifo;
     }
     if (S_ISDIR(mode)) {
-        return "not a regular file but a folder";
+        return ReasonKind::JournalIsFolder;
     }
     if (S_ISSOCK(mode)) {
-        return "not a regular file but a socket";
+        return ReasonKind::JournalIsSocket;
     }
-    return "not a regular file but a device";
+    return ReasonKind::JournalIsDevice;
 }
 
-bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std::string& error) {
+bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, Reason& error) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(fd, data + done, count - done, static_cast<off_t>(offset + done));
@@ -36,7 +36,7 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std:
             continue;
         }
         if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "the journal became shorter while it was read";
+            error = n < 0 ? Reason::Posix(errno) : Reason(ReasonKind::JournalShortened);
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -46,7 +46,7 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std:
 
 // Opens `path` for `flags` only if it is a regular file. Stat first: opening
 // a FIFO would wait for a writer, or release one.
-int OpenRegular(const std::string& path, int flags, bool& missing, std::string& error) {
+int OpenRegular(const std::string& path, int flags, bool& missing, Reason& error) {
     missing = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -57,7 +57,7 @@ int OpenRegular(const std::string& path, int flags, bool& missing, std::string& 
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = std::strerror(errno);
+        error = Reason::Posix(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -75,7 +75,7 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    bool AppendLine(std::string_view line, std::string& error) override {
+    bool AppendLine(std::string_view line, Reason& error) override {
         std::string bytes;
         bytes.reserve(line.size() + 2);
         if (torn_) {
@@ -91,7 +91,7 @@ public:
                 if (errno == EINTR) {
                     continue;
                 }
-                error = std::strerror(errno);
+                error = Reason::Posix(errno);
                 torn_ = torn_ || done > 0;
                 return false;
             }
@@ -114,7 +114,7 @@ public:
     ReadFile& operator=(const ReadFile&) = delete;
 
     std::uint64_t Size() const override { return size_; }
-    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string& error) override {
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason& error) override {
         return ReadFully(fd_, offset, data, count, error);
     }
 
@@ -163,7 +163,7 @@ bool EndsWithLineFeed(int fd) {
 
 }  // namespace
 
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
                                           const JournalBounds& bounds) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
@@ -190,7 +190,7 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
 }
 
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
-                                                 std::string& error) {
+                                                 Reason& error) {
     const int fd = OpenRegular(path, O_RDONLY, missing, error);
     if (fd < 0) {
         return nullptr;
@@ -200,7 +200,7 @@ std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& 
     return std::make_unique<ReadFile>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-std::optional<std::string> ReadJournalFile(const std::string& path, std::string& error) {
+std::optional<std::string> ReadJournalFile(const std::string& path, Reason& error) {
     bool missing = false;
     const auto source = OpenJournalSource(path, missing, error);
     if (!source) {

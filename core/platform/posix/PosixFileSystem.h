@@ -57,7 +57,7 @@ private:
         MovedAside,  // another file that arrived there could not get the name back
     };
     RenameResult FinishLinkedRename(const std::string& from, const std::string& to);
-    Removal RemoveName(const std::string& name, const struct stat& file, std::string& error);
+    Removal RemoveName(const std::string& name, const struct stat& file, Reason& error);
 
     PosixCalls calls_;
 };
