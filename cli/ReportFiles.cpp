@@ -15,6 +15,7 @@
 #include "cli/ShownPath.h"
 #include "cli/platform/CommandLine.h"
 #include "core/platform/SmallStackThread.h"
+#include "core/platform/UsableProcessors.h"
 
 namespace datacheck::cli {
 namespace {
@@ -259,7 +260,7 @@ std::vector<ReadReport> ReadReportFiles(const std::vector<std::string>& names,
         }
     };
     {
-        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned processors = UsableProcessors();
         const int wanted =
             static_cast<int>(std::min<std::size_t>({tasks.size(), processors, kMostReaders}));
         std::vector<SmallStackThread> readers;
