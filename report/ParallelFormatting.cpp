@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform/SmallStackThread.h"
+#include "core/platform/UsableProcessors.h"
 
 namespace datacheck::report {
 namespace {
@@ -121,7 +122,7 @@ private:
 
 void WriteInParts(std::size_t count, const FormatPart& format, std::ostream& out) {
     const std::size_t parts = (count + kPartEntries - 1) / kPartEntries;
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = UsableProcessors();
     const auto formatters = static_cast<std::size_t>(ThreadsThatFit(
         static_cast<int>(std::min<std::size_t>({parts, processors, kMostFormatters}))));
     if (parts > 1 && formatters > 1) {

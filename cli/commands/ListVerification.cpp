@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -19,11 +20,11 @@ namespace {
 
 // What a run holds until its report is written.
 struct RunMemory {
-    explicit RunMemory(FileSystem& fs) : overlay(fs) {}
     CliFileList list;
     // A dry run renames on an overlay, so that it meets the names its renames
-    // would take and free, as the real run will.
-    DryRunFileSystem overlay;
+    // would take and free, as the real run will. Made once the list is read,
+    // to be sized for it.
+    std::optional<DryRunFileSystem> overlay;
 };
 
 // Kept, never freed, so that the process's end takes it back whole; still
@@ -40,7 +41,7 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
                                const std::optional<ShardSpec>& shard,
                                const ListReportWriter& writeReport) {
     std::ostream& err = context.err;
-    auto memory = std::make_unique<RunMemory>(context.fs);
+    auto memory = std::make_unique<RunMemory>();
     CliFileList& list = memory->list;
     const char separator = context.fs.FolderSeparator();
     ShardedList whole(list, shard, separator);
@@ -67,6 +68,9 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
         }
     }
 
+    if (options.dryRun) {
+        memory->overlay.emplace(context.fs, list.Entries().size());
+    }
     CaptionOnlyHost host(context.host.stop);
     std::optional<ProgressLine> progress;
     if (context.host.errIsTerminal && !options.json && !options.quiet) {
@@ -74,7 +78,7 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
     ReportCollector collector(list, options.dryRun, options.json, progress ? &*progress : nullptr);
     const RunResult result = RunVerification(
-        list, host, options.dryRun ? static_cast<FileSystem&>(memory->overlay) : context.fs,
+        list, host, options.dryRun ? static_cast<FileSystem&>(*memory->overlay) : context.fs,
         {.journal = journal ? journal->writer.get() : nullptr}, &collector, options.jobs);
     if (progress) {
         progress->Finish();

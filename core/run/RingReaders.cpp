@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
+
+#include "core/platform/UsableProcessors.h"
 
 namespace datacheck {
 namespace {
@@ -31,7 +32,7 @@ bool RingReaders::Start(int readers) {
     const std::size_t slots = window_.Slots();
     const std::size_t inFlight =
         std::min({paths_.size(), 2 * static_cast<std::size_t>(std::max(readers, 1)), slots});
-    const std::size_t processors = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t processors = UsableProcessors();
     const std::size_t count =
         std::clamp<std::size_t>(std::min(processors, inFlight / kLeastPerRing), 1, kMostRings);
     rings_.reserve(count);

@@ -14,6 +14,7 @@
 
 #include "core/platform/PathFromUtf8.h"
 #include "core/platform/SmallStackThread.h"
+#include "core/platform/UsableProcessors.h"
 #include "report/ShownPath.h"
 
 namespace datacheck::report {
@@ -259,7 +260,7 @@ std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string
         }
     };
     {
-        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned processors = UsableProcessors();
         const int wanted =
             static_cast<int>(std::min<std::size_t>({tasks.size(), processors, kMostReaders}));
         std::vector<SmallStackThread> readers;
