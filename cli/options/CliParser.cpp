@@ -68,6 +68,9 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
+    app.add_flag("-0,--null", options.nulSeparated,
+                 "Read each --list as paths each ended by a NUL, not lines (as find -print0 "
+                 "writes them)");
     app.add_option("paths", options.paths, "Data files to verify")->type_name("PATH");
     app.set_version_flag("-V,--version", "datacheck-cli " DATACHECK_VERSION);
     app.add_option("--journal", options.journalFile,
