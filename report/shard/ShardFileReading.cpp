@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <istream>
 #include <limits>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/platform/PathFromUtf8.h"
 #include "core/platform/SmallStackThread.h"
 #include "report/ShownPath.h"
 
@@ -97,6 +100,26 @@ ShardFileOutcome ReadWhole(const std::string& name, OpenFile& file) {
     std::string error;
     read.report = ReadShardReport(
         in, name, error, static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)));
+    if (!read.report) {
+        read.error = ShownPath(name) + ": " + error;
+    }
+    return read;
+}
+
+// A report that is no regular file (a pipe: --merge <(ssh host cat r.json)),
+// or cannot be opened as one, read as a stream: once, whole, as it comes.
+ShardFileOutcome ReadStream(const std::string& name) {
+    ShardFileOutcome read;
+    errno = 0;
+    std::ifstream file(PathFromUtf8(name), std::ios::binary);
+    if (!file.is_open()) {
+        const int code = errno;
+        read.error = "cannot read " + ShownPath(name) +
+                     (code != 0 ? std::string(": ") + std::strerror(code) : "");
+        return read;
+    }
+    std::string error;
+    read.report = ReadShardReport(file, name, error);
     if (!read.report) {
         read.error = ShownPath(name) + ": " + error;
     }
@@ -239,11 +262,9 @@ void ReadOnce(const std::vector<std::string>& names, const std::vector<std::size
     std::vector<PartTask> tasks;
     for (const std::size_t f : which) {
         reads[f] = {};
-        OpenResult opened = fs.OpenForReading(names[f]);
-        files[f] = std::move(opened.file);
+        files[f] = fs.OpenForReading(names[f]).file;
         if (!files[f]) {
-            reads[f].error = "cannot read " + ShownPath(names[f]) +
-                             (opened.error.empty() ? "" : ": " + opened.error);
+            reads[f] = ReadStream(names[f]);
             continue;
         }
         const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(files[f]->Size(), 0));

@@ -25,7 +25,8 @@ struct ShardFileOutcome {
 // All parts of a report are read from the one descriptor opened for it; a
 // report whose name gives another file once it is read (renamed over, as a
 // shard run again writes its report), or whose size changed, is read again,
-// and refused, naming it, when it changed each time.
+// and refused, naming it, when it changed each time. A report that is no
+// regular file (a pipe) is read once, as a stream.
 // `partBytes`: about how long a part is; a report shorter than two is read
 // whole. `fs` opens the files and tells which file a name gives.
 inline constexpr std::uint64_t kReportPartBytes = std::uint64_t{1} << 20;

@@ -3,6 +3,9 @@
 // whole, and the same verdict on every report that is not as its writer
 // writes it.
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -167,6 +170,24 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
         }
     }
 }
+
+#ifdef __linux__
+TEST_F(ReportInPartsTest, AReportFromAPipeIsReadAsAStream) {
+    // As bash's --merge <(ssh host cat r.json) gives it: no file to read at
+    // offsets, nor to ask again.
+    const std::string report = WrittenReport(20);
+    ASSERT_LT(report.size(), 16384u);  // within what a pipe holds unread
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], report.data(), report.size()), static_cast<ssize_t>(report.size()));
+    ::close(ends[1]);
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    const std::string told = Outcome(ReadShardReportFiles({name}, 700).front());
+    ::close(ends[0]);
+    const std::string written = Outcome(ReadShardReportFiles({Write(report)}).front());
+    EXPECT_EQ(told.substr(told.find(' ')), written.substr(written.find(' ')));
+}
+#endif
 
 // Renames another version of a report over it while it is read, as a shard
 // run again writes its report (a temporary name, then a rename): at the
