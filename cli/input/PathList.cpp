@@ -110,7 +110,8 @@ private:
             }
         }
         // A path ends at its first NUL wherever it is used: one inside a line
-        // would cut it, and the rest of the line unseen (find -print0 output).
+        // would cut the path there and drop the rest unseen, as find -print0
+        // output read as lines would be.
         if (!nulSeparated_ && raw.find('\0') != std::string::npos) {
             error = EntryName(false, number_) +
                     " holds a NUL byte (--null reads a list of paths each ended by one)";
