@@ -45,7 +45,8 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     CliFileList& list = memory->list;
     const char separator = context.fs.FolderSeparator();
     ShardedList whole(list, shard, separator);
-    if (!ReadEntries(options.paths, options.listFiles, context.in, err, separator, whole)) {
+    if (!ReadEntries(options.paths, options.listFiles, options.nulSeparated, context.in, err,
+                     separator, whole)) {
         return kUsageError;
     }
     if (whole.WholeSize() == 0) {

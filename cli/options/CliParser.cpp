@@ -68,6 +68,9 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
+    app.add_flag("-0,--null", options.nulSeparated,
+                 "Read each --list as paths each ended by a NUL, not lines (as find -print0 "
+                 "writes them)");
     app.add_option("paths", options.paths, "Data files to verify")->type_name("PATH");
     app.set_version_flag("-V,--version", "datacheck-cli " DATACHECK_VERSION);
     app.add_option("--journal", options.journalFile,
@@ -92,7 +95,10 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                    "Write the JSON reports of all shards of one list as the report of one run "
                    "over the whole list")
         ->type_name("REPORT")
-        ->expected(1, -1);
+        // None required here, so that an option right after --merge is an
+        // option: the reports are its values and the arguments after it
+        // (TakeMergeReports).
+        ->expected(0, -1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
         "error (nothing verified), 4 the report could not be written, 5 out of memory (the "

@@ -5,9 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <istream>
+#include <limits>
+#include <memory>
 #include <new>
+#include <numeric>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -29,8 +33,83 @@ constexpr std::uint64_t kLongestPartShare = 4;
 constexpr unsigned kMostReaders = 8;
 // Where a part begins: an entry's line as the report's writer writes it.
 constexpr std::string_view kEntryLine = "\n  {";
+// How often a report found changed once read is read in all: a shard run
+// again replaces its report now and then, not all the time.
+constexpr int kMostReadings = 3;
 
-ShardFileOutcome ReadWhole(const std::string& name) {
+// A read of the file failed: the stream reading it stops as broken, errno
+// telling why.
+struct ReadFailed {};
+
+// `bytes` of an open file from `from` on, as a stream of their own, each read
+// at its offset: the parts of a report are read side by side from the one
+// descriptor opened for it, so that all are of one version of the file.
+class BytesOfFile final : public std::streambuf {
+public:
+    BytesOfFile(ByteSource& file, std::uint64_t from, std::uint64_t bytes)
+        : file_(file), at_(from), left_(bytes) {}
+    // Whether every byte of the part was there to be read.
+    bool Whole() const { return left_ == 0; }
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize count) override {
+        std::streamsize done = 0;
+        if (gptr() < egptr() && count > 0) {  // the byte underflow took
+            *out = *gptr();
+            gbump(1);
+            done = 1;
+        }
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(left_, static_cast<std::uint64_t>(count - done)));
+        if (wanted == 0) {
+            return done;
+        }
+        errno = 0;
+        const std::optional<std::size_t> got = file_.ReadAt(at_, {out + done, wanted});
+        if (!got) {
+            errno = errno != 0 ? errno : EIO;
+            throw ReadFailed{};  // the stream takes it for a failed read (badbit)
+        }
+        at_ += *got;
+        left_ -= *got;
+        return done + static_cast<std::streamsize>(*got);
+    }
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        char c = 0;
+        if (xsgetn(&c, 1) != 1) {
+            return traits_type::eof();
+        }
+        one_ = c;
+        setg(&one_, &one_, &one_ + 1);
+        return traits_type::to_int_type(c);
+    }
+
+private:
+    ByteSource& file_;
+    std::uint64_t at_;
+    std::uint64_t left_;
+    char one_ = 0;
+};
+
+ShardFileOutcome ReadWhole(const std::string& name, OpenFile& file) {
+    ShardFileOutcome read;
+    BytesOfFile bytes(file, 0, std::numeric_limits<std::uint64_t>::max());
+    std::istream in(&bytes);
+    std::string error;
+    read.report = ReadShardReport(
+        in, name, error, static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)));
+    if (!read.report) {
+        read.error = ShownPath(name) + ": " + error;
+    }
+    return read;
+}
+
+// A report that is no regular file (a pipe: --merge <(ssh host cat r.json)),
+// or cannot be opened as one, read as a stream: once, whole, as it comes.
+ShardFileOutcome ReadStream(const std::string& name) {
     ShardFileOutcome read;
     errno = 0;
     std::ifstream file(PathFromUtf8(name), std::ios::binary);
@@ -40,10 +119,8 @@ ShardFileOutcome ReadWhole(const std::string& name) {
                      (code != 0 ? std::string(": ") + std::strerror(code) : "");
         return read;
     }
-    std::error_code sizeUnknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(name), sizeUnknown);
     std::string error;
-    read.report = ReadShardReport(file, name, error, sizeUnknown ? 0 : bytes);
+    read.report = ReadShardReport(file, name, error);
     if (!read.report) {
         read.error = ShownPath(name) + ": " + error;
     }
@@ -51,22 +128,20 @@ ShardFileOutcome ReadWhole(const std::string& name) {
 }
 
 // Reads [from, from + count) of `file`, or less at its end; false on an error.
-bool ReadAt(std::ifstream& file, std::uint64_t from, std::size_t count, std::string& out) {
+bool ReadAt(ByteSource& file, std::uint64_t from, std::size_t count, std::string& out) {
     out.resize(count);
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(from));
-    file.read(out.data(), static_cast<std::streamsize>(count));
-    if (file.bad()) {
+    const std::optional<std::size_t> got = file.ReadAt(from, out);
+    if (!got) {
         return false;
     }
-    out.resize(static_cast<std::size_t>(file.gcount()));
+    out.resize(*got);
     return true;
 }
 
 // The first place at or after `at` where an entry's line begins (just after
 // its line feed), or `size` when there is none. Both parts beside a place
 // find it alike.
-std::optional<std::uint64_t> PartStart(std::ifstream& file, std::uint64_t at, std::uint64_t size,
+std::optional<std::uint64_t> PartStart(ByteSource& file, std::uint64_t at, std::uint64_t size,
                                        std::uint64_t longest) {
     if (at == 0) {
         return 0;
@@ -88,42 +163,10 @@ std::optional<std::uint64_t> PartStart(std::ifstream& file, std::uint64_t at, st
     return size;
 }
 
-// `bytes` of a file from where it stands, as a stream of their own: the
-// reader reads them straight into its block.
-class PartOfFile final : public std::streambuf {
-public:
-    PartOfFile(std::ifstream& file, std::uint64_t bytes) : file_(file), left_(bytes) {}
-    // Whether every byte of the part was there to be read.
-    bool Whole() const { return left_ == 0; }
-
-protected:
-    std::streamsize xsgetn(char* out, std::streamsize count) override {
-        const auto wanted = static_cast<std::streamsize>(
-            std::min<std::uint64_t>(left_, static_cast<std::uint64_t>(count)));
-        file_.read(out, wanted);
-        const std::streamsize got = file_.gcount();
-        left_ = got == wanted ? left_ - static_cast<std::uint64_t>(got) : left_;
-        return got;
-    }
-    int_type underflow() override {
-        char c = 0;
-        if (xsgetn(&c, 1) != 1) {
-            return traits_type::eof();
-        }
-        one_ = c;
-        setg(&one_, &one_, &one_ + 1);
-        return traits_type::to_int_type(c);
-    }
-
-private:
-    std::ifstream& file_;
-    std::uint64_t left_;
-    char one_ = 0;
-};
-
 // One part of one report: which, and what it read.
 struct PartTask {
     std::size_t file = 0;
+    OpenFile* open = nullptr;  // the report's one descriptor
     std::uint64_t index = 0;
     std::uint64_t parts = 1;
     std::uint64_t size = 0;
@@ -134,16 +177,13 @@ struct PartTask {
     bool last = false;
     bool sound = false;  // read as a part must be (or found empty)
     // Read again whole after the others, alone: refused, or out of memory,
-    // perhaps only for what the others held at the time (descriptors).
+    // perhaps only for what the others held at the time.
     bool readAgain = false;
     std::optional<ShardRecords> records;
 };
 
-void ReadPart(const std::string& name, PartTask& task) {
-    std::ifstream file(PathFromUtf8(name), std::ios::binary);
-    if (!file.is_open()) {
-        return;
-    }
+void ReadPart(PartTask& task) {
+    OpenFile& file = *task.open;
     const auto begin =
         PartStart(file, task.index * task.size / task.parts, task.size, task.longest);
     const auto end =
@@ -160,17 +200,13 @@ void ReadPart(const std::string& name, PartTask& task) {
         task.sound = true;  // no line begins here: the part before takes it all
         return;
     }
-    file.clear();
-    if (!file.seekg(static_cast<std::streamoff>(*begin))) {
-        return;
-    }
-    PartOfFile part(file, *end - *begin);
+    BytesOfFile part(file, *begin, *end - *begin);
     std::istream in(&part);
     const Part kind = *begin == 0 ? (*end == task.size ? Part::Whole : Part::Head)
                                   : (*end == task.size ? Part::Tail : Part::Middle);
     task.records = ReadShardReportPart(in, *end - *begin, kind);
-    // A file that changed size while it was read is read again whole.
-    task.sound = task.records.has_value() && part.Whole() && !file.bad();
+    // A file that shrank while it was read is read again whole.
+    task.sound = task.records.has_value() && part.Whole() && !in.bad();
 }
 
 // A report's parts put together, or nothing when any was not sound.
@@ -218,34 +254,40 @@ std::optional<ShardRecords> Joined(const std::string& name, std::vector<PartTask
     return whole;
 }
 
-}  // namespace
-
-std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string>& names,
-                                                   std::uint64_t partBytes) {
-    partBytes = std::max<std::uint64_t>(partBytes, 1);
+// Reads each of the files at `which` once, each from one descriptor, which
+// stays open in `files` for the caller to see whether it is still the file
+// that its name gives.
+void ReadOnce(const std::vector<std::string>& names, const std::vector<std::size_t>& which,
+              std::uint64_t partBytes, FileSystem& fs, std::vector<ShardFileOutcome>& reads,
+              std::vector<std::unique_ptr<OpenFile>>& files) {
     std::vector<PartTask> tasks;
-    for (std::size_t f = 0; f < names.size(); ++f) {
-        std::error_code sizeUnknown;
-        const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(names[f]), sizeUnknown);
-        const std::uint64_t parts = sizeUnknown || size < 2 * partBytes ? 1 : size / partBytes;
+    for (const std::size_t f : which) {
+        reads[f] = {};
+        files[f] = fs.OpenForReading(names[f]).file;
+        if (!files[f]) {
+            reads[f] = ReadStream(names[f]);
+            continue;
+        }
+        const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(files[f]->Size(), 0));
+        const std::uint64_t parts = size < 2 * partBytes ? 1 : size / partBytes;
         for (std::uint64_t k = 0; k < parts; ++k) {
             PartTask& task = tasks.emplace_back();
             task.file = f;
+            task.open = files[f].get();
             task.index = k;
             task.parts = parts;
-            task.size = sizeUnknown ? 0 : size;
+            task.size = size;
             task.longest = kLongestPartShare * partBytes;
         }
     }
-    std::vector<ShardFileOutcome> reads(names.size());
     // A report of one part is read whole, as a stream.
     const auto work = [&](PartTask& task) {
         try {
             if (task.parts == 1) {
-                reads[task.file] = ReadWhole(names[task.file]);
+                reads[task.file] = ReadWhole(names[task.file], *task.open);
                 task.readAgain = !reads[task.file].report;
             } else {
-                ReadPart(names[task.file], task);
+                ReadPart(task);
             }
         } catch (const std::bad_alloc&) {
             // Read again below, where running out of memory ends the merge.
@@ -278,18 +320,60 @@ std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string
         if (task.parts > 1) {
             partsOf[task.file].push_back(&task);
         } else if (task.readAgain) {
-            reads[task.file] = ReadWhole(names[task.file]);
+            reads[task.file] = ReadWhole(names[task.file], *task.open);
         }
     }
-    for (std::size_t f = 0; f < names.size(); ++f) {
+    for (const std::size_t f : which) {
         if (partsOf[f].empty()) {
             continue;
         }
         if (auto joined = Joined(names[f], partsOf[f])) {
             reads[f].report = std::move(joined);
         } else {
-            reads[f] = ReadWhole(names[f]);
+            reads[f] = ReadWhole(names[f], *files[f]);
         }
+    }
+}
+
+// Whether `name` gives another file than the one read, or the file's size
+// changed: replaced (a shard's run writes its report under a temporary name
+// and renames it over), cut or grown while it was read.
+bool Changed(FileSystem& fs, const std::string& name, const OpenFile& file) {
+    const std::optional<FileIdentity> read = file.Identity();
+    if (!read) {
+        return false;  // the platform does not tell
+    }
+    const IdentityLookup now = fs.LookUpIdentity(name);
+    if (!now.identity) {
+        return now.error.empty();  // gone; when it cannot be asked, taken as read
+    }
+    return !(*now.identity == *read);  // the sizes too, where both are known
+}
+
+}  // namespace
+
+std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string>& names,
+                                                   std::uint64_t partBytes, FileSystem& fs) {
+    partBytes = std::max<std::uint64_t>(partBytes, 1);
+    std::vector<ShardFileOutcome> reads(names.size());
+    std::vector<std::size_t> pending(names.size());
+    std::iota(pending.begin(), pending.end(), std::size_t{0});
+    for (int reading = 1; !pending.empty(); ++reading) {
+        std::vector<std::unique_ptr<OpenFile>> files(names.size());
+        ReadOnce(names, pending, partBytes, fs, reads, files);
+        std::vector<std::size_t> changed;
+        for (const std::size_t f : pending) {
+            if (!files[f] || !Changed(fs, names[f], *files[f])) {
+                continue;
+            }
+            if (reading < kMostReadings) {
+                changed.push_back(f);
+            } else {
+                reads[f] = {std::nullopt, ShownPath(names[f]) + ": changed each of the " +
+                                              std::to_string(kMostReadings) + " times it was read"};
+            }
+        }
+        pending = std::move(changed);
     }
     return reads;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/FileSystem.h"
 #include "report/shard/ShardReportReader.h"
 
 namespace datacheck::report {
@@ -21,10 +22,16 @@ struct ShardFileOutcome {
 // report's writer begins an entry of "files"; a report whose parts do not all
 // read as such (written some other way, or not a report at all) is read
 // whole, which gives the verdict. Each file's outcome, in their order.
+// All parts of a report are read from the one descriptor opened for it; a
+// report whose name gives another file once it is read (renamed over, as a
+// shard run again writes its report), or whose size changed, is read again,
+// and refused, naming it, when it changed each time. A report that is no
+// regular file (a pipe) is read once, as a stream.
 // `partBytes`: about how long a part is; a report shorter than two is read
-// whole.
+// whole. `fs` opens the files and tells which file a name gives.
 inline constexpr std::uint64_t kReportPartBytes = std::uint64_t{1} << 20;
 std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string>& names,
-                                                   std::uint64_t partBytes = kReportPartBytes);
+                                                   std::uint64_t partBytes = kReportPartBytes,
+                                                   FileSystem& fs = NativeFileSystem());
 
 }  // namespace datacheck::report

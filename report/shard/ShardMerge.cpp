@@ -98,10 +98,16 @@ private:
     std::string summary_;
 };
 
-// The reports, checked to be all the shards of one list, each once.
+// The most missing shards a message names; the rest are counted.
+constexpr std::size_t kMissingNamed = 5;
+
+// The reports, checked to be all the shards of one list, each once. Only the
+// shards given are held: the count is what a report claims, so it never
+// decides how much memory or time is taken.
 bool CheckShards(const std::vector<ShardRecords>& reports, std::string& error) {
     const ShardRecords& first = reports.front();
-    std::vector<const ShardRecords*> byIndex(static_cast<std::size_t>(first.of.shard.count));
+    std::unordered_map<int, const ShardRecords*> byIndex;
+    byIndex.reserve(reports.size());
     for (const auto& report : reports) {
         const auto& of = report.of;
         if (of.shard.count != first.of.shard.count || of.listSize != first.of.listSize ||
@@ -115,32 +121,43 @@ bool CheckShards(const std::vector<ShardRecords>& reports, std::string& error) {
                     (first.dryRun ? ", dry run" : "") + ")";
             return false;
         }
-        auto& slot = byIndex[static_cast<std::size_t>(of.shard.index)];
-        if (slot) {
-            error = ShownPath(slot->name) + " and " + ShownPath(report.name) + " are both shard " +
-                    ShardName(of.shard);
+        const auto [slot, added] = byIndex.try_emplace(of.shard.index, &report);
+        if (!added) {
+            error = ShownPath(slot->second->name) + " and " + ShownPath(report.name) +
+                    " are both shard " + ShardName(of.shard);
             return false;
         }
-        slot = &report;
         if (report.stopped) {
             error = ShownPath(report.name) + ": shard " + ShardName(of.shard) +
                     " was stopped before its end";
             return false;
         }
     }
+    const auto count = static_cast<std::uint64_t>(first.of.shard.count);
+    if (byIndex.size() == count) {
+        return true;
+    }
+    // The shards given are distinct, so the first few missing are found
+    // within as many steps as there are reports, plus those named.
+    const std::uint64_t missingCount = count - byIndex.size();
     std::string missing;
-    for (std::size_t k = 0; k < byIndex.size(); ++k) {
-        if (!byIndex[k]) {
-            missing += (missing.empty() ? "" : ", ") +
-                       ShardName({static_cast<int>(k), first.of.shard.count});
+    std::size_t named = 0;
+    for (int k = 0; named < kMissingNamed && static_cast<std::uint64_t>(k) < count; ++k) {
+        if (!byIndex.contains(k)) {
+            missing += (missing.empty() ? "" : ", ") + ShardName({k, first.of.shard.count});
+            ++named;
         }
     }
-    if (!missing.empty()) {
-        error = "shard " + missing + " missing (" + std::to_string(reports.size()) + " of " +
-                std::to_string(first.of.shard.count) + " reports given)";
-        return false;
+    const std::string given = " missing (" + std::to_string(reports.size()) + " of " +
+                              std::to_string(count) + " reports given)";
+    if (named == missingCount) {
+        error = "shard " + missing + given;
+    } else {
+        // The count is that report's claim: name it.
+        error = ShownPath(first.name) + ": shard " + missing + " and " +
+                std::to_string(missingCount - named) + " more" + given;
     }
-    return true;
+    return false;
 }
 
 // Which report holds each position of the list, for every position.

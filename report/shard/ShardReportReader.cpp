@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/shard/ShardReportReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "report/FateText.h"
 #include "report/json/Base64.h"
+#include "report/json/JsonReport.h"
 #include "report/json/JsonStreamReader.h"
 #include "report/shard/FailureCodes.h"
 #include "report/shard/PackedEntry.h"
@@ -144,6 +146,12 @@ enum class Member {
     ExtensionNumber,
     RecordCount,  // "failure"'s
 };
+// Which members an object has given, one bit each.
+using MemberSet = std::uint64_t;
+static_assert(static_cast<int>(Member::RecordCount) < 64);
+constexpr MemberSet Bit(Member member) {
+    return MemberSet{1} << static_cast<int>(member);
+}
 
 Member MemberOf(std::string_view name) {
     // Grouped by length, so that a name is compared with a few at most.
@@ -272,6 +280,14 @@ public:
                 ++reportMembers_;
             }
             member_ = MemberOf(name);
+            // A key given twice would take its last value unseen: no report
+            // the program writes holds one.
+            if (member_ != Member::Other && !given_.empty()) {
+                if ((given_.back() & Bit(member_)) != 0) {
+                    return Fail(EntryPrefix() + Field() + " is given twice");
+                }
+                given_.back() |= Bit(member_);
+            }
         }
         return true;
     }
@@ -287,6 +303,7 @@ public:
     // before it had been read.
     void BeginWithinFiles() {
         places_ = {Place::Report, Place::Files};
+        given_ = {Bit(Member::Files), 0};
         sawFiles_ = true;
     }
     // How many members of the report itself were met.
@@ -343,6 +360,12 @@ private:
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
+    }
+    // Which entry of "files" a message is about, when it is about one.
+    std::string EntryPrefix() const {
+        const bool inEntry =
+            std::find(places_.begin(), places_.end(), Place::File) != places_.end();
+        return inEntry ? "entry " + std::to_string(files_) + " of \"files\": " : std::string{};
     }
     // Only a member the reader knows can be of the wrong type or range: its
     // name is known without keeping the key's text.
@@ -433,6 +456,7 @@ private:
             return true;
         }
         places_.push_back(next);
+        given_.push_back(0);
         return true;
     }
 
@@ -443,6 +467,7 @@ private:
         }
         const Place closed = places_.back();
         places_.pop_back();
+        given_.pop_back();
         if (closed == Place::File) {
             ++files_;
             if (fileError_.empty()) {
@@ -562,15 +587,27 @@ private:
     }
 
     // A path's exact bytes: from "<key>_bytes" when the report has them.
+    // They must be those of the text beside them, as the writer puts them:
+    // otherwise the bytes would tell another path than the one shown.
     static bool PathOf(const KeptText& text, const KeptText& bytes, const char* key,
                        std::string& path, std::string& why) {
         if (bytes) {
-            if (auto decoded = FromBase64(*bytes)) {
-                path = std::move(*decoded);
-                return true;
+            auto decoded = FromBase64(*bytes);
+            if (!decoded) {
+                why = std::string("\"") + key + "_bytes\" is not base64";
+                return false;
             }
-            why = std::string("\"") + key + "_bytes\" is not base64";
-            return false;
+            if (text) {
+                std::string written, given;
+                AppendJsonString(written, *decoded);
+                AppendJsonString(given, *text);
+                if (written != given) {
+                    why = std::string("\"") + key + "_bytes\" is not the bytes of \"" + key + "\"";
+                    return false;
+                }
+            }
+            path = std::move(*decoded);
+            return true;
         }
         if (text) {
             path.assign(*text);
@@ -704,7 +741,8 @@ private:
 
     ShardRecords& out_;
     std::vector<Place> places_;
-    int skipping_ = 0;  // depth within a value no reader needs
+    std::vector<MemberSet> given_;  // for each place: the members its object gave
+    int skipping_ = 0;              // depth within a value no reader needs
     Member member_ = Member::Other;
     std::string error_;      // the JSON is broken, or a field of the wrong type
     std::string fileError_;  // the first entry that does not tell a file's fate

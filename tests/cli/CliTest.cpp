@@ -85,9 +85,8 @@ TEST_F(CliTest, ListFilesAndStandardInputFollowTheArguments) {
     const std::string b = Missing();
     const std::string c = dir.Str("also-missing");
     dir.WriteFile("list.txt", b + "\r\n\r\n" + c + "\n");
-    const CliOutcome r =
-        RunCliInProcess({"--json", a, "--list", dir.Str("list.txt"), "--list", "-"},
-                        {.input = "\n" + a + std::string("\0tail", 5) + "\n"});
+    const CliOutcome r = RunCliInProcess(
+        {"--json", a, "--list", dir.Str("list.txt"), "--list", "-"}, {.input = "\n" + a + "\n"});
     ASSERT_EQ(r.status, kSomeMissing) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     std::vector<std::string> paths;

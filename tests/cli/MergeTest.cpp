@@ -412,6 +412,69 @@ TEST_F(MergeRefusalTest, MergeTakesNothingButReports) {
     }
 }
 
+TEST_F(MergeRefusalTest, AnOptionAfterMergeIsAnOption) {
+    const test::CliOutcome before =
+        Verifier({"--json", "--merge", reports[0], reports[1], reports[2]});
+    ASSERT_EQ(before.status, kSomeFailed) << before.err;
+    const test::CliOutcome plain = Verifier({"--merge", reports[0], reports[1], reports[2]});
+    const struct {
+        std::vector<std::string> args;
+        const std::string& out;
+    } cases[] = {
+        {{"--merge", "--json", reports[0], reports[1], reports[2]}, before.out},
+        {{"--merge", reports[0], "--json", reports[1], reports[2]}, before.out},
+        {{"--merge", "--quiet", reports[0], reports[1], reports[2]}, plain.out},
+        {{"--merge", "-q", "--json", reports[0], reports[1], reports[2]}, before.out},
+    };
+    for (const auto& c : cases) {
+        const test::CliOutcome r = Verifier(c.args);
+        EXPECT_EQ(r.status, kSomeFailed) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+    // Still a usage error: no report, or a data file before --merge.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--merge"}, {"--merge", "--json"}, {paths[0], "--merge", reports[0]}}) {
+        const test::CliOutcome r = Verifier(args);
+        EXPECT_EQ(r.status, kUsageError) << args.back();
+        EXPECT_TRUE(r.out.empty()) << args.back();
+    }
+    EXPECT_NE(Verifier({"--merge", "--json"}).err.find("--merge needs a REPORT"),
+              std::string::npos);
+}
+
+TEST(MergeCountTest, AClaimedShardCountTakesNoMemoryAndNamesAFewMissing) {
+    // A report's shard count is its claim: a forged one must not size the
+    // merge's table, nor its message.
+    const struct {
+        int count;
+        std::vector<int> given;
+        std::string message;
+    } cases[] = {
+        {2147483647,
+         {0},
+         "r0: shard 1/2147483647, 2/2147483647, 3/2147483647, 4/2147483647, 5/2147483647 and "
+         "2147483641 more missing (1 of 2147483647 reports given)"},
+        {5000000,
+         {2, 0},
+         "r2: shard 1/5000000, 3/5000000, 4/5000000, 5/5000000, 6/5000000 and 4999993 more "
+         "missing (2 of 5000000 reports given)"},
+        // As many missing as a message names: all of them, as ever.
+        {7, {0, 6}, "shard 1/7, 2/7, 3/7, 4/7, 5/7 missing (2 of 7 reports given)"},
+        {7, {5}, "r5: shard 0/7, 1/7, 2/7, 3/7, 4/7 and 1 more missing (1 of 7 reports given)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ShardRecords> reports;
+        for (const int k : c.given) {
+            ShardRecords& report = reports.emplace_back();
+            report.name = "r" + std::to_string(k);
+            report.of = {{k, c.count}, 2, "f"};
+        }
+        std::string error;
+        EXPECT_FALSE(MergeShardReports(std::move(reports), error));
+        EXPECT_EQ(error, c.message) << c.count;
+    }
+}
+
 TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
     // Entries of different shards interleave in the list: the merge puts the
     // failed ones at the top in list order, as the one run does.

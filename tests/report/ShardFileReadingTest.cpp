@@ -3,16 +3,22 @@
 // whole, and the same verdict on every report that is not as its writer
 // writes it.
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "report/shard/ShardFileReading.h"
 #include "report/shard/ShardReport.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck::report {
@@ -161,6 +167,124 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
         for (const std::uint64_t partBytes : {700ull, 5000ull}) {
             const auto [inParts, whole] = InPartsAndWhole(name, partBytes);
             EXPECT_EQ(inParts, whole) << c.what << ", parts of " << partBytes << " bytes";
+        }
+    }
+}
+
+#ifdef __linux__
+TEST_F(ReportInPartsTest, AReportFromAPipeIsReadAsAStream) {
+    // As bash's --merge <(ssh host cat r.json) gives it: no file to read at
+    // offsets, nor to ask again.
+    const std::string report = WrittenReport(20);
+    ASSERT_LT(report.size(), 16384u);  // within what a pipe holds unread
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], report.data(), report.size()), static_cast<ssize_t>(report.size()));
+    ::close(ends[1]);
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    const std::string told = Outcome(ReadShardReportFiles({name}, 700).front());
+    ::close(ends[0]);
+    const std::string written = Outcome(ReadShardReportFiles({Write(report)}).front());
+    EXPECT_EQ(told.substr(told.find(' ')), written.substr(written.find(' ')));
+}
+#endif
+
+// Renames another version of a report over it while it is read, as a shard
+// run again writes its report (a temporary name, then a rename): at the
+// first read from each descriptor opened for it, `times` times in all, the
+// versions in turn.
+class ReplacingFileSystem final : public test::ForwardingFileSystem {
+public:
+    ReplacingFileSystem(std::string name, std::vector<std::string> versions, int times)
+        : name_(std::move(name)), versions_(std::move(versions)), times_(times) {}
+
+    OpenResult OpenForReading(const std::string& path) override {
+        OpenResult opened = ForwardingFileSystem::OpenForReading(path);
+        if (opened.file && path == name_) {
+            opened.file = std::make_unique<Replaced>(std::move(opened.file), *this);
+        }
+        return opened;
+    }
+    int Replacements() const { return replaced_; }
+
+private:
+    class Replaced final : public OpenFile {
+    public:
+        Replaced(std::unique_ptr<OpenFile> file, ReplacingFileSystem& fs)
+            : file_(std::move(file)), fs_(fs) {}
+        std::int64_t Size() const override { return file_->Size(); }
+        std::optional<FileIdentity> Identity() const override { return file_->Identity(); }
+        std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
+            const auto read = file_->ReadAt(offset, buffer);
+            if (!first_.exchange(true)) {
+                fs_.Replace();
+            }
+            return read;
+        }
+
+    private:
+        std::unique_ptr<OpenFile> file_;
+        ReplacingFileSystem& fs_;
+        std::atomic<bool> first_{false};
+    };
+
+    void Replace() {
+        const std::lock_guard lock(mutex_);
+        if (replaced_ == times_) {
+            return;
+        }
+        const std::string& text =
+            versions_[static_cast<std::size_t>(replaced_++) % versions_.size()];
+        const std::filesystem::path path = std::filesystem::u8path(name_);
+        std::filesystem::path temporary = path;
+        temporary += ".new";
+        std::ofstream(temporary, std::ios::binary) << text;
+        std::filesystem::rename(temporary, path);
+    }
+
+    std::string name_;
+    std::vector<std::string> versions_;
+    int times_;
+    std::mutex mutex_;
+    int replaced_ = 0;
+};
+
+TEST_F(ReportInPartsTest, AReportReplacedWhileReadIsReadAgainOrRefused) {
+    // Two versions of one length: only the file's identity tells them apart.
+    // The paths that are UTF-8 change (the others have their bytes beside).
+    const std::string first = WrittenReport(400);
+    std::string second = first;
+    for (const std::string from : {"a/XY~0", "次/XY~0"}) {
+        std::string to = from;
+        to.replace(to.find("XY"), 2, "XZ");
+        for (auto at = second.find(from); at != std::string::npos; at = second.find(from, at)) {
+            second.replace(at, from.size(), to);
+        }
+    }
+    ASSERT_EQ(first.size(), second.size());
+    const std::string name = Write(first);
+    const std::string secondName = Write(second);
+    const std::string wanted[] = {
+        Outcome(ReadShardReportFiles({name}).front()),
+        Outcome(ReadShardReportFiles({secondName}).front()),
+    };
+    ASSERT_NE(wanted[0].substr(wanted[0].find(' ')), wanted[1].substr(wanted[1].find(' ')));
+    for (const std::uint64_t partBytes : {std::uint64_t{700}, std::uint64_t{UINT64_MAX / 4}}) {
+        for (const int times : {1, 2, 3}) {
+            std::ofstream(std::filesystem::u8path(name), std::ios::binary) << first;
+            ReplacingFileSystem fs(name, {second, first}, times);
+            const ShardFileOutcome read = ReadShardReportFiles({name}, partBytes, fs).front();
+            const std::string told = Outcome(read);
+            EXPECT_EQ(fs.Replacements(), times);
+            if (times == 3) {
+                // Changed each time: refused, named.
+                EXPECT_EQ(told, "refused: " + name + ": changed each of the 3 times it was read");
+                continue;
+            }
+            // The version that stood still, read whole: never a mix of two.
+            const std::string& stood = wanted[times % 2];
+            EXPECT_EQ(told.substr(told.find(' ')), stood.substr(stood.find(' ')))
+                << times << " replacements, parts of " << partBytes << " bytes";
         }
     }
 }

@@ -157,6 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"an entry as number", "{\"files\": [", "{\"files\": [1,", "not an object"},
         Change{"no shard", ", \"shard\": {", ", \"x\": {", "no \"shard\""}));
 
+// Nothing the program writes: a reader would take one value and drop the
+// other unseen.
+INSTANTIATE_TEST_SUITE_P(
+    TwoValues, ChangedReportTest,
+    testing::Values(Change{"status twice", "\"status\":\"passed\"",
+                           "\"status\":\"failed\",\"status\":\"passed\"",
+                           "entry 0 of \"files\": \"status\" is given twice"},
+                    Change{"path twice", "\"status\":\"passed\"",
+                           "\"status\":\"passed\",\"path\":\"/d/x\"", "\"path\" is given twice"},
+                    Change{"a failure's finding twice", "\"finding\":\"marked\"",
+                           "\"finding\":\"odd\",\"finding\":\"marked\"",
+                           "entry 1 of \"files\": \"finding\" is given twice"},
+                    Change{"shard index twice", "\"index\":0", "\"index\":0,\"index\":0",
+                           "\"index\" is given twice"},
+                    Change{"dry run twice", "\"dry_run\": false",
+                           "\"dry_run\": true, \"dry_run\": false", "\"dry_run\" is given twice"},
+                    Change{"files twice", "ab\"}}\n", "ab\"}, \"files\": []}\n",
+                           "\"files\" is given twice"},
+                    Change{"path bytes of another path", "\"status\":\"passed\"",
+                           "\"status\":\"passed\",\"path_bytes\":\"L2Qveg==\"",
+                           "entry 0 of \"files\": \"path_bytes\" is not the bytes of \"path\""},
+                    Change{"new name bytes of another name", "\"new_name\":\"/d/XY~0235.05WN_\"",
+                           "\"new_name\":\"/d/XY~0235.05WN_\",\"new_name_bytes\":\"L2Qv/w==\"",
+                           "\"new_name_bytes\" is not the bytes of \"new_name\""}));
+
 INSTANTIATE_TEST_SUITE_P(
     SoundVariants, ChangedReportTest,
     testing::Values(
@@ -166,8 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                nullptr},
         Change{"escaped and surrogate pair", "\"/d/XY~0234.05\",",
                "\"\\/d\\/\\u6570\\ud83d\\ude00\\\"\\\\\\b\\f\\n\\r\\t\",", nullptr},
-        Change{"numbers with exponents elsewhere", "\"failed\": 1", "\"failed\": -1.5e+3",
-               nullptr}));
+        Change{"numbers with exponents elsewhere", "\"failed\": 1", "\"failed\": -1.5e+3", nullptr},
+        // As the writer gives a path that is not UTF-8: shown, and its bytes.
+        Change{"path bytes of the path shown", "\"path\":\"/d/XY~0234.05\"",
+               "\"path\":\"/d/\xEF\xBF\xBD\",\"path_bytes\":\"L2Qv/w==\"", nullptr}));
 
 // A report longer than the reader's block, its long paths crossing block
 // ends: read from a stream it gives the very records it gives from memory.
