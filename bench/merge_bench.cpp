@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
-#include "cli/ShardMerge.h"
-#include "cli/ShardReport.h"
+#include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
+#include "report/shard/ShardMerge.h"
+#include "report/shard/ShardReport.h"
 
 namespace {
 
 using namespace datacheck;
 using namespace datacheck::cli;
+using namespace datacheck::report;
 
 // Report files of `shards` shards over `size` entries in folders of 2,000
 // files: 85 % passed, 10 % failed (renamed), 5 % missing.
@@ -64,9 +65,9 @@ std::vector<std::string> WriteReports(const std::filesystem::path& folder, int s
     for (int k = 0; k < shards; ++k) {
         const auto name = folder / ("shard-" + std::to_string(k) + ".json");
         std::ofstream out(name, std::ios::binary);
-        WriteShardReport(lists[static_cast<std::size_t>(k)], results[static_cast<std::size_t>(k)],
-                         "", false, {{k, shards}, static_cast<std::uint64_t>(size), whole.Hex()},
-                         out);
+        WriteShardReport(EntriesOf(lists[static_cast<std::size_t>(k)].Entries()),
+                         results[static_cast<std::size_t>(k)], "", false,
+                         {{k, shards}, static_cast<std::uint64_t>(size), whole.Hex()}, out);
         names.push_back(name.string());
     }
     return names;
@@ -84,11 +85,14 @@ void BM_Merge(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::ofstream sink("/dev/null");
-        std::ostringstream err;
-        const int status = MergeCommand(reports, json, sink, err);
-        if (status != 1) {
-            state.SkipWithError(err.str().c_str());
+        const MergeOutcome merge = MergeReportFiles(reports);
+        if (merge.kind != MergeOutcome::Kind::Merged || merge.run->result.failed == 0) {
+            state.SkipWithError(merge.kind == MergeOutcome::Kind::Merged
+                                    ? "the merged run has no failed file"
+                                    : merge.message.c_str());
+            continue;
         }
+        WriteMergedReport(*merge.run, json, sink);
     }
     state.counters["report_MB"] = static_cast<double>(bytes) / 1e6;
     state.SetItemsProcessed(state.iterations() * size);

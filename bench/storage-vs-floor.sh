@@ -11,12 +11,17 @@
 #   cold   FILES files on the local disk, page cache dropped before every run
 #          (needs root; otherwise reported as not measured)
 #   warm   the same FILES files, page cache warm
+#   2 cpus the same, every program confined to 2 processors (taskset -c
+#          TWO_CPUS, default 0,1), as a batch task given 2 of a node's
+#   large  LARGE_FILES files in 100 folders, page cache warm (when LARGE_FILES
+#          is given and not 0: the files take a few minutes to make)
 #
 # Each round runs the floor and each reader once per case, in alternating
-# order; the ratio is that of the medians over the rounds. Also reports the
-# verifier's peak memory on the warm FILES files, and the machine's load.
+# order; the ratio is that of the medians over the rounds, for the wall time
+# and for the whole process's CPU time. Also reports each program's peak
+# memory (RSS, the median over the rounds), and the machine's load.
 #
-#   bench/storage-vs-floor.sh [SHARE_FILES=2000] [FILES=100000] [ROUNDS=3]
+#   bench/storage-vs-floor.sh [SHARE_FILES=2000] [FILES=100000] [ROUNDS=3] [LARGE_FILES=0]
 #
 # DATACHECK_CLI names another verifier binary to time (default: the release
 # build); CLI_ARGS adds options to it (e.g. CLI_ARGS="--jobs 4"); READERS
@@ -28,6 +33,8 @@ cd "$(dirname "$0")/.."
 share_files=${1:-2000}
 files=${2:-100000}
 rounds=${3:-3}
+large_files=${4:-0}
+two_cpus=${TWO_CPUS:-0,1}
 
 ./tools/install-deps.sh
 cmake --preset release >/dev/null
@@ -43,13 +50,19 @@ floor=build/release/floor-read
 work=$(mktemp -d -p "${BENCH_DIR:-/var/tmp}" datacheck-bench.XXXXXX)
 mounted=""
 cleanup() {
-  [ -n "$mounted" ] && fusermount3 -u "$mounted" 2>/dev/null || true
+  if [ -n "$mounted" ]; then fusermount3 -u "$mounted" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 build/release/make-data-files "$work/local" "$files" >/dev/null
 build/release/make-data-files "$work/far" "$share_files" >/dev/null
+if ((large_files > 0)); then
+  for k in $(seq 100); do
+    build/release/make-data-files "$work/large/$k" $((large_files / 100)) >/dev/null
+    cat "$work/large/$k/list.txt" >>"$work/large-list.txt"
+  done
+fi
 mkdir "$work/share"
 build/release/latency-fs "$work/far" "$work/share"
 mounted="$work/share"
@@ -63,13 +76,14 @@ if [ -w /proc/sys/vm/drop_caches ]; then
 fi
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
-# One run: "wall main-thread-CPU process-CPU" in seconds. The main thread's time
-# is sampled (schedstat) while it runs; the process's comes from time(1).
+# One run: "wall main-thread-CPU process-CPU" in seconds and its peak RSS in
+# KiB. The main thread's time is sampled (schedstat) while it runs; the
+# process's CPU time and peak come from time(1).
 exec {nap}<> <(:)
 seconds() {
   local start end pid child="" judge=0 stat rest
   start=$(date +%s%N)
-  /usr/bin/time -o "$work/cpu" -f '%U %S' "$@" >/dev/null 2>&1 &
+  /usr/bin/time -o "$work/cpu" -f '%U %S %M' "$@" >/dev/null 2>&1 &
   pid=$!
   while [ -z "$child" ] && kill -0 "$pid" 2>/dev/null; do
     child=$(pgrep -P "$pid" || true)
@@ -81,13 +95,14 @@ seconds() {
   wait "$pid" || true
   end=$(date +%s%N)
   awk -v ns=$((end - start)) -v j="$judge" -v c="$(tail -n 1 "$work/cpu")" \
-    'BEGIN { split(c, t, " "); printf "%.4f %.4f %.4f\n", ns / 1e9, j / 1e9, t[1] + t[2] }'
+    'BEGIN { split(c, t, " "); printf "%.4f %.4f %.4f %d\n", ns / 1e9, j / 1e9, t[1] + t[2], t[3] }'
 }
 
 # times/<case>.<program>: one line per round.
 mkdir "$work/times"
-run_case() {  # case list cold? round
-  local name=$1 list=$2 cold=$3 round=$4 order
+run_case() {  # case list cold? round [processors]
+  local name=$1 list=$2 cold=$3 round=$4 order confine=()
+  if [ -n "${5:-}" ]; then confine=(taskset -c "$5"); fi
   # shellcheck disable=SC2086
   order="floor $READERS"
   # shellcheck disable=SC2086
@@ -96,14 +111,16 @@ run_case() {  # case list cold? round
     if [ "$cold" = yes ]; then drop_caches; fi
     # Only the share's own latency counts: its folder underneath stays warm.
     if [ "$name" = share ]; then "$floor" "$work/far/list.txt" >/dev/null; fi
+    # The cold case's dropped caches took the large tree too: warm it again.
+    if [ "$name" = large ] && [ "$program" = "${order%% *}" ]; then "$floor" "$list" >/dev/null; fi
     if [ "$program" = floor ]; then
-      seconds "$floor" "$list" >>"$work/times/$name.floor"
+      seconds "${confine[@]}" "$floor" "$list" >>"$work/times/$name.floor"
     elif [ "$program" = before ]; then
       # shellcheck disable=SC2086
-      seconds "$BEFORE_CLI" --dry-run $CLI_ARGS --list "$list" >>"$work/times/$name.before"
+      seconds "${confine[@]}" "$BEFORE_CLI" --dry-run $CLI_ARGS --list "$list" >>"$work/times/$name.before"
     else
       # shellcheck disable=SC2086
-      DATACHECK_READER=$program seconds "$cli" --dry-run $CLI_ARGS --list "$list" \
+      DATACHECK_READER=$program seconds "${confine[@]}" "$cli" --dry-run $CLI_ARGS --list "$list" \
         >>"$work/times/$name.$program"
     fi
   done
@@ -112,19 +129,13 @@ run_case() {  # case list cold? round
 # Warm-up: the warm case starts from a cache the runs themselves filled.
 "$floor" "$work/local/list.txt" >/dev/null
 "$floor" "$work/share-list.txt" >/dev/null
+if ((large_files > 0)); then "$floor" "$work/large-list.txt" >/dev/null; fi
 for r in $(seq "$rounds"); do
   run_case share "$work/share-list.txt" no "$r"
   if $can_drop; then run_case cold "$work/local/list.txt" yes "$r"; fi
   run_case warm "$work/local/list.txt" no "$r"
-done
-peaks=""
-for reader in $READERS; do
-  program=$cli
-  if [ "$reader" = before ]; then program=$BEFORE_CLI; fi
-  # shellcheck disable=SC2086
-  peak_kib=$( { DATACHECK_READER=$reader /usr/bin/time -f '%M' "$program" --dry-run $CLI_ARGS \
-    --list "$work/local/list.txt" >/dev/null; } 2>&1 | tail -n 1 || true)
-  peaks="$peaks $reader $(awk -v m="$peak_kib" 'BEGIN { printf "%.1f MiB", m / 1024 }')"
+  run_case two "$work/local/list.txt" no "$r" "$two_cpus"
+  if ((large_files > 0)); then run_case large "$work/large-list.txt" no "$r"; fi
 done
 
 # median COLUMN: the median of one column of the times.
@@ -138,19 +149,25 @@ line() {  # case label count goal
   local fm fc
   fm=$(median 1 <"$work/times/$name.floor")
   fc=$(median 3 <"$work/times/$name.floor")
-  printf '%-12s %8d  %-8s %8.3f s %14s %8.3f s %9s  %s\n' "$label" "$count" floor "$fm" "" "$fc" "" ""
+  printf '%-12s %8d  %-8s %8.3f s %14s %8.3f s %9s %7.1f MiB  %s\n' "$label" "$count" floor \
+    "$fm" "" "$fc" "" "$(median 4 <"$work/times/$name.floor" | awk '{print $1 / 1024}')" ""
   for reader in $READERS; do
     awk -v l="$label" -v n="$count" -v r="$reader" -v fm="$fm" -v fc="$fc" -v g="$goal" \
       -v w="$(median 1 <"$work/times/$name.$reader")" -v j="$(median 2 <"$work/times/$name.$reader")" \
-      -v c="$(median 3 <"$work/times/$name.$reader")" \
-      'BEGIN { printf "%-12s %8d  %-8s %8.3f s %6.2fx  %7.3f s %8.3f s %6.2fx  %s\n",
-               l, n, r, w, w / fm, j, c, c / fc, g }'
+      -v c="$(median 3 <"$work/times/$name.$reader")" -v m="$(median 4 <"$work/times/$name.$reader")" \
+      'BEGIN { cr = fc > 0 ? sprintf("%6.2fx", c / fc) : "     -";
+               printf "%-12s %8d  %-8s %8.3f s %6.2fx  %7.3f s %8.3f s %s %7.1f MiB  %s\n",
+               l, n, r, w, w / fm, j, c, cr, m / 1024, g }'
   done
 }
 
 echo "rounds: $rounds; verifier: $cli --dry-run ${CLI_ARGS:-}; $(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://')"
-printf '%-12s %8s  %-8s %10s %7s  %9s %10s %7s  %s\n' case files reader "wall" ratio "judge CPU" "CPU" ratio goal
+printf '%-12s %8s  %-8s %10s %7s  %9s %10s %7s %11s  %s\n' case files reader "wall" ratio "judge CPU" \
+  "CPU" ratio "peak" goal
 line share "1 ms share" "$share_files" "<= 0.06x"
 line cold "cold cache" "$files" "<= 0.25x"
-line warm "warm cache" "$files" "<= 0.70x, CPU <= 0.80x"
-echo "peak memory (RSS), $files files, warm:$peaks"
+line warm "warm cache" "$files" "<= 0.40x, CPU <= 1.4x"
+line two "2 cpus" "$files" "<= 0.75x"
+if ((large_files > 0)); then
+  line large "100 folders" "$large_files" "<= 0.45x"
+fi

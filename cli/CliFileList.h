@@ -8,6 +8,7 @@
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
+#include "report/ReportedEntry.h"
 
 namespace datacheck::cli {
 
@@ -15,15 +16,8 @@ namespace datacheck::cli {
 // an exchange moves the whole entry so that reports stay with their paths.
 class CliFileList final : public FileList {
 public:
-    struct Entry {
-        std::string caption;
-        EntryStatus status = EntryStatus::None;
-        // Only for verified files, and for a missing one that has a reason
-        // (in openError): keeps entries small.
-        std::unique_ptr<FileReport> report;
-        // Where the entry stands in the whole list (a shard holds part of it).
-        std::uint64_t position = 0;
-    };
+    // The entries are the reports' own: the list is written as it stands.
+    using Entry = report::ReportedEntry;
 
     void Append(std::string caption) { Append(std::move(caption), entries_.size()); }
     void Append(std::string caption, std::uint64_t position) {
@@ -35,7 +29,7 @@ public:
     }
     // Why a missing entry's path could not be examined, carried as the error of
     // a file that was never opened.
-    void AttachMissingReason(int index, std::string reason) {
+    void AttachMissingReason(int index, Reason reason) {
         FileReport report;
         report.openError = std::move(reason);
         AttachReport(index, std::move(report));

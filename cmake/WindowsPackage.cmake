@@ -4,7 +4,7 @@
 # datacheck-<version>-win64.zip. The installer puts both programs into
 # Program Files\datacheck\bin, gives the desktop program a Start-menu entry
 # (its icon is the executable's own) and an uninstaller that removes
-# everything it put there.
+# everything it put there. Both show and hold the licence.
 set(CPACK_PACKAGE_NAME datacheck)
 set(CPACK_PACKAGE_VENDOR datacheck)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,6 +15,18 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY datacheck)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY datacheck)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_STRIP_FILES ON)
+
+# The licence, shown by the installer before it installs (NSIS takes a .txt)
+# and installed with the programs, as the ZIP holds it too, beside the notices
+# of the libraries linked in. Windows line ends, for Notepad and the
+# installer's page.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY
+               NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt
+               ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+        DESTINATION .)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 
 # A 64-bit Unicode installer, like the programs (Debian's makensis has the
 # amd64-unicode stubs; a 32-bit installer would not run where no 32-bit Windows

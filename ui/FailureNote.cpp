@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/SystemErrorText.h"
+#include "ui/words/WindowWords.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ QString FileNamePart(const std::string& path) {
 
 QString MarkedReason(const datacheck::Judgement& j) {
     if (j.wrongName && j.wrongSize) {
-        return QStringLiteral("名字和大小都不对");
+        return words::NameAndSizeWrong();
     }
-    return j.wrongName ? QStringLiteral("名字不对") : QStringLiteral("大小不对");
+    return j.wrongName ? words::NameWrong() : words::SizeWrong();
 }
 
 QString RenameNote(const datacheck::FileReport& report) {
@@ -30,16 +31,15 @@ QString RenameNote(const datacheck::FileReport& report) {
         case datacheck::RenameOutcome::NotNeeded:
             return {};
         case datacheck::RenameOutcome::Renamed:
-            return QStringLiteral("已改名为 ") + to;
+            return words::RenamedTo(to);
         case datacheck::RenameOutcome::Skipped:
-            return QStringLiteral("应改名为 ") + to;
+            return words::WouldBeRenamedTo(to);
         case datacheck::RenameOutcome::TargetExists:
-            return QStringLiteral("未改名为 ") + to + QStringLiteral("：同名文件已存在");
+            return words::NotRenamedTargetExists(to);
         case datacheck::RenameOutcome::Failed:
             break;
     }
-    return QStringLiteral("未能改名为 ") + to + QStringLiteral("：") +
-           SystemErrorInChinese(report.renameError);
+    return words::RenameFailed(to, SystemErrorInChinese(report.renameError));
 }
 
 }  // namespace
@@ -49,26 +49,26 @@ QString FailureNote(const datacheck::FileReport& report) {
         return {};
     }
     if (!report.opened) {
-        return QStringLiteral("打不开：") + SystemErrorInChinese(report.openError);
+        return words::CannotOpen(SystemErrorInChinese(report.openError));
     }
     if (report.readFailed) {
-        return QStringLiteral("读不出文件头");
+        return words::HeaderUnreadable();
     }
     const datacheck::Judgement& j = report.judgement;
     switch (j.finding) {
         case datacheck::Finding::Passed:
             return {};
         case datacheck::Finding::UnknownFormat:
-            return QStringLiteral("格式代码 %1 不认识").arg(j.fields.formatCode.value_or(0));
+            return words::UnknownFormat(j.fields.formatCode.value_or(0));
         case datacheck::Finding::IncompleteHeader:
-            return QStringLiteral("文件头不完整");
+            return words::IncompleteHeader();
         case datacheck::Finding::UnacceptableNameCode:
-            return QStringLiteral("名字代码不能用作文件名");
+            return words::NameCodeUnusable();
         case datacheck::Finding::SizeOutOfRange:
-            return QStringLiteral("大小相差太多，无法计算");
+            return words::SizeOutOfRange();
         case datacheck::Finding::Marked:
             break;
     }
     const QString rename = RenameNote(report);
-    return rename.isEmpty() ? MarkedReason(j) : MarkedReason(j) + QStringLiteral("，") + rename;
+    return rename.isEmpty() ? MarkedReason(j) : words::MarkedAndRename(MarkedReason(j), rename);
 }

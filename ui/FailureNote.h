@@ -6,7 +6,8 @@
 #include "core/rule/VerifyDataFile.h"
 
 // What a failed entry's tooltip adds after the path: why the file failed and,
-// when marks were due, what became of its name ("名字不对，已改名为
-// XY~0234.05WN_", "格式代码 10 不认识", "文件头不完整"). Empty for a file
-// that passed. Only words for the verdict the report carries.
+// when marks were due, what became of its name (words::NameWrong() and
+// words::RenamedTo("XY~0234.05WN_"), words::UnknownFormat(10),
+// words::IncompleteHeader()). Empty for a file that passed. Only words for the
+// verdict the report carries.
 QString FailureNote(const datacheck::FileReport& report);

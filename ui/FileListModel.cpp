@@ -8,6 +8,7 @@
 
 #include "ui/ImageList.h"
 #include "ui/PathCaption.h"
+#include "ui/words/WindowWords.h"
 
 FileListModel::FileListModel(const TImageList& images, QString header, QObject* parent)
     : QAbstractListModel(parent), images_(images), header_(std::move(header)) {}
@@ -28,8 +29,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             // The whole path, however the list had to shorten it.
             QString tip = Caption(index.row());
             if (!IsUtf8(entry.path)) {
-                tip += QLatin1Char('\n') + NotUtf8Mark() +
-                       QStringLiteral("：名字不是 UTF-8，按 GBK 显示");
+                tip += QLatin1Char('\n') + NotUtf8Mark() + words::NotUtf8Explanation();
             }
             return entry.note.isEmpty() ? tip : tip + QLatin1Char('\n') + entry.note;
         }

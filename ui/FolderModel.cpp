@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QStyle>
 
+#include "ui/words/WindowWords.h"
+
 FolderModel::FolderModel(QObject* parent)
     : QAbstractTableModel(parent),
       folderIcon_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
@@ -61,13 +63,13 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
     }
     switch (section) {
         case kName:
-            return QStringLiteral("名称");
+            return words::NameColumn();
         case kSize:
-            return QStringLiteral("大小");
+            return words::SizeColumn();
         case kType:
-            return QStringLiteral("类型");
+            return words::TypeColumn();
         case kModified:
-            return QStringLiteral("修改日期");
+            return words::ModifiedColumn();
         default:
             return {};
     }

@@ -28,6 +28,7 @@
 #include "ui/UiScale.h"
 #include "ui/UndoTexts.h"
 #include "ui/about.h"
+#include "ui/words/WindowWords.h"
 
 TMain* Main = nullptr;
 
@@ -57,12 +58,8 @@ public:
 class TMain::Host final : public datacheck::RunHost {
 public:
     explicit Host(TMain& window) : window_(window) {}
-    std::string WindowCaption() const override {
-        return window_.windowTitle().toUtf8().toStdString();
-    }
-    void SetWindowCaption(const std::string& caption) override {
-        window_.setWindowTitle(
-            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    void AppendFailureSummary(int failedCount) override {
+        window_.setWindowTitle(window_.windowTitle() + words::FailureSummary(failedCount));
     }
     void AddCommand() override { window_.sbnAddClick(nullptr); }
     bool StopRequested() const override { return window_.stopRequested_; }
@@ -98,7 +95,7 @@ private:
 };
 
 QString TMain::InitialCaption() {
-    return QStringLiteral("检查并生成inpw.dat");
+    return words::StartCaption();
 }
 
 template <class Sender, class Signal>
@@ -127,7 +124,7 @@ TMain::TMain(QWidget* owner)
                    Qt::WindowStaysOnTopHint);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFont(DesignFont({QStringLiteral("宋体")}, 14));
+    setFont(DesignFont({words::DesignFontName()}, 14));
     // The designed place where the frame fits on its screen; otherwise moved
     // (and cut to size) into the screen's available area, as on a screen that
     // is small for its scale.
@@ -183,13 +180,13 @@ void TMain::BuildToolbar() {
         member->setObjectName(QLatin1String(name));
         member->setGeometry(Scaled(designed));
     };
-    button(sbnAdd, "sbnAdd", QStringLiteral("增加"), GlyphAdd(), {0, 2, 49, 22});
-    button(sbnDelete, "sbnDelete", QStringLiteral("删除"), GlyphDelete(), {64, 2, 49, 22});
-    button(sbnStart, "sbnStart", QStringLiteral("开始"), GlyphStart(), {128, 2, 49, 22});
-    button(SpeedButton1, "SpeedButton1", QStringLiteral("清空"), GlyphClear(), {200, 1, 49, 22});
-    button(sbnHelp, "sbnHelp", QStringLiteral("说明"), GlyphHelp(), {368, 2, 49, 22});
+    button(sbnAdd, "sbnAdd", words::AddButton(), GlyphAdd(), {0, 2, 49, 22});
+    button(sbnDelete, "sbnDelete", words::DeleteButton(), GlyphDelete(), {64, 2, 49, 22});
+    button(sbnStart, "sbnStart", words::StartButton(), GlyphStart(), {128, 2, 49, 22});
+    button(SpeedButton1, "SpeedButton1", words::ClearButton(), GlyphClear(), {200, 1, 49, 22});
+    button(sbnHelp, "sbnHelp", words::HelpButton(), GlyphHelp(), {368, 2, 49, 22});
 
-    Label2 = new QLabel(QStringLiteral("元素"), Panel1);
+    Label2 = new QLabel(words::ElementsLabel(), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(Scaled(QRect(262, 6, 28, 14)));
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -213,11 +210,11 @@ void TMain::BuildPopupMenu() {
         member = PopupMenu1->addAction(caption);
         member->setObjectName(QLatin1String(name));
     };
-    item(N1, "N1", QStringLiteral("增加(&A)"));
-    item(N2, "N2", QStringLiteral("删除(&D)"));
-    item(N3, "N3", QStringLiteral("开始(&R)"));
-    item(N5, "N5", QStringLiteral("帮助(&H)"));
-    item(N6, "N6", QStringLiteral("撤销改名(&U)"));
+    item(N1, "N1", words::AddItem());
+    item(N2, "N2", words::DeleteItem());
+    item(N3, "N3", words::StartItem());
+    item(N5, "N5", words::HelpItem());
+    item(N6, "N6", words::UndoItem());
     Bind(N1, &QAction::triggered, &TMain::sbnAddClick);
     Bind(N2, &QAction::triggered, &TMain::sbnDeleteClick);
     Bind(N3, &QAction::triggered, &TMain::sbnStartClick);
@@ -234,7 +231,7 @@ void TMain::BuildPopupMenu() {
 void TMain::BuildListView() {
     ListView1 = new TListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    items_ = new FileListModel(*ImageList1, QStringLiteral("    文件名"), this);
+    items_ = new FileListModel(*ImageList1, words::FileNameHeader(), this);
     ListView1->setModel(items_);
     fileList_ = std::make_unique<ListViewFileList>(*items_);
     ListView1->installEventFilter(this);  // ListView1KeyDown
@@ -453,7 +450,7 @@ public:
         first_.Verified(index, report);
         second_.Verified(index, std::move(report));
     }
-    void Missing(int index, const std::string& reason) override {
+    void Missing(int index, const datacheck::Reason& reason) override {
         first_.Missing(index, reason);
         second_.Missing(index, reason);
     }
@@ -479,9 +476,8 @@ void TMain::sbnStartClick(QObject*) {
     // undone; without one, the user decides.
     datacheck::UserRunJournal journal(fs.FolderSeparator());
     if (!journal.Journal() &&
-        MessageDialog::Question(this, JournalCannotOpenQuestion(
-                                          JournalFaultText(journal.Error(), journal.Distrust()))) !=
-            QMessageBox::Yes) {
+        MessageDialog::Question(this, words::JournalCannotOpenQuestion(
+                                          JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
         return;
     }
     WaitCursor wait;
@@ -517,14 +513,13 @@ void TMain::N6Click(QObject*) {
         return;
     }
     const auto journalPath = datacheck::DefaultJournalPath();
-    std::string error;
-    datacheck::JournalDistrust distrust = datacheck::JournalDistrust::None;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &distrust) : std::nullopt;
+    datacheck::Reason error;
+    const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
     if (!run) {
         if (error.empty()) {
-            MessageDialog::Information(this, NothingToUndoText());
+            MessageDialog::Information(this, words::NothingToUndo());
         } else {
-            MessageDialog::Warning(this, JournalCannotReadText(JournalFaultText(error, distrust)));
+            MessageDialog::Warning(this, words::JournalCannotRead(JournalFaultText(error)));
         }
         return;
     }
@@ -535,10 +530,10 @@ void TMain::N6Click(QObject*) {
     std::optional<std::vector<datacheck::UndoStep>> steps;
     {
         WaitCursor wait;
-        steps = UndoJournalRun(*journalPath, run->run, fs, error, &distrust);
+        steps = UndoJournalRun(*journalPath, run->run, fs, error);
     }
     if (!steps) {
-        MessageDialog::Warning(this, UndoNotStartedText(JournalFaultText(error, distrust)));
+        MessageDialog::Warning(this, words::UndoNotStarted(JournalFaultText(error)));
         return;
     }
     // The entries of the files that bear their old names again were not

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/Application.h"
+#include "ui/words/WindowWords.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ MessageDialog::Button MessageDialog::Ask(QWidget* parent, QMessageBox::Icon icon
     QMessageBox box(icon, Title(), text, buttons, parent);
     box.setDefaultButton(safe);
     // The same words whether or not a catalogue of Qt's texts was found.
-    const std::pair<Button, QString> words[] = {{QMessageBox::Yes, QStringLiteral("是(&Y)")},
-                                                {QMessageBox::No, QStringLiteral("否(&N)")},
-                                                {QMessageBox::Ok, QStringLiteral("确定")}};
-    for (const auto& [button, word] : words) {
+    const std::pair<Button, QString> answers[] = {{QMessageBox::Yes, words::YesAnswer()},
+                                                  {QMessageBox::No, words::NoAnswer()},
+                                                  {QMessageBox::Ok, words::OkAnswer()}};
+    for (const auto& [button, word] : answers) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(word);
         }

@@ -18,6 +18,7 @@
 
 #include "ui/FolderModel.h"
 #include "ui/UiScale.h"
+#include "ui/words/WindowWords.h"
 
 namespace {
 
@@ -91,19 +92,19 @@ struct FileDialogWidget::Reading {
 };
 
 FileDialogWidget::FileDialogWidget(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("打开"));
+    setWindowTitle(words::OpenTitle());
     setSizeGripEnabled(true);
     resize(Scaled(620), Scaled(400));
     folder_ = QDir::currentPath();
 
-    auto* lookIn = new QLabel(QStringLiteral("查找范围(&I)："), this);
+    auto* lookIn = new QLabel(words::LookInLabel(), this);
     folderEdit_ = new QLineEdit(this);
     folderEdit_->setObjectName(QStringLiteral("lookInEdit"));
     lookIn->setBuddy(folderEdit_);
     upButton_ = new QToolButton(this);
     upButton_->setObjectName(QStringLiteral("toParentButton"));
     upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    upButton_->setToolTip(QStringLiteral("向上一级"));
+    upButton_->setToolTip(words::UpOneLevelTip());
     upButton_->setAutoRaise(true);
 
     model_ = new FolderModel(this);
@@ -126,7 +127,7 @@ FileDialogWidget::FileDialogWidget(QWidget* parent) : QDialog(parent) {
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
 
-    auto* nameLabel = new QLabel(QStringLiteral("文件名称(&N)："), this);
+    auto* nameLabel = new QLabel(words::FileNameLabel(), this);
     nameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     nameEdit_ = new QLineEdit(this);
     nameEdit_->setObjectName(QStringLiteral("fileNameEdit"));
@@ -137,9 +138,9 @@ FileDialogWidget::FileDialogWidget(QWidget* parent) : QDialog(parent) {
     auto* box = new QDialogButtonBox(Qt::Vertical, this);
     box->setObjectName(QStringLiteral("buttonBox"));
     openButton_ = box->addButton(QDialogButtonBox::Open);
-    openButton_->setText(QStringLiteral("打开(&O)"));
+    openButton_->setText(words::OpenButton());
     openButton_->setDefault(true);
-    box->addButton(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    box->addButton(QDialogButtonBox::Cancel)->setText(words::CancelButton());
     connect(box, &QDialogButtonBox::accepted, this, &FileDialogWidget::accept);
     connect(box, &QDialogButtonBox::rejected, this, &FileDialogWidget::reject);
 
@@ -197,7 +198,7 @@ void FileDialogWidget::showEvent(QShowEvent* event) {
 void FileDialogWidget::StartReading() {
     model_->SetEntries({});
     selectionText_.clear();
-    status_->setText(QStringLiteral("正在读取文件夹…"));
+    status_->setText(words::ReadingFolder());
     auto reading = std::make_shared<Reading>();
     reading->dialog = this;
     reading_ = reading;
@@ -225,7 +226,7 @@ void FileDialogWidget::TakeListing(std::vector<FolderEntry> entries) {
     listed_ = true;
     const QString keptName = nameEdit_->text();
     model_->SetEntries(std::move(entries));
-    status_->setText(QStringLiteral("%1 个项目").arg(model_->rowCount()));
+    status_->setText(words::ItemCount(model_->rowCount()));
     FitColumns();
     if (!proposed_.isEmpty()) {
         const int row = model_->RowOf(proposed_);
@@ -296,7 +297,7 @@ void FileDialogWidget::selectFile(const QString& name) {
 void FileDialogWidget::setNameFilter(const QString& patterns) {
     filters_ = QStringList{patterns};
     model_->SetNameFilter(patterns);
-    status_->setText(QStringLiteral("%1 个项目").arg(model_->rowCount()));
+    status_->setText(words::ItemCount(model_->rowCount()));
 }
 
 void FileDialogWidget::GoTo(const QString& folder) {
@@ -373,7 +374,7 @@ void FileDialogWidget::SelectionChanged() {
     if (files > kNamesInBox) {
         selectionText_.clear();
         nameEdit_->clear();
-        nameEdit_->setPlaceholderText(QStringLiteral("已选 %1 个文件").arg(files));
+        nameEdit_->setPlaceholderText(words::FilesChosen(files));
     } else {
         selectionText_ =
             files == 1 ? names.front()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text/Cp936.h"
+#include "ui/words/WindowWords.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QString ComponentCaption(std::string_view component) {
 }  // namespace
 
 const QString& NotUtf8Mark() {
-    static const QString mark = QStringLiteral("〈GBK〉");
+    static const QString mark = words::NotUtf8Mark();
     return mark;
 }
 

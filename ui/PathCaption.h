@@ -12,7 +12,7 @@
 // name of the same letters; bytes that are not GB18030 either show as U+FFFD.
 QString PathCaption(std::string_view bytes);
 
-// "〈GBK〉", put before each component shown from GB18030.
+// words::NotUtf8Mark(), put before each component shown from GB18030.
 const QString& NotUtf8Mark();
 
 // Whether the bytes are valid UTF-8.

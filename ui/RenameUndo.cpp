@@ -15,30 +15,28 @@ bool JournalExists(const std::string& path) {
 
 }  // namespace
 
-std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error,
-                                           datacheck::JournalDistrust* distrust) {
+std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath,
+                                           datacheck::Reason& error) {
     error.clear();
     if (!JournalExists(journalPath)) {
         return std::nullopt;
     }
-    const auto candidate = datacheck::FindUndoCandidate(journalPath, {}, error, distrust);
+    const auto candidate = datacheck::FindUndoCandidate(journalPath, {}, error);
     if (!candidate || candidate->renames == 0) {
         return std::nullopt;
     }
     return UndoableRun{candidate->run, candidate->started, static_cast<int>(candidate->renames)};
 }
 
-std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(
-    const std::string& journalPath, const std::string& run, datacheck::FileSystem& fs,
-    std::string& error, datacheck::JournalDistrust* distrust) {
+std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,
+                                                               const std::string& run,
+                                                               datacheck::FileSystem& fs,
+                                                               datacheck::Reason& error) {
     error.clear();
     datacheck::UndoResult result = datacheck::UndoFromJournal(fs, journalPath, run);
     using Kind = datacheck::UndoResult::Kind;
     if (result.kind == Kind::CannotRead || result.kind == Kind::CannotWrite) {
         error = result.error;
-        if (distrust) {
-            *distrust = result.distrust;
-        }
         return std::nullopt;
     }
     return std::move(result.steps);

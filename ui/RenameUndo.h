@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/journal/JournalDistrust.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/FileSystem.h"
 
@@ -22,15 +21,16 @@ struct UndoableRun {
 
 // The run a plain undo takes (as `datacheck-cli --undo` does): the last one
 // that renamed files and is not itself an undo. Nothing when
-// none did or there is no journal yet; nothing with the reason in `error` (and
-// `distrust`) when the journal cannot be read.
-std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, std::string& error,
-                                           datacheck::JournalDistrust* distrust = nullptr);
+// none did or there is no journal yet; nothing with the reason in `error` when
+// the journal cannot be read.
+std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath,
+                                           datacheck::Reason& error);
 
 // Puts back the names of run `run`, never replacing a file; the renames back
 // go to the same journal, so that the undo can be undone too. Nothing, with
-// the reason in `error` (and `distrust`), when the journal cannot be read or
-// written: then nothing was renamed.
-std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(
-    const std::string& journalPath, const std::string& run, datacheck::FileSystem& fs,
-    std::string& error, datacheck::JournalDistrust* distrust = nullptr);
+// the reason in `error`, when the journal cannot be read or written: then
+// nothing was renamed.
+std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,
+                                                               const std::string& run,
+                                                               datacheck::FileSystem& fs,
+                                                               datacheck::Reason& error);

@@ -3,9 +3,10 @@
 
 #include "ui/MainForm.h"
 #include "ui/about.h"
+#include "ui/words/WindowWords.h"
 
 QString ApplicationTitle() {
-    return QStringLiteral("用于特定数据大小检查");
+    return words::ApplicationTitle();
 }
 
 void StartUp(TApplication& application) {

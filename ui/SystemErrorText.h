@@ -3,14 +3,14 @@
 
 #include <QString>
 
-#include <string>
+#include "core/platform/Reason.h"
 
-// The Chinese words for a reason that the core reports in the platform's words
-// (why a file could not be opened, renamed, or a journal written): on Linux the
-// C library's English text of an errno value, on Windows the system's message
-// for an error code, and the core's own few fixed reasons. The window shows
-// reasons only through this. On Windows the system's own Chinese message is
-// taken where the system has one; otherwise, and on Linux, a table of the
-// errors that a run can meet. A reason in no table is shown as it is, behind
-// "系统错误：".
-QString SystemErrorInChinese(const std::string& reason);
+// The Chinese words for a reason the core reports (why a file could not be
+// opened or renamed, or a journal read or written). The window shows reasons
+// only through this. The core's own reasons have fixed words
+// (ui/words/ReasonWords.h); a system error is looked up by its code: on
+// Windows the system's own Chinese message where it has one, otherwise, and
+// on Linux, a table of the errors that a run can meet. A code in no table is
+// shown in the system's words, behind the catalogue's words for a system
+// error.
+QString SystemErrorInChinese(const datacheck::Reason& reason);

@@ -33,8 +33,8 @@ inline QRect Scaled(const QRect& designed) {
 // A font of the given families at a character height in pixels; CJK fonts
 // follow, so that Chinese text shows where the designed font is missing.
 inline QFont DesignFont(QStringList families, int pixelHeight) {
-    // SimSun is 宋体's English name; Microsoft YaHei is Windows' own Chinese
-    // interface font.
+    // SimSun is the designed font's English name; Microsoft YaHei is Windows'
+    // own Chinese interface font.
     families << QStringLiteral("SimSun") << QStringLiteral("NSimSun")
              << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Micro Hei")
              << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("Noto Sans SC")

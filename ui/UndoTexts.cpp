@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "ui/SystemErrorText.h"
+#include "ui/words/WindowWords.h"
 
 namespace {
 
@@ -26,59 +27,26 @@ QString KeptReason(const datacheck::UndoStep& step) {
     using Kind = datacheck::UndoStep::Kind;
     switch (step.kind) {
         case Kind::Changed:
-            return QStringLiteral("文件后来又被移动、改名或换掉了");
+            return words::KeptBecauseChanged();
         case Kind::TargetExists:
-            return QStringLiteral("原来的名字已被另一个文件占用");
+            return words::KeptBecauseTargetExists();
         case Kind::Restored:
         case Kind::AlreadyUndone:
         case Kind::NotRenamed:
         case Kind::Failed:
             break;
     }
-    return QStringLiteral("改名失败（") + SystemErrorInChinese(step.error) + QStringLiteral("）");
+    return words::KeptBecauseRenameFailed(SystemErrorInChinese(step.error));
 }
 
 }  // namespace
 
-QString JournalFaultText(const std::string& error, datacheck::JournalDistrust distrust) {
-    switch (distrust) {
-        case datacheck::JournalDistrust::OwnedByAnother:
-            return QStringLiteral(
-                "它属于另一个用户，其中的改名可能是别人写的；"
-                "如确要使用，请复制一份归您所有的文件代替它");
-        case datacheck::JournalDistrust::WritableByAll:
-            return QStringLiteral(
-                "所有用户都能改写它，其中的改名可能是别人写的；"
-                "如确要使用，请去掉其他用户的写权限（chmod o-w）");
-        case datacheck::JournalDistrust::None:
-            break;
-    }
-    return error.empty() ? QStringLiteral("没有存放改名记录的文件夹") : SystemErrorInChinese(error);
-}
-
-QString JournalCannotOpenQuestion(const QString& reason) {
-    return QStringLiteral("无法写改名记录（") + reason +
-           QStringLiteral("），这次改名将无法撤销。仍然开始？");
-}
-
-QString NothingToUndoText() {
-    return QStringLiteral("改名记录里没有改过文件名的运行，没有可以撤销的改名。");
-}
-
-QString JournalCannotReadText(const QString& reason) {
-    return QStringLiteral("无法读改名记录（") + reason + QStringLiteral("），没有撤销任何改名。");
-}
-
-QString UndoNotStartedText(const QString& reason) {
-    return QStringLiteral("无法写改名记录（") + reason + QStringLiteral("），没有撤销任何改名。");
+QString JournalFaultText(const datacheck::Reason& error) {
+    return error.empty() ? words::NoJournalFolder() : SystemErrorInChinese(error);
 }
 
 QString UndoQuestion(const UndoableRun& run) {
-    return QStringLiteral(
-               "撤销 %1 开始的那次运行所改的名字？\n那次运行改了 %2 个文件的名字，"
-               "它们将改回原来的名字。")
-        .arg(LocalTime(run.startTime))
-        .arg(run.renamed);
+    return words::UndoQuestion(LocalTime(run.startTime), run.renamed);
 }
 
 QString UndoResultText(const std::vector<datacheck::UndoStep>& steps) {
@@ -88,19 +56,19 @@ QString UndoResultText(const std::vector<datacheck::UndoStep>& steps) {
         if (datacheck::PutBack(step)) {
             ++back;
         } else {
-            kept << Text(step.from) + QStringLiteral("：") + KeptReason(step);
+            kept << words::KeptLine(Text(step.from), KeptReason(step));
         }
     }
-    QString text = QStringLiteral("已有 %1 个文件改回了原来的名字。").arg(back);
+    QString text = words::PutBackCount(back);
     if (kept.isEmpty()) {
         return text;
     }
-    text += QStringLiteral("\n%1 个文件没有改回：").arg(kept.size());
+    text += QLatin1Char('\n') + words::KeptCount(kept.size());
     for (qsizetype i = 0; i < kept.size() && i < kKeptShown; ++i) {
         text += QLatin1Char('\n') + kept[i];
     }
     if (kept.size() > kKeptShown) {
-        text += QStringLiteral("\n…另外还有 %1 个").arg(kept.size() - kKeptShown);
+        text += QLatin1Char('\n') + words::MoreKept(kept.size() - kKeptShown);
     }
     return text;
 }

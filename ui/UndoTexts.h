@@ -6,25 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/journal/JournalDistrust.h"
 #include "core/journal/UndoRun.h"
 #include "ui/RenameUndo.h"
 
-// The texts of the message boxes around the rename journal: Start without a
-// journal, and the Undo command's question, result and refusals.
+// The texts of the message boxes around the rename journal that take more than
+// putting words together: which reason, the run's start in local time, the
+// Undo command's result. Their words are in ui/words/WindowWords.h.
 
 // Why the journal could not be used, in Chinese; `error` empty: the
-// environment names no folder for it. A journal refused for what another
-// user could have written (`distrust`) is told so, and how to use it.
-QString JournalFaultText(const std::string& error,
-                         datacheck::JournalDistrust distrust = datacheck::JournalDistrust::None);
-
-// Start's question when the journal cannot be opened.
-QString JournalCannotOpenQuestion(const QString& reason);
-
-QString NothingToUndoText();
-QString JournalCannotReadText(const QString& reason);
-QString UndoNotStartedText(const QString& reason);
+// environment names no folder for it.
+QString JournalFaultText(const datacheck::Reason& error);
 
 // Names the run's start in local time and how many files it renamed.
 QString UndoQuestion(const UndoableRun& run);

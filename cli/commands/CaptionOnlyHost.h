@@ -5,22 +5,25 @@
 #include <string>
 
 #include "core/run/RunHost.h"
+#include "report/FailureSummary.h"
 
 namespace datacheck::cli {
 
-// The command line has no window: its caption starts empty, so after the run it
-// holds exactly the summary a window caption would gain.
+// The command line has no window: the summary a window caption would gain
+// ends its report.
 class CaptionOnlyHost final : public RunHost {
 public:
     explicit CaptionOnlyHost(const std::atomic<int>* stop) : stop_(stop) {}
-    std::string WindowCaption() const override { return caption_; }
-    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void AppendFailureSummary(int failedCount) override {
+        summary_ += report::FailureSummary(failedCount);
+    }
+    const std::string& Summary() const { return summary_; }
     void AddCommand() override {}  // an empty list is a usage error before any run
     bool StopRequested() const override { return StopSignal() != 0; }
     int StopSignal() const { return stop_ ? stop_->load() : 0; }
 
 private:
-    std::string caption_;
+    std::string summary_;
     const std::atomic<int>* stop_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -19,11 +20,11 @@ namespace {
 
 // What a run holds until its report is written.
 struct RunMemory {
-    explicit RunMemory(FileSystem& fs) : overlay(fs) {}
     CliFileList list;
     // A dry run renames on an overlay, so that it meets the names its renames
-    // would take and free, as the real run will.
-    DryRunFileSystem overlay;
+    // would take and free, as the real run will. Made once the list is read,
+    // to be sized for it.
+    std::optional<DryRunFileSystem> overlay;
 };
 
 // Kept, never freed, so that the process's end takes it back whole; still
@@ -40,11 +41,12 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
                                const std::optional<ShardSpec>& shard,
                                const ListReportWriter& writeReport) {
     std::ostream& err = context.err;
-    auto memory = std::make_unique<RunMemory>(context.fs);
+    auto memory = std::make_unique<RunMemory>();
     CliFileList& list = memory->list;
     const char separator = context.fs.FolderSeparator();
     ShardedList whole(list, shard, separator);
-    if (!ReadEntries(options.paths, options.listFiles, context.in, err, separator, whole)) {
+    if (!ReadEntries(options.paths, options.listFiles, options.nulSeparated, context.in, err,
+                     separator, whole)) {
         return kUsageError;
     }
     if (whole.WholeSize() == 0) {
@@ -67,6 +69,9 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
         }
     }
 
+    if (options.dryRun) {
+        memory->overlay.emplace(context.fs, list.Entries().size());
+    }
     CaptionOnlyHost host(context.host.stop);
     std::optional<ProgressLine> progress;
     if (context.host.errIsTerminal && !options.json && !options.quiet) {
@@ -74,12 +79,12 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
     ReportCollector collector(list, options.dryRun, options.json, progress ? &*progress : nullptr);
     const RunResult result = RunVerification(
-        list, host, options.dryRun ? static_cast<FileSystem&>(memory->overlay) : context.fs,
+        list, host, options.dryRun ? static_cast<FileSystem&>(*memory->overlay) : context.fs,
         {.journal = journal ? journal->writer.get() : nullptr}, &collector, options.jobs);
     if (progress) {
         progress->Finish();
     }
-    const std::string summary = host.WindowCaption();
+    const std::string summary = host.Summary();
 
     // The files are renamed by now: a report that did not arrive must not pass
     // for success.

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands/Merge.h"
 
-#include "cli/ShardMerge.h"
+#include <cerrno>
+#include <ostream>
+
+#include "cli/app/WriteError.h"
+#include "report/shard/ShardMerge.h"
 
 namespace datacheck::cli {
 
@@ -27,8 +31,19 @@ std::string Merge::Refusal(const CliOptions& options, const std::optional<std::s
 }
 
 ExitStatus Merge::Run(const CliOptions& options, const CommandContext& context) const {
-    return static_cast<ExitStatus>(
-        MergeCommand(options.mergeReports, options.json, context.out, context.err));
+    const report::MergeOutcome merge = report::MergeReportFiles(options.mergeReports);
+    if (merge.kind != report::MergeOutcome::Kind::Merged) {
+        // Reports that cannot be merged are the caller's mistake: nothing was run.
+        context.err << "datacheck-cli: --merge: " << merge.message << '\n';
+        return kUsageError;
+    }
+    errno = 0;
+    report::WriteMergedReport(*merge.run, options.json, context.out);
+    if (!context.out.flush()) {
+        context.err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
+        return kOutputFailed;
+    }
+    return RunExitStatus(merge.run->result, 0);
 }
 
 }  // namespace datacheck::cli

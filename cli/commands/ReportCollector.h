@@ -33,7 +33,7 @@ public:
             progress_->Done(static_cast<std::size_t>(index));
         }
     }
-    void Missing(int index, const std::string& reason) override {
+    void Missing(int index, const Reason& reason) override {
         if (!reason.empty()) {
             list_.AttachMissingReason(index, reason);
         }

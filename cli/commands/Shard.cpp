@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands/Shard.h"
 
-#include "cli/ShardReport.h"
-#include "cli/TextReport.h"
 #include "cli/commands/ListVerification.h"
+#include "report/EntrySequence.h"
+#include "report/TextReport.h"
+#include "report/shard/ShardReport.h"
 
 namespace datacheck::cli {
 
@@ -29,10 +30,11 @@ ExitStatus Shard::Run(const CliOptions& options, const CommandContext& context) 
     return VerifyListedEntries(
         options, context, shard, [&options, shard](const VerifiedList& run, std::ostream& out) {
             if (options.json) {
-                WriteShardReport(run.list, run.result, run.summary, run.dryRun,
-                                 {shard, run.whole.WholeSize(), run.whole.Whole().Hex()}, out);
+                report::WriteShardReport(
+                    report::EntriesOf(run.list.Entries()), run.result, run.summary, run.dryRun,
+                    {shard, run.whole.WholeSize(), run.whole.Whole().Hex()}, out);
             } else {
-                WriteTextReport(run.list, run.summary, out);
+                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out);
             }
         });
 }

@@ -6,13 +6,18 @@
 #include <cerrno>
 #include <ostream>
 
-#include "cli/JsonReport.h"
-#include "cli/ShownPath.h"
 #include "cli/app/WriteError.h"
-#include "cli/journal/DistrustWords.h"
 #include "core/journal/UndoFromJournal.h"
+#include "report/ReasonText.h"
+#include "report/ShownPath.h"
+#include "report/json/JsonReport.h"
 
 namespace datacheck::cli {
+
+using report::AddJsonPath;
+using report::JsonText;
+using report::ShownPath;
+
 namespace {
 
 const char* StepWord(UndoStep::Kind kind) {
@@ -46,7 +51,7 @@ void WriteTextStep(const UndoStep& step, std::ostream& out) {
             break;
         default:
             out << ShownPath(step.from) << ": not renamed back to " << ShownPath(step.to) << ": "
-                << step.error;
+                << ReasonText(step.error);
             break;
     }
     out << '\n';
@@ -61,7 +66,7 @@ nlohmann::ordered_json JsonStep(const UndoStep& step) {
         file["undone_by"] = step.undoneBy;
     }
     if (!step.error.empty()) {
-        file["reason"] = step.error;
+        file["reason"] = ReasonText(step.error);
     }
     return file;
 }
@@ -95,11 +100,6 @@ void WriteJson(const UndoResult& result, std::ostream& out) {
     out << "}\n";
 }
 
-// Why the journal was not read or written.
-std::string Reason(const UndoResult& result) {
-    return result.distrust != JournalDistrust::None ? DistrustWords(result.distrust) : result.error;
-}
-
 // Puts back the names a run gave, as the journal at `journalPath` has them
 // (UndoFromJournal), and reports each file the way a run's report shows paths.
 // A signal number in `stop` ends it after the current file.
@@ -117,7 +117,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
     switch (result.kind) {
         case UndoResult::Kind::CannotRead:
             err << "datacheck-cli: cannot read the rename journal " << journalShown << ": "
-                << Reason(result) << '\n';
+                << ReasonText(result.error) << '\n';
             return kUsageError;
         case UndoResult::Kind::NoRun:
             if (selector.empty()) {
@@ -133,7 +133,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
             return kAllPassed;
         case UndoResult::Kind::CannotWrite:
             err << "datacheck-cli: cannot write the rename journal " << journalShown << ": "
-                << Reason(result) << "; nothing was renamed\n";
+                << ReasonText(result.error) << "; nothing was renamed\n";
             return kUsageError;
         case UndoResult::Kind::Undone:
             break;

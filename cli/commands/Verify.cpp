@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands/Verify.h"
 
-#include "cli/JsonReport.h"
-#include "cli/TextReport.h"
 #include "cli/commands/ListVerification.h"
+#include "report/EntrySequence.h"
+#include "report/TextReport.h"
+#include "report/json/JsonReport.h"
 
 namespace datacheck::cli {
 
@@ -29,9 +30,10 @@ ExitStatus Verify::Run(const CliOptions& options, const CommandContext& context)
     return VerifyListedEntries(
         options, context, std::nullopt, [&options](const VerifiedList& run, std::ostream& out) {
             if (options.json) {
-                WriteJsonReport(run.list, run.result, run.summary, run.dryRun, out);
+                report::WriteJsonReport(report::EntriesOf(run.list.Entries()), run.result,
+                                        run.summary, run.dryRun, out);
             } else {
-                WriteTextReport(run.list, run.summary, out);
+                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out);
             }
         });
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/platform/CommandLine.h"
+#include "core/platform/PathFromUtf8.h"
 
 namespace datacheck::cli {
 
@@ -74,16 +75,19 @@ std::string DryRunFileSystem::Key(const std::string& path) const {
 
 std::string DryRunFileSystem::OnDisk(const std::string& path) const {
     const std::string key = Key(path);
-    if (!renamedKeys_.MayHold(std::hash<std::string>{}(key))) {
+    const std::size_t hash = std::hash<std::string>{}(key);
+    if (!renamedKeys_.MayHold(hash)) {
         return path;
     }
-    const std::shared_lock lock(mutex_);
-    return OnDiskLocked(path, key);
+    const Shard& shard = ShardOf(hash);
+    const std::shared_lock lock(shard.mutex);
+    return OnDiskLocked(shard, path, key);
 }
 
-std::string DryRunFileSystem::OnDiskLocked(const std::string& path, const std::string& key) const {
-    const auto it = renamed_.find(key);
-    return it == renamed_.end() ? path : it->second;
+std::string DryRunFileSystem::OnDiskLocked(const Shard& shard, const std::string& path,
+                                           const std::string& key) {
+    const auto it = shard.renamed.find(key);
+    return it == shard.renamed.end() ? path : it->second;
 }
 
 bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
@@ -109,7 +113,7 @@ std::optional<std::string> DryRunFileSystem::NativePath(const std::string& path)
 OpenResult DryRunFileSystem::OpenForReading(const std::string& path) {
     const std::string onDisk = OnDisk(path);
     if (onDisk.empty()) {
-        return {nullptr, std::strerror(ENOENT)};
+        return {nullptr, Reason::Posix(ENOENT)};
     }
     return disk_.OpenForReading(onDisk);
 }
@@ -131,30 +135,44 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
                                                        std::optional<bool> takenAhead) {
     std::string origin = Key(from);
     std::string target = Key(to);
-    const std::unique_lock lock(mutex_);
-    std::string source = OnDiskLocked(from, origin);
+    const std::size_t originHash = std::hash<std::string>{}(origin);
+    const std::size_t targetHash = std::hash<std::string>{}(target);
+    Shard& originShard = ShardOf(originHash);
+    Shard& targetShard = ShardOf(targetHash);
+    // Both names' shards, taken together so that two renames never wait for
+    // each other in a circle.
+    std::unique_lock originLock(originShard.mutex, std::defer_lock);
+    std::unique_lock targetLock(targetShard.mutex, std::defer_lock);
+    if (&originShard == &targetShard) {
+        originLock.lock();
+    } else {
+        std::lock(originLock, targetLock);
+    }
+    std::string source = OnDiskLocked(originShard, from, origin);
     if (source.empty()) {
-        return {RenameResult::Kind::Failed, std::strerror(ENOENT)};
+        return {RenameResult::Kind::Failed, Reason::Posix(ENOENT)};
     }
     if (origin == target) {
         if (RenamesOntoItself()) {
             return {RenameResult::Kind::Renamed, {}};
         }
-        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+        return {RenameResult::Kind::TargetExists, TargetTakenReason()};
     }
     // The disk is as it was when the name was looked up ahead: only the
     // remembered renames change names, and those are asked first.
-    const auto remembered = renamed_.find(target);
-    const bool taken = remembered != renamed_.end()
+    const auto remembered = targetShard.renamed.find(target);
+    const bool taken = remembered != targetShard.renamed.end()
                            ? !remembered->second.empty()
                            : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
     if (taken) {
-        return {RenameResult::Kind::TargetExists, TargetTakenWords()};
+        return {RenameResult::Kind::TargetExists, TargetTakenReason()};
     }
-    renamedKeys_.Add(std::hash<std::string>{}(origin));
-    renamedKeys_.Add(std::hash<std::string>{}(target));
-    renamed_[std::move(origin)].clear();
-    renamed_[std::move(target)] = std::move(source);
+    // In the filter before in the map: a reader that finds no bit finds the
+    // name as it was before this rename, never a half-made one.
+    renamedKeys_.Add(originHash);
+    renamedKeys_.Add(targetHash);
+    originShard.renamed[std::move(origin)].clear();
+    targetShard.renamed[std::move(target)] = std::move(source);
     return {RenameResult::Kind::Renamed, {}};
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -24,7 +26,10 @@ namespace datacheck::cli {
 // another reason than an existing target (a read-only folder) counts as made.
 class DryRunFileSystem final : public FileSystem {
 public:
-    explicit DryRunFileSystem(FileSystem& disk) : disk_(disk) {}
+    // `entries`: how many entries the run will have, each of which renames at
+    // most once, giving one name and freeing another.
+    explicit DryRunFileSystem(FileSystem& disk, std::size_t entries = 0)
+        : disk_(disk), renamedKeys_(2 * entries) {}
 
     bool IsRegularFile(const std::string& path) override;
     Existence Examine(const std::string& path) override;
@@ -45,23 +50,32 @@ public:
     }
 
 private:
+    // The key of a name a rename would give -> the file on disk; of a name a
+    // rename would free -> empty. Split by the key's hash, each part with its
+    // own lock: readers of a run ask from their own threads while the run
+    // remembers renames, and a rename locks only the parts of its two names.
+    struct alignas(64) Shard {
+        mutable std::shared_mutex mutex;
+        std::unordered_map<std::string, std::string> renamed;
+    };
+    static constexpr std::size_t kShards = 64;
+
+    Shard& ShardOf(std::size_t keyHash) { return shards_[keyHash % kShards]; }
+    const Shard& ShardOf(std::size_t keyHash) const { return shards_[keyHash % kShards]; }
     // Where the file a path names lies on the disk now; empty when the path
     // names nothing after the remembered renames.
     std::string OnDisk(const std::string& path) const;
-    // The same under a held lock, with the path's key already worked out.
-    std::string OnDiskLocked(const std::string& path, const std::string& key) const;
+    // The same under the key's shard's lock, with the path's key worked out.
+    static std::string OnDiskLocked(const Shard& shard, const std::string& path,
+                                    const std::string& key);
     std::string Key(const std::string& path) const;
     // Anything at all on the disk under this name: a real rename would not
     // replace a folder or a link either.
     bool NameTakenOnDisk(const std::string& path) const;
 
     FileSystem& disk_;
-    // Readers of a run ask from their own threads, the run remembers renames.
-    mutable std::shared_mutex mutex_;
-    // The key of a name a rename would give -> the file on disk; of a name a
-    // rename would free -> empty.
-    std::unordered_map<std::string, std::string> renamed_;
-    // The hashes of renamed_'s keys, asked without the lock: most names were
+    std::array<Shard, kShards> shards_;
+    // The hashes of the shards' keys, asked without a lock: most names were
     // never given or freed by a rename.
     HashFilter renamedKeys_;
 };

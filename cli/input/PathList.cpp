@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Utf8.h"
 #include "core/text/TextToUtf8.h"
+#include "core/text/Utf8.h"
 
 namespace datacheck::cli {
 namespace {
@@ -41,19 +41,37 @@ bool ReadChunk(std::istream& in, std::vector<char>& buffer, std::size_t& got, st
     return got > 0;
 }
 
-std::string TooLongError(std::size_t line) {
-    return "line " + std::to_string(line) + " is longer than the longest path (" +
+// How an entry of the list is named in messages: a line, or with --null an
+// entry ended by a NUL.
+std::string EntryName(bool nulSeparated, std::size_t number) {
+    return (nulSeparated ? "entry " : "line ") + std::to_string(number);
+}
+
+std::string TooLongError(bool nulSeparated, std::size_t line) {
+    return EntryName(nulSeparated, line) + " is longer than the longest path (" +
            std::to_string(kLongestPath) +
            (kLongestLineBytes == kLongestPath ? " bytes)" : " UTF-16 units)");
 }
 
 class LineSplitter {
 public:
-    explicit LineSplitter(const std::function<void(std::string&)>& entry) : entry_(entry) {}
+    LineSplitter(const std::function<void(std::string&)>& entry, bool nulSeparated)
+        : entry_(entry), nulSeparated_(nulSeparated) {}
 
-    // Takes the bytes of one line without its end; false when it is too long.
+    // Takes the bytes of one line without its end; false when it is too long,
+    // or is no path.
     bool Line(std::string& raw, bool utf16, bool bigEndian, std::string& error) {
         ++number_;
+        if (nulSeparated_) {
+            // Nothing else ends a path: a CR or a line feed is part of it.
+            // No program lists an empty name, and /dev/zero must not read
+            // on forever.
+            if (raw.empty()) {
+                error = EntryName(true, number_) + " is empty";
+                return false;
+            }
+            return Take(raw, utf16, bigEndian, error);
+        }
         const std::size_t unit = utf16 ? 2 : 1;
         const auto isCr = [&](std::size_t at) {
             return utf16
@@ -68,6 +86,14 @@ public:
         if (raw.empty()) {
             return true;
         }
+        return Take(raw, utf16, bigEndian, error);
+    }
+
+    // The line being gathered, not yet handed to Line.
+    std::size_t NextNumber() const { return number_ + 1; }
+
+private:
+    bool Take(std::string& raw, bool utf16, bool bigEndian, std::string& error) {
         // Most lines are UTF-8 already and are handed over where they are.
         if (utf16) {
             auto converted = ConvertUtf16ToUtf8(raw, bigEndian);
@@ -83,8 +109,16 @@ public:
                 raw = std::move(*converted);
             }
         }
+        // A path ends at its first NUL wherever it is used: one inside a line
+        // would cut the path there and drop the rest unseen, as find -print0
+        // output read as lines would be.
+        if (!nulSeparated_ && raw.find('\0') != std::string::npos) {
+            error = EntryName(false, number_) +
+                    " holds a NUL byte (--null reads a list of paths each ended by one)";
+            return false;
+        }
         if (PathLength(raw) > kLongestPath) {
-            error = TooLongError(number_);
+            error = TooLongError(nulSeparated_, number_);
             return false;
         }
         entry_(raw);
@@ -92,11 +126,8 @@ public:
         return true;
     }
 
-    // The line being gathered, not yet handed to Line.
-    std::size_t NextNumber() const { return number_ + 1; }
-
-private:
     const std::function<void(std::string&)>& entry_;
+    bool nulSeparated_;
     std::size_t number_ = 0;
 };
 
@@ -120,11 +151,13 @@ std::size_t PathLength(const std::string& utf8) {
 #endif
 }
 
-std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry) {
+std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry,
+                         bool nulSeparated) {
     std::vector<char> buffer(kChunk);
     std::size_t got = 0;
     std::string error;
-    LineSplitter lines(entry);
+    LineSplitter lines(entry, nulSeparated);
+    const char end = nulSeparated ? '\0' : '\n';
     std::string raw;  // the current line's bytes so far
     bool utf16 = false;
     bool bigEndian = false;
@@ -146,15 +179,15 @@ std::string ReadPathList(std::istream& in, const std::function<void(std::string&
             }
         }
         if (!utf16) {
-            for (std::size_t end; !chunk.empty(); chunk.remove_prefix(end + 1)) {
-                end = chunk.find('\n');
-                const std::size_t take = end == std::string_view::npos ? chunk.size() : end;
+            for (std::size_t at; !chunk.empty(); chunk.remove_prefix(at + 1)) {
+                at = chunk.find(end);
+                const std::size_t take = at == std::string_view::npos ? chunk.size() : at;
                 // The line end may follow a CR that counts against no limit.
                 if (raw.size() + take > kLongestLineBytes + 1) {
-                    return TooLongError(lines.NextNumber());
+                    return TooLongError(nulSeparated, lines.NextNumber());
                 }
                 raw.append(chunk.substr(0, take));
-                if (end == std::string_view::npos) {
+                if (at == std::string_view::npos) {
                     break;
                 }
                 if (!lines.Line(raw, false, false, error)) {
@@ -172,14 +205,14 @@ std::string ReadPathList(std::istream& in, const std::function<void(std::string&
             pending = false;
             const char low = bigEndian ? byte : pendingByte;
             const char high = bigEndian ? pendingByte : byte;
-            if (low == '\n' && high == 0) {
+            if (low == end && high == 0) {
                 if (!lines.Line(raw, true, bigEndian, error)) {
                     return error;
                 }
                 continue;
             }
             if (raw.size() >= 2 * (kLongestLineBytes + 1)) {
-                return TooLongError(lines.NextNumber());
+                return TooLongError(nulSeparated, lines.NextNumber());
             }
             raw += pendingByte;
             raw += byte;

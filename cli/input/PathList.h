@@ -22,7 +22,11 @@ std::size_t PathLength(const std::string& utf8);
 // code page (converted line by line where the platform has one). Only one line
 // is held at a time, and a line longer than the longest path ends the reading,
 // so no list, however long (or endless, like /dev/zero), takes more memory than
-// its entries. Empty when the whole list was read; otherwise why not.
-std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry);
+// its entries. A line holding a NUL ends it too: the path would be cut there.
+// `nulSeparated` (--null): each path is ended by a NUL instead, as find
+// -print0 writes them, and an empty one ends the reading. Empty when the
+// whole list was read; otherwise why not.
+std::string ReadPathList(std::istream& in, const std::function<void(std::string&)>& entry,
+                         bool nulSeparated = false);
 
 }  // namespace datacheck::cli

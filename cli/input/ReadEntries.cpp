@@ -8,12 +8,15 @@
 #include <istream>
 #include <ostream>
 
-#include "cli/ShownPath.h"
 #include "cli/input/PathList.h"
-#include "cli/platform/CommandLine.h"
+#include "core/platform/PathFromUtf8.h"
 #include "core/text/PathUpToNul.h"
+#include "report/ShownPath.h"
 
 namespace datacheck::cli {
+
+using report::ShownPath;
+
 namespace {
 
 // A path as given, up to its first NUL, with the platform's own separators:
@@ -29,7 +32,8 @@ void MakeEntryPath(std::string& text, char separator) {
 }  // namespace
 
 bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::string>& listFiles,
-                 std::istream& in, std::ostream& err, char separator, ShardedList& list) {
+                 bool nulSeparated, std::istream& in, std::ostream& err, char separator,
+                 ShardedList& list) {
     for (std::string path : paths) {
         MakeEntryPath(path, separator);
         list.Add(path);
@@ -45,10 +49,13 @@ bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::s
                 return false;
             }
         }
-        const std::string error = ReadPathList(name == "-" ? in : file, [&](std::string& path) {
-            MakeEntryPath(path, separator);
-            list.Add(path);
-        });
+        const std::string error = ReadPathList(
+            name == "-" ? in : file,
+            [&](std::string& path) {
+                MakeEntryPath(path, separator);
+                list.Add(path);
+            },
+            nulSeparated);
         if (!error.empty()) {
             err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';
             return false;

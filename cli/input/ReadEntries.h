@@ -11,8 +11,10 @@ namespace datacheck::cli {
 
 // The entries of a run: `paths` (those on the command line), then those of
 // each list file in turn ("-" is `in`), each with the platform's `separator`.
+// `nulSeparated`: a list's paths are each ended by a NUL, not lines.
 // False, with the message written to `err`, when a list cannot be read.
 bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::string>& listFiles,
-                 std::istream& in, std::ostream& err, char separator, ShardedList& list);
+                 bool nulSeparated, std::istream& in, std::ostream& err, char separator,
+                 ShardedList& list);
 
 }  // namespace datacheck::cli

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/input/ShardedList.h"
 
-#include "cli/ShownPath.h"
+#include "report/ShownPath.h"
 
 namespace datacheck::cli {
+
+using report::ShownPath;
+
 namespace {
 
 // `path` up to and including its last separator; empty without one.

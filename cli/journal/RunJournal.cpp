@@ -4,8 +4,8 @@
 #include <chrono>
 #include <ostream>
 
-#include "cli/journal/DistrustWords.h"
 #include "core/journal/JournalFile.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 
@@ -28,9 +28,8 @@ bool ResolveJournalPath(const std::string& journalOption, const CliHost& host, s
 std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator,
                                          const std::string* undoes, std::ostream& err) {
     RunJournal journal;
-    std::string error;
-    JournalDistrust distrust = JournalDistrust::None;
-    journal.file = OpenJournalFile(path, error, {}, &distrust);
+    Reason error;
+    journal.file = OpenJournalFile(path, error);
     if (journal.file) {
         journal.writer = std::make_unique<JournalWriter>(
             *journal.file, NewRunId(std::chrono::system_clock::now()), CurrentFolder(), separator);
@@ -41,8 +40,8 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
             return journal;
         }
     }
-    err << "datacheck-cli: cannot write the rename journal " << path << ": "
-        << (distrust != JournalDistrust::None ? DistrustWords(distrust) : error) << '\n';
+    err << "datacheck-cli: cannot write the rename journal " << path << ": " << ReasonText(error)
+        << '\n';
     return std::nullopt;
 }
 

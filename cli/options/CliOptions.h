@@ -20,6 +20,8 @@ struct CliOptions {
     int jobs = kDefaultReaders;
     // Files of further paths, one per line ("-" is standard input).
     std::vector<std::string> listFiles;
+    // --null: a list's paths are each ended by a NUL, not lines.
+    bool nulSeparated = false;
     std::vector<std::string> paths;
     // --journal FILE; empty: the user's journal.
     std::string journalFile;

@@ -3,7 +3,36 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <regex>
+#include <string>
+
 namespace datacheck::cli {
+
+namespace {
+
+// The most files read at once that --jobs takes.
+constexpr int kMaxJobs = 1024;
+
+// A usage error as the tools it sits beside write theirs: the program's name,
+// what is wrong in its words, and where to read more.
+std::string UsageErrorText(const CLI::App* /*app*/, const CLI::Error& error) {
+    std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // CLI11 words it "The following argument(s) was/were not expected: A B".
+        const auto colon = what.find(": ");
+        const std::string extras = colon == std::string::npos ? what : what.substr(colon + 2);
+        what =
+            (extras.starts_with('-') ? "unrecognized option: " : "unexpected argument: ") + extras;
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        // CLI11: "--list: 1 required FILE missing".
+        static const std::regex missing{R"(^(\S+): \d+ required (\S+) missing$)"};
+        what = std::regex_replace(what, missing, "$1 needs a $2");
+    }
+    return "datacheck-cli: " + what + "\nTry 'datacheck-cli --help' for more information.\n";
+}
+
+}  // namespace
 
 std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
     auto parser = std::make_unique<CLI::App>(
@@ -15,11 +44,22 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                  "Rename nothing; report what a real run would do, the names its renames "
                  "would take and free included");
     app.add_flag("--json", options.json, "Write one JSON object instead of text");
-    app.add_flag("--quiet", options.quiet, "Show no progress on a terminal");
-    app.add_option("--jobs", options.jobs,
+    app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_option("-j,--jobs", options.jobs,
                    "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
         ->type_name("N")
-        ->check(CLI::Range(1, 1024));
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int count = 0;
+                const auto [end, error] =
+                    std::from_chars(text.data(), text.data() + text.size(), count);
+                const bool counted = error == std::errc{} && end == text.data() + text.size() &&
+                                     count >= 1 && count <= kMaxJobs;
+                return counted ? std::string{}
+                               : "takes a number from 1 to " + std::to_string(kMaxJobs) +
+                                     ", not '" + text + "'";
+            },
+            ""));
     app.add_option("--list", options.listFiles,
                    "Read further paths from FILE, one per line, relative to the current "
                    "folder (\"-\" is standard input); give --list once per file")
@@ -28,8 +68,11 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
+    app.add_flag("-0,--null", options.nulSeparated,
+                 "Read each --list as paths each ended by a NUL, not lines (as find -print0 "
+                 "writes them)");
     app.add_option("paths", options.paths, "Data files to verify")->type_name("PATH");
-    app.set_version_flag("--version", "datacheck-cli " DATACHECK_VERSION);
+    app.set_version_flag("-V,--version", "datacheck-cli " DATACHECK_VERSION);
     app.add_option("--journal", options.journalFile,
                    "Write every rename to FILE (and undo from it) instead of the user's journal")
         ->type_name("FILE");
@@ -52,13 +95,17 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                    "Write the JSON reports of all shards of one list as the report of one run "
                    "over the whole list")
         ->type_name("REPORT")
-        ->expected(1, -1);
+        // None required here, so that an option right after --merge is an
+        // option: the reports are its values and the arguments after it
+        // (TakeMergeReports).
+        ->expected(0, -1);
     app.footer(
         "Exit status: 0 all passed, 1 some failed, 3 none failed but some missing, 2 usage "
         "error (nothing verified), 4 the report could not be written, 5 out of memory (the "
         "report covers what was done), 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM "
         "(the report covers what was done). --undo: 0 every file put back, 1 some could not "
         "be or the journal has lines it cannot read.");
+    app.failure_message(UsageErrorText);
     return parser;
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "core/platform/Reason.h"
 
 namespace datacheck::cli {
 
@@ -11,10 +12,6 @@ namespace datacheck::cli {
 // from the UTF-16 command line: `argv` there holds them in the ANSI code page,
 // which cannot spell most file names.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
-
-// A path to open with the standard library, from UTF-8. A narrow name would be
-// read in the ANSI code page on Windows.
-std::filesystem::path PathFromUtf8(const std::string& utf8);
 
 // Standard input as the bytes that were sent. Windows opens it in text mode,
 // which ends it at a Ctrl-Z byte and would garble a UTF-16 list.
@@ -30,11 +27,11 @@ void GuardStandardStreams();
 // True when standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
-// What the platform's rename that never replaces says when the new name is
+// Why the platform's rename that never replaces refuses when the new name is
 // taken, and whether it renames a file to the name it already has (Windows
 // does, as a no-op; POSIX refuses, the name being taken). A dry run reports
 // what the real run would.
-std::string TargetTakenWords();
+Reason TargetTakenReason();
 bool RenamesOntoItself();
 
 // While it lives, the console shows the UTF-8 the program writes. Output that

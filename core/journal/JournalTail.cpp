@@ -11,7 +11,7 @@ namespace {
 // Hands `visit` each line of `source`, the last first, until it answers false.
 // A line cut short has no line feed, so lines are what lies between them.
 bool ForEachLineBackwards(JournalSource& source, const std::function<bool(std::string_view)>& visit,
-                          bool& stopped, std::string& error) {
+                          bool& stopped, Reason& error) {
     constexpr std::uint64_t kChunk = 1u << 20;
     std::uint64_t at = source.Size();
     std::string partial;  // the start of a line whose beginning lies further back
@@ -88,7 +88,7 @@ std::optional<std::string> RunChooser::ChooseAmong(
 }
 
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, std::string& error) {
+                     JournalTail& tail, Reason& error) {
     RunChooser chooser(selector);
     std::vector<JournalRecord> newestFirst;
     std::size_t unreadable = 0;

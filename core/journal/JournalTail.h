@@ -49,6 +49,6 @@ private:
 // backwards, only as far as the first line of the run that `selector` means.
 // False, with the reason in `error`, when a source could not be read.
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, std::string& error);
+                     JournalTail& tail, Reason& error);
 
 }  // namespace datacheck

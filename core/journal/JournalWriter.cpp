@@ -37,7 +37,7 @@ JournalWriter::JournalWriter(LineSink& sink, std::string run, std::string workin
       separator_(separator),
       clock_(std::move(clock)) {}
 
-bool JournalWriter::Begin(std::string& error) {
+bool JournalWriter::Begin(Reason& error) {
     JournalRecord record;
     record.kind = JournalRecord::Kind::Start;
     record.time = JournalTime(clock_());
@@ -48,7 +48,7 @@ bool JournalWriter::Begin(std::string& error) {
 }
 
 bool JournalWriter::BeforeRename(const std::string& from, const std::string& to,
-                                 const std::optional<FileIdentity>& identity, std::string& error) {
+                                 const std::optional<FileIdentity>& identity, Reason& error) {
     std::string absoluteFrom = from;
     if (!IsAbsolute(from, separator_)) {
         absoluteFrom = workingFolder_;
@@ -82,7 +82,7 @@ void JournalWriter::AfterRename(bool renamed) {
     record.run = run_;
     record.n = n_;
     record.renamed = renamed;
-    std::string ignored;  // without it, the intent and the file's identity still tell
+    Reason ignored;  // without it, the intent and the file's identity still tell
     sink_.AppendLine(EncodeJournalRecord(record), ignored);
 }
 

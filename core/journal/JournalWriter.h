@@ -25,12 +25,12 @@ public:
     void SetUndoes(std::string undone) { undoes_ = std::move(undone); }
     const std::string& Run() const { return run_; }
     // Writes the run's first line, before any rename.
-    bool Begin(std::string& error);
+    bool Begin(Reason& error);
     // Renames written down so far.
     std::uint64_t Count() const { return n_; }
 
     bool BeforeRename(const std::string& from, const std::string& to,
-                      const std::optional<FileIdentity>& identity, std::string& error) override;
+                      const std::optional<FileIdentity>& identity, Reason& error) override;
     void AfterRename(bool renamed) override;
 
 private:

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/Reason.h"
+
 namespace datacheck {
 
 // Somewhere whole lines are appended to, such as the journal's file.
@@ -12,7 +14,7 @@ public:
     virtual ~LineSink() = default;
     // Appends `line` and a line feed, handed to the system before it returns;
     // false, with the reason in `error`, when that failed.
-    virtual bool AppendLine(std::string_view line, std::string& error) = 0;
+    virtual bool AppendLine(std::string_view line, Reason& error) = 0;
 };
 
 }  // namespace datacheck

@@ -14,17 +14,16 @@ namespace {
 
 // Reads the tail of the journal at `path`, its rotated file before it.
 bool ReadTail(const std::string& path, const std::string& selector, JournalTail& tail,
-              std::string& error, JournalDistrust& distrust) {
+              Reason& error) {
     bool missing = false;
-    auto current = OpenJournalSource(path, missing, error, &distrust);
+    auto current = OpenJournalSource(path, missing, error);
     if (!current && !missing) {
         return false;
     }
-    std::string rotatedError;
+    Reason rotatedError;
     bool rotatedMissing = false;
-    auto rotated =
-        OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError, &distrust);
-    if (distrust != JournalDistrust::None) {
+    auto rotated = OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError);
+    if (IsDistrustedJournal(rotatedError)) {
         error = rotatedError;  // the rotated file's lines are as untrusted
         return false;
     }
@@ -68,15 +67,9 @@ UndoCandidate Describe(const JournalTail& tail) {
 }  // namespace
 
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error,
-                                               JournalDistrust* distrust) {
+                                               const std::string& selector, Reason& error) {
     JournalTail tail;
-    JournalDistrust doubt = JournalDistrust::None;
-    const bool read = ReadTail(journalPath, selector, tail, error, doubt);
-    if (distrust) {
-        *distrust = doubt;
-    }
-    if (!read || !tail.run) {
+    if (!ReadTail(journalPath, selector, tail, error) || !tail.run) {
         return std::nullopt;
     }
     return Describe(tail);
@@ -90,7 +83,7 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
     // was written down whole before it was made, so the journal stays sound.
     try {
         JournalTail tail;
-        if (!ReadTail(journalPath, selector, tail, result.error, result.distrust)) {
+        if (!ReadTail(journalPath, selector, tail, result.error)) {
             result.kind = UndoResult::Kind::CannotRead;
             return result;
         }
@@ -108,7 +101,7 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
         if (result.run.renames == 0) {
             return result;  // nothing to put back, nothing to write down
         }
-        const auto file = OpenJournalFile(journalPath, result.error, {}, &result.distrust);
+        const auto file = OpenJournalFile(journalPath, result.error);
         if (!file) {
             result.kind = UndoResult::Kind::CannotWrite;
             return result;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/journal/JournalDistrust.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/FileSystem.h"
 
@@ -27,16 +26,13 @@ struct UndoCandidate {
 struct UndoResult {
     enum class Kind {
         Undone,          // the steps say what became of each rename
-        CannotRead,      // the journal could not be read (`error`), or is distrusted
+        CannotRead,      // the journal could not be read (`error`), or is not trusted
         NoRun,           // the journal holds no run, or none that the selector matches
         NothingRenamed,  // runs are written down, but none renamed anything
         CannotWrite,     // the undo's own renames could not be written down (`error`): none made
     };
     Kind kind = Kind::NoRun;
-    std::string error;
-    // CannotRead, CannotWrite: why the journal was not used, when it was not
-    // for what another user could have written into it.
-    JournalDistrust distrust = JournalDistrust::None;
+    Reason error;
     UndoCandidate run;
     std::string undoRun;  // the id under which the renames back were written down
     std::vector<UndoStep> steps;
@@ -50,10 +46,9 @@ struct UndoResult {
 // Which run a plain undo (`selector` empty) or an undo of `selector` would
 // take, reading the journal at `journalPath` (and its rotated file) from the
 // end only as far as needed. Nothing when none, with the reason in `error`
-// (and `distrust`, when given) when the journal could not be read.
+// when the journal could not be read.
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, std::string& error,
-                                               JournalDistrust* distrust = nullptr);
+                                               const std::string& selector, Reason& error);
 
 // The one way to undo a run: finds it as FindUndoCandidate does, puts back
 // its names (UndoRunSteps), and writes the renames back to the journal as a

@@ -93,7 +93,7 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
     // mostly follow each other in one folder.
     std::unique_ptr<FileSystem> folder;
     std::string folderPath;
-    std::string folderError;
+    Reason folderError;
     for (auto it = intents.rbegin(); it != intents.rend(); ++it) {
         const JournalRecord& r = **it;
         const auto outcome = outcomes.find(r.n);
@@ -116,10 +116,10 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
             folder ? folder->LookUpIdentity(step.from) : IdentityLookup{std::nullopt, folderError};
         if (!r.identity) {
             step.kind = UndoStep::Kind::Failed;
-            step.error = "the journal does not say which file was renamed";
+            step.error = ReasonKind::JournalNamesNoFile;
         } else if (!now.error.empty()) {
             step.kind = UndoStep::Kind::Failed;
-            step.error = "the new name cannot be examined: " + now.error;
+            step.error = Reason::Because(ReasonKind::NewNameNotExamined, now.error);
         } else if (!now.identity) {
             const IdentityLookup old = folder ? folder->LookUpIdentity(step.to) : IdentityLookup{};
             const auto undo = back.find({r.folder, r.newName, r.oldName});
@@ -131,11 +131,11 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
                 step.kind = UndoStep::Kind::NotRenamed;
             } else {
                 step.kind = UndoStep::Kind::Changed;
-                step.error = "no file bears the new name";
+                step.error = ReasonKind::NoFileAtNewName;
             }
         } else if (now.identity != r.identity) {
             step.kind = UndoStep::Kind::Changed;
-            step.error = "another file bears the new name now";
+            step.error = ReasonKind::AnotherFileAtNewName;
         } else if (folder->LookUpIdentity(step.to).identity == r.identity) {
             // Both names are the file: a rename (of the run, or of an undo of
             // it) stopped between linking the new name and removing the old.

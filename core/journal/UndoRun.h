@@ -26,7 +26,7 @@ struct UndoStep {
     std::string from;  // the new name the run gave
     std::string to;    // the old name
     Kind kind = Kind::Failed;
-    std::string error;
+    Reason error;
     std::string undoneBy;  // AlreadyUndone: the undo's run id
 };
 

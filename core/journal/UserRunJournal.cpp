@@ -10,7 +10,7 @@ UserRunJournal::UserRunJournal(char separator) {
     if (!path) {
         return;
     }
-    sink_ = OpenJournalFile(*path, error_, {}, &distrust_);
+    sink_ = OpenJournalFile(*path, error_);
     if (!sink_) {
         return;
     }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "core/journal/JournalDistrust.h"
 #include "core/journal/JournalWriter.h"
 #include "core/journal/LineSink.h"
 
@@ -19,13 +18,10 @@ public:
     // Nothing when no journal could be opened; Error() then tells why.
     RenameJournal* Journal() { return writer_ ? &*writer_ : nullptr; }
     // The system's reason; empty when the environment names no state folder.
-    const std::string& Error() const { return error_; }
-    // Whether the journal was refused for what another user could have written.
-    JournalDistrust Distrust() const { return distrust_; }
+    const Reason& Error() const { return error_; }
 
 private:
-    std::string error_;
-    JournalDistrust distrust_ = JournalDistrust::None;
+    Reason error_;
     std::unique_ptr<LineSink> sink_;
     std::optional<JournalWriter> writer_;
 };

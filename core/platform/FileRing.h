@@ -21,7 +21,7 @@ struct RingFile {
     std::size_t index = 0;  // the caller's number for it
     Existence existence;
     bool opened = false;
-    std::string openError;  // when a regular file could not be opened
+    Reason openError;  // when a regular file could not be opened
     bool openResourceShort = false;
     OpenFile* file = nullptr;
     std::string lookUp;
@@ -29,8 +29,6 @@ struct RingFile {
     // Whether something stands at `lookUp`; nothing when the test failed for
     // another cause than that nothing is there.
     std::optional<bool> taken;
-    // The words for an error could not be stored: the run ends at its turn.
-    bool outOfMemory = false;
 };
 
 // Examines and opens many files at once from one thread, the checks being

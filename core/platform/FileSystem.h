@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/platform/ByteSource.h"
+#include "core/platform/Reason.h"
 
 namespace datacheck {
 
@@ -34,7 +35,7 @@ struct FileIdentity {
 // Which file a path names, or why that could not be found out.
 struct IdentityLookup {
     std::optional<FileIdentity> identity;
-    std::string error;  // empty when nothing is there (or the file is known)
+    Reason error;  // empty when nothing is there (or the file is known)
 };
 
 // A file opened for reading: its length taken once at opening, and its bytes.
@@ -49,25 +50,25 @@ public:
 struct Existence {
     bool regularFile = false;
     // Empty when there is a regular file or nothing at all. Otherwise what
-    // stands there instead ("a folder"), or why the path could not be examined
-    // (the platform's words: access denied, a name too long, an I/O error).
-    std::string reason;
+    // stands there instead (a folder), or why the path could not be examined
+    // (the system's error: access denied, a name too long, an I/O error).
+    Reason reason;
     // The system lacked a resource of its own (descriptors, memory), not a
     // fault of this path: asking again later may succeed.
     bool resourceShort = false;
 };
 
-// What an open gives: the file, or nothing and the platform's words.
+// What an open gives: the file, or nothing and why.
 struct OpenResult {
     std::unique_ptr<OpenFile> file;
-    std::string error;           // the platform's words, when not opened
+    Reason error;                // why, when not opened
     bool resourceShort = false;  // as for Existence: the system's shortage, not the file's
 };
 
 struct RenameResult {
     enum class Kind { Renamed, TargetExists, Failed };
     Kind kind = Kind::Failed;
-    std::string error;  // the platform's words, when not renamed
+    Reason error;  // why, when not renamed
 };
 
 // The few file-system operations verification needs. Paths are UTF-8. Calls
@@ -99,7 +100,7 @@ public:
         return std::nullopt;
     }
 
-    // The same, with the platform's words when the path could not be examined
+    // The same, with the system's error when the path could not be examined
     // (access denied, a name too long) rather than naming nothing.
     virtual IdentityLookup LookUpIdentity(const std::string& path) {
         return {IdentityAt(path), {}};
@@ -112,7 +113,7 @@ public:
     virtual RenameResult FinishStoppedRename(const std::string& from, const std::string& to) {
         static_cast<void>(from);
         static_cast<void>(to);
-        return {RenameResult::Kind::Failed, "not supported"};
+        return {RenameResult::Kind::Failed, ReasonKind::NotSupported};
     }
 
     virtual char FolderSeparator() const = 0;
@@ -120,12 +121,13 @@ public:
     // The folder `folder` held open for renames inside it: a file system that
     // reaches only the entries of that folder, by paths that are `folder`,
     // the separator and a plain name (IsPlainName), and refuses any other
-    // path. No link is followed, neither the folder's own last name nor an
-    // entry's, and everything is done in the folder as it was opened, whatever
-    // its path names meanwhile. Nothing, with the reason in `error` (empty
-    // when nothing is there), when the folder cannot be opened. Here: a view
-    // through this file system's own calls, which only tests the names.
-    virtual std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, std::string& error);
+    // path (NameNotPlain). No link is followed, neither the folder's own last
+    // name nor an entry's, and everything is done in the folder as it was
+    // opened, whatever its path names meanwhile. Nothing, with the reason in
+    // `error` (empty when nothing is there), when the folder cannot be
+    // opened. Here: a view through this file system's own calls, which only
+    // tests the names.
+    virtual std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error);
 
     // The path under which the platform's own calls find what `path` names
     // here now, for readers that bypass these calls; empty when it names

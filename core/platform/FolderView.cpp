@@ -5,8 +5,6 @@
 
 namespace datacheck {
 
-const char kNotInTheFolder[] = "the name is not a name within its folder";
-
 std::optional<std::string> NameInFolder(std::string_view path, std::string_view prefix,
                                         char separator) {
     if (!path.starts_with(prefix)) {
@@ -19,7 +17,7 @@ std::optional<std::string> NameInFolder(std::string_view path, std::string_view 
     return std::string(name);
 }
 
-std::unique_ptr<FileSystem> FileSystem::OpenFolder(const std::string& folder, std::string& error) {
+std::unique_ptr<FileSystem> FileSystem::OpenFolder(const std::string& folder, Reason& error) {
     error.clear();
     return std::make_unique<FolderView>(*this, folder);
 }
@@ -37,21 +35,21 @@ bool FolderView::IsRegularFile(const std::string& path) {
 
 Existence FolderView::Examine(const std::string& path) {
     if (!Inside(path)) {
-        return {false, kNotInTheFolder};
+        return {false, ReasonKind::NameNotPlain};
     }
     return outer_.Examine(path);
 }
 
 OpenResult FolderView::OpenForReading(const std::string& path) {
     if (!Inside(path)) {
-        return {nullptr, kNotInTheFolder};
+        return {nullptr, ReasonKind::NameNotPlain};
     }
     return outer_.OpenForReading(path);
 }
 
 RenameResult FolderView::RenameNoReplace(const std::string& from, const std::string& to) {
     if (!Inside(from) || !Inside(to)) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return outer_.RenameNoReplace(from, to);
 }
@@ -62,14 +60,14 @@ std::optional<FileIdentity> FolderView::IdentityAt(const std::string& path) {
 
 IdentityLookup FolderView::LookUpIdentity(const std::string& path) {
     if (!Inside(path)) {
-        return {std::nullopt, kNotInTheFolder};
+        return {std::nullopt, ReasonKind::NameNotPlain};
     }
     return outer_.LookUpIdentity(path);
 }
 
 RenameResult FolderView::FinishStoppedRename(const std::string& from, const std::string& to) {
     if (!Inside(from) || !Inside(to)) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return outer_.FinishStoppedRename(from, to);
 }

@@ -9,16 +9,13 @@
 
 namespace datacheck {
 
-// What a folder's view answers for a path that is no plain name of its folder.
-extern const char kNotInTheFolder[];
-
 // The name of `path` within the folder whose paths begin with `prefix` (the
 // folder and its separator); nothing when the rest is no plain name.
 std::optional<std::string> NameInFolder(std::string_view path, std::string_view prefix,
                                         char separator);
 
 // The paths of `folder` + separator + plain name, passed on to `outer`; any
-// other path refused. Only the names are tested: what the folder's path
+// other path refused (NameNotPlain). Only the names are tested: what the folder's path
 // names is looked up anew by each call, links followed as `outer` follows
 // them. What FileSystem::OpenFolder gives where the platform holds no folder
 // open (file systems that stand in for another).

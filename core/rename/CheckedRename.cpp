@@ -33,25 +33,22 @@ CheckedRenameResult CheckedRename(FileSystem& fs, const std::string& from, const
                                   const std::optional<FileIdentity>& judged, RenameJournal* journal,
                                   std::optional<bool> takenAhead) {
     if (NamesAnother(fs, from, judged)) {
-        return {CheckedRenameResult::Kind::Changed, "the file was replaced after it was read"};
+        return {CheckedRenameResult::Kind::Changed, ReasonKind::ReplacedAfterRead};
     }
     if (journal) {
-        std::string error;
+        Reason error;
         if (!journal->BeforeRename(from, to, judged, error)) {
             return {CheckedRenameResult::Kind::Failed,
-                    "the rename journal cannot be written: " + error};
+                    Reason::Because(ReasonKind::JournalNotWritten, std::move(error))};
         }
     }
     CheckedRenameResult result = FromRenameResult(fs.RenameNoReplaceLookedUp(from, to, takenAhead));
     if (result.kind == CheckedRenameResult::Kind::Renamed && NamesAnother(fs, to, judged)) {
         // Replaced between the test and the rename: put the newcomer back.
         if (fs.RenameNoReplace(to, from).kind == RenameResult::Kind::Renamed) {
-            result = {CheckedRenameResult::Kind::Changed,
-                      "the file was replaced while it was being renamed"};
+            result = {CheckedRenameResult::Kind::Changed, ReasonKind::ReplacedWhileRenamed};
         } else {
-            result = {CheckedRenameResult::Kind::Failed,
-                      "a file that replaced it during the rename took the new name and could "
-                      "not be given its old name back"};
+            result = {CheckedRenameResult::Kind::Failed, ReasonKind::NotGivenOldNameBack};
         }
     }
     if (journal) {

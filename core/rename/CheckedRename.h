@@ -17,7 +17,7 @@ struct CheckedRenameResult {
         Failed,
     };
     Kind kind = Kind::Failed;
-    std::string error;
+    Reason error;
 };
 
 // Renames the file `judged` from `from` to `to`, never replacing, and only

@@ -16,7 +16,7 @@ public:
     // Before renaming the file `identity` from `from` to `to`; false, with the
     // reason in `error`, when it could not be written down.
     virtual bool BeforeRename(const std::string& from, const std::string& to,
-                              const std::optional<FileIdentity>& identity, std::string& error) = 0;
+                              const std::optional<FileIdentity>& identity, Reason& error) = 0;
     // Whether the rename announced last was made.
     virtual void AfterRename(bool renamed) = 0;
 };

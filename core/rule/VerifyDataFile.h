@@ -22,11 +22,11 @@ enum class RenameOutcome {
 struct FileReport {
     bool passed = false;
     bool opened = false;      // the length is known
-    std::string openError;    // why it could not be opened
+    Reason openError;         // why it could not be opened
     bool readFailed = false;  // opened, but the header could not be read
     Judgement judgement;      // meaningful once opened and read
     RenameOutcome rename = RenameOutcome::NotNeeded;
-    std::string renameError;               // the platform's words when the rename failed
+    Reason renameError;                    // why the rename failed
     std::optional<FileIdentity> identity;  // the file judged, where the platform tells
 };
 
@@ -34,7 +34,7 @@ struct FileReport {
 // and header. The file is closed again when this is at hand.
 struct DataFileRead {
     bool opened = false;
-    std::string openError;
+    Reason openError;
     bool resourceShort = false;  // not opened for the system's shortage, not the file's
     std::int64_t size = 0;
     std::optional<FileIdentity> identity;

@@ -17,7 +17,7 @@ public:
     virtual FileReport Verify(const std::string& path) = 0;
     // Why the last Exists said no, when nothing being there is not the whole
     // story: what stands there instead, or why the path could not be examined.
-    virtual std::string WhyMissing() const { return {}; }
+    virtual Reason WhyMissing() const { return {}; }
 };
 
 // The data-file rule on a file system, each file read at its turn.
@@ -33,12 +33,12 @@ public:
     FileReport Verify(const std::string& path) override {
         return VerifyDataFile(fs_, path, options_);
     }
-    std::string WhyMissing() const override { return whyMissing_; }
+    Reason WhyMissing() const override { return whyMissing_; }
 
 private:
     FileSystem& fs_;
     VerifyOptions options_;
-    std::string whyMissing_;
+    Reason whyMissing_;
 };
 
 }  // namespace datacheck

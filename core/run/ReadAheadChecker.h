@@ -64,7 +64,7 @@ public:
 
     bool Exists(const std::string& path) override;
     FileReport Verify(const std::string& path) override;
-    std::string WhyMissing() const override { return whyMissing_; }
+    Reason WhyMissing() const override { return whyMissing_; }
 
     // How many files had to be read again at their turn (for tests and benchmarks).
     int ReadAgainCount() const { return readAgain_; }
@@ -107,7 +107,7 @@ private:
     bool inStep_ = true;  // false once the run asked for a path out of order
     std::optional<FileReadAhead> current_;
     RenameLedger renames_;
-    std::string whyMissing_;
+    Reason whyMissing_;
     int readAgain_ = 0;
 };
 

@@ -14,7 +14,7 @@ namespace datacheck {
 // What a reader found at one entry's path ahead of the entry's turn.
 struct FileReadAhead {
     bool exists = false;
-    std::string whyMissing;
+    Reason whyMissing;
     DataFileRead read;
     std::uint64_t renamesBefore = 0;  // renames finished before this was read
 };

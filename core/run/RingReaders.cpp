@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
+
+#include "core/platform/UsableProcessors.h"
 
 namespace datacheck {
 namespace {
@@ -31,7 +32,7 @@ bool RingReaders::Start(int readers) {
     const std::size_t slots = window_.Slots();
     const std::size_t inFlight =
         std::min({paths_.size(), 2 * static_cast<std::size_t>(std::max(readers, 1)), slots});
-    const std::size_t processors = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t processors = UsableProcessors();
     const std::size_t count =
         std::clamp<std::size_t>(std::min(processors, inFlight / kLeastPerRing), 1, kMostRings);
     rings_.reserve(count);
@@ -79,10 +80,6 @@ std::optional<ReadAheadSlot> RingReaders::FromRing(RingFile& file) {
     ReadAheadSlot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = renamesBefore_[file.index % renamesBefore_.size()];
-    if (file.outOfMemory) {
-        slot.outOfMemory = true;
-        return slot;
-    }
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);

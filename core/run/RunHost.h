@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-
 namespace datacheck {
 
 // What a run needs of the window around the list.
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    virtual std::string WindowCaption() const = 0;
-    virtual void SetWindowCaption(const std::string& caption) = 0;
+    // Told once at the end of a run in which `failedCount` (at least one)
+    // files failed. The window words it in its caption; the words are the
+    // host's, the core makes none.
+    virtual void AppendFailureSummary(int failedCount) = 0;
     // The Add command, performed instead of a run when the list is empty.
     virtual void AddCommand() = 0;
     // Asked before each entry's turn: true ends the run there, after the file

@@ -19,7 +19,7 @@ public:
         static_cast<void>(count);
     }
     // An entry found missing, with the checker's reason (often none).
-    virtual void Missing(int index, const std::string& reason) {
+    virtual void Missing(int index, const Reason& reason) {
         static_cast<void>(index);
         static_cast<void>(reason);
     }

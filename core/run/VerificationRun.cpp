@@ -11,10 +11,6 @@
 
 namespace datacheck {
 
-std::string CaptionSummary(int failedCount) {
-    return "   " + std::to_string(failedCount) + "个文件有问题!";
-}
-
 RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyOptions options,
                           RunObserver* observer, int readers, ReaderKind kind) {
     if (list.Count() == 0) {
@@ -93,7 +89,7 @@ RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker, RunO
     }
     result.failed = failed;
     if (failed > 0) {
-        host.SetWindowCaption(host.WindowCaption() + CaptionSummary(failed));
+        host.AppendFailureSummary(failed);
     }
     return result;
 }

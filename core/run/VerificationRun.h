@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-
 #include "core/platform/FileSystem.h"
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileChecker.h"
@@ -23,9 +21,6 @@ struct RunResult {
     int notReached = 0;        // entries left as they were because of that
 };
 
-// "   N个文件有问题!": what a run that found N failed files appends to the caption.
-std::string CaptionSummary(int failedCount);
-
 // The Start command: verifies every entry of the list on `fs`. The files are
 // read ahead on `readers` worker threads in the order the list holds them now
 // (see ReadAheadChecker); the list itself is read and written on the calling
@@ -38,11 +33,11 @@ RunResult RunVerification(FileList& list, RunHost& host, FileSystem& fs, VerifyO
 // The run's steps with a given way of looking at paths. Walks the list from the
 // top: each entry gets the missing status at the start of its turn, then
 // passed, missing or failed. Failed entries are exchanged up to the top in the
-// order met, and the caption gains the summary when any failed. On an empty
+// order met, and the host hears how many failed when any did. On an empty
 // list the Add command runs instead. A failed allocation ends the run like a
 // stop request before the entry at hand, which keeps its status. Other errors
 // are not caught: an exception leaves the entry being examined missing and the
-// caption as it was.
+// host without a summary.
 RunResult WalkFileList(FileList& list, RunHost& host, FileChecker& checker,
                        RunObserver* observer = nullptr);
 

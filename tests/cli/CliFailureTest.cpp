@@ -79,6 +79,8 @@ TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
     const std::string wrong =
         dir.WriteFile("XY~234.05", dataheader::HeaderBytes(), dataheader::SizeFor(9, 100));
     dir.WriteFile("folder/inside", "");
+    // find -print0 output read as lines: the path would end at the first NUL.
+    const std::string printed = dir.WriteFile("printed", wrong + std::string(1, '\0') + wrong);
     const auto before = dir.Snapshot();
     FailingInput failing(wrong + "\n");
     EndlessInput zeros('\0');
@@ -90,6 +92,10 @@ TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
     std::istream failingIn(&failing);
     std::istream zerosIn(&zeros);
     std::istream lettersIn(&letters);
+    std::istream nulZerosIn(&zeros);
+    std::istringstream nulInLine(std::string("/a\n/b\0/c\n", 9));
+    std::istringstream nulInUtf16(std::string("\xFF\xFE/\0\0\0x\0\n\0", 10));
+    std::istringstream emptyEntry(std::string("/a\0\0/b\0", 7));
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -106,6 +112,14 @@ TEST(ListFailure, IsAUsageErrorWithItsReasonAndVerifiesNothing) {
         {"endless line", {wrong, "--list", "-"}, lettersIn, "longer than the longest path"},
         {"line too long", {wrong, "--list", "-"}, tooLong, "line 1 is longer"},
         {"cut UTF-16", {wrong, "--list", "-"}, oddUtf16, "UTF-16"},
+        {"NUL in a list file's line",
+         {wrong, "--list", printed},
+         none,
+         "list " + printed + ": line 1 holds a NUL byte (--null reads"},
+        {"NUL in a line", {wrong, "--list", "-"}, nulInLine, "list -: line 2 holds a NUL byte"},
+        {"NUL in a UTF-16 line", {wrong, "--list", "-"}, nulInUtf16, "line 1 holds a NUL byte"},
+        {"--null: endless zeros", {wrong, "--null", "--list", "-"}, nulZerosIn, "entry 1 is empty"},
+        {"--null: an empty path", {wrong, "-0", "--list", "-"}, emptyEntry, "entry 2 is empty"},
     };
     for (const auto& c : cases) {
         const CliOutcome r = RunCliInProcess(c.args, {.in = &c.in});
@@ -145,6 +159,40 @@ TEST(ListFailure, LinesThatCrossReadingChunksStayWhole) {
     }
 }
 
+TEST(ListFailure, NullReadsPathsEndedByNul) {
+    // As find -print0 writes them: a line feed or a CR is part of a name, the
+    // last path ends with a NUL or the list.
+    const std::vector<std::string> expected = {"/no/such/a", "/no/such/b\nc", "/no/such/d\r",
+                                               "/no/such/e"};
+    std::string list;
+    for (const std::string& path : expected) {
+        list += path + '\0';
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : list) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& text : {list, list.substr(0, list.size() - 1), utf16}) {
+        std::istringstream in(text);
+        std::vector<std::string> read;
+        EXPECT_EQ(ReadPathList(
+                      in, [&](std::string& path) { read.push_back(path); }, true),
+                  "");
+        EXPECT_EQ(read, expected);
+    }
+    for (const char* option : {"--null", "-0"}) {
+        std::istringstream in(list);
+        const CliOutcome r = RunCliInProcess({"--json", option, "--list", "-"}, {.in = &in});
+        EXPECT_EQ(r.status, kSomeMissing) << r.err;
+        const auto report = nlohmann::json::parse(r.out);
+        ASSERT_EQ(report["files"].size(), expected.size()) << option;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(report["files"][i]["path"], expected[i]) << option;
+        }
+    }
+}
+
 TEST(OutputFailure, HasItsOwnStatusAndAMessage) {
     TempDir dir;
     const std::string wrong =
@@ -178,11 +226,11 @@ public:
     bool IsRegularFile(const std::string& path) override { return Examine(path).regularFile; }
     Existence Examine(const std::string& path) override {
         if (const auto it = refused.find(path); it != refused.end()) {
-            return {false, it->second};
+            return {false, Reason::Posix(it->second)};
         }
         return NativeFileSystem().Examine(path);
     }
-    std::map<std::string, std::string> refused;
+    std::map<std::string, int> refused;  // the errno each path meets
 };
 
 TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
@@ -193,7 +241,7 @@ TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
     const std::string nothing = dir.Str("nothing");
     dir.WriteFile("folder/inside", "");
     UnexaminableFileSystem fs;
-    fs.refused = {{locked, "Permission denied"}, {broken, "Input/output error"}};
+    fs.refused = {{locked, EACCES}, {broken, EIO}};
     for (const bool json : {false, true}) {
         std::vector<std::string> args = {locked, broken, folder, nothing};
         if (json) {

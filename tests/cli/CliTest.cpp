@@ -85,9 +85,8 @@ TEST_F(CliTest, ListFilesAndStandardInputFollowTheArguments) {
     const std::string b = Missing();
     const std::string c = dir.Str("also-missing");
     dir.WriteFile("list.txt", b + "\r\n\r\n" + c + "\n");
-    const CliOutcome r =
-        RunCliInProcess({"--json", a, "--list", dir.Str("list.txt"), "--list", "-"},
-                        {.input = "\n" + a + std::string("\0tail", 5) + "\n"});
+    const CliOutcome r = RunCliInProcess(
+        {"--json", a, "--list", dir.Str("list.txt"), "--list", "-"}, {.input = "\n" + a + "\n"});
     ASSERT_EQ(r.status, kSomeMissing) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     std::vector<std::string> paths;
@@ -245,6 +244,61 @@ TEST_F(CliTest, JobsMustBeAPositiveCount) {
     EXPECT_EQ(RunCliInProcess({"--jobs", "1", Good()}).status, kAllPassed);
 }
 
+// Usage errors name the program, say what is wrong in its words and where to
+// read more, as sha256sum's and rhash's do; nothing goes to standard output.
+TEST_F(CliTest, UsageErrorsNameTheProgram) {
+    const std::string more = "\nTry 'datacheck-cli --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--bogus", Good()}, "datacheck-cli: unrecognized option: --bogus" + more},
+        {{"-x", Good()}, "datacheck-cli: unrecognized option: -x" + more},
+        {{"--jobs", "abc", Good()},
+         "datacheck-cli: --jobs: takes a number from 1 to 1024, not 'abc'" + more},
+        {{"-j", "0", Good()},
+         "datacheck-cli: --jobs: takes a number from 1 to 1024, not '0'" + more},
+        {{"--jobs", "1025", Good()},
+         "datacheck-cli: --jobs: takes a number from 1 to 1024, not '1025'" + more},
+        {{"--jobs", "2x", Good()},
+         "datacheck-cli: --jobs: takes a number from 1 to 1024, not '2x'" + more},
+        {{"--list"}, "datacheck-cli: --list needs a FILE" + more},
+        {{"--merge"}, "datacheck-cli: --merge needs a REPORT" + more},
+        {{"--shard", "3/2", Good()}, "datacheck-cli: --shard: not K/N with 0 <= K < N" + more},
+        {{}, "datacheck-cli: no paths to verify (see --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const CliOutcome r = RunCliInProcess(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+        EXPECT_EQ(r.status, kUsageError) << shown;
+        EXPECT_EQ(r.err, c.err) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+}
+
+// The short options mean what their long ones do.
+TEST_F(CliTest, ShortOptionsAreTheLongOnes) {
+    const std::string wrong = WrongName();
+    const struct {
+        std::vector<std::string> shortArgs;
+        std::vector<std::string> longArgs;
+    } cases[] = {
+        {{"-V"}, {"--version"}},
+        {{"-q", "--dry-run", wrong}, {"--quiet", "--dry-run", wrong}},
+        {{"-j", "3", "--dry-run", wrong}, {"--jobs", "3", "--dry-run", wrong}},
+        {{"-j3", "--dry-run", wrong}, {"--jobs=3", "--dry-run", wrong}},
+    };
+    for (const auto& c : cases) {
+        const CliOutcome shortOne = RunCliInProcess(c.shortArgs);
+        const CliOutcome longOne = RunCliInProcess(c.longArgs);
+        EXPECT_EQ(shortOne.status, longOne.status) << c.shortArgs.front();
+        EXPECT_EQ(shortOne.out, longOne.out) << c.shortArgs.front();
+        EXPECT_EQ(shortOne.err, longOne.err) << c.shortArgs.front();
+        EXPECT_FALSE(shortOne.out.empty()) << c.shortArgs.front();
+    }
+    EXPECT_EQ(RunCliInProcess({"-V"}).out, "datacheck-cli " DATACHECK_VERSION "\n");
+}
+
 // The progress line: when it shows, and what it says.
 struct ProgressCase {
     const char* name;
@@ -294,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgressCase{"TerminalShortRun", true, {}, milliseconds(30), false},
                     ProgressCase{"PipeOrFile", false, {}, milliseconds(200), false},
                     ProgressCase{"Json", true, {"--json"}, milliseconds(200), false},
-                    ProgressCase{"Quiet", true, {"--quiet"}, milliseconds(200), false}),
+                    ProgressCase{"Quiet", true, {"--quiet"}, milliseconds(200), false},
+                    ProgressCase{"QuietShort", true, {"-q"}, milliseconds(200), false}),
     [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
 TEST(ProgressLineText, SaysDoneListedRateAndTimeLeft) {

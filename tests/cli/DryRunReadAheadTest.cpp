@@ -10,6 +10,7 @@
 #include "cli/dryrun/DryRunFileSystem.h"
 #include "core/run/ReadAheadChecker.h"
 #include "core/run/VerificationRun.h"
+#include "report/ReasonText.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/MemoryFileList.h"
 #include "tests/support/StandInHost.h"
@@ -62,10 +63,10 @@ public:
     void Verified(int index, FileReport report) override {
         lines.push_back(std::to_string(index) + " verified " +
                         std::to_string(static_cast<int>(report.rename)) + " " +
-                        report.judgement.newName + " " + report.renameError);
+                        report.judgement.newName + " " + ReasonText(report.renameError));
     }
-    void Missing(int index, const std::string& reason) override {
-        lines.push_back(std::to_string(index) + " missing " + reason);
+    void Missing(int index, const Reason& reason) override {
+        lines.push_back(std::to_string(index) + " missing " + ReasonText(reason));
     }
     std::vector<std::string> lines;
 };

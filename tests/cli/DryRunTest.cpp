@@ -88,6 +88,44 @@ const Folder kFolders[] = {
          listed.push_back("XY~0234.05WN_");
          return listed;
      }()},
+    {"many names that earlier renames took and freed",
+     [](const TempDir& d) {
+         // Small files: each run's snapshot of the folder reads them all.
+         const std::int64_t size = SizeFor(9, 1);
+         for (int k = 100; k < 700; ++k) {
+             const std::string number = std::to_string(k);
+             const std::string header = HeaderBytes({"XY", number, "0", "1", "9"});
+             d.WriteFile("XY~" + number + ".05", header, size);
+             if (k % 3 == 0) {
+                 // Of the wrong size: moves on first, freeing the name taken next.
+                 d.WriteFile("XY~0" + number + ".05WN_", header, size + 1);
+             }
+         }
+     },
+     [] {
+         // Each name asked again after the rename that gave or freed it, most
+         // of them long after, when the readers have read far ahead.
+         std::vector<std::string> listed;
+         for (int k = 100; k < 700; ++k) {
+             const std::string number = std::to_string(k);
+             if (k % 3 == 0) {
+                 listed.push_back("XY~0" + number + ".05WN_");
+             }
+             listed.push_back("XY~" + number + ".05");
+             if (k % 5 == 0) {
+                 listed.push_back("XY~0" + number + ".05WN_");
+             }
+         }
+         for (int k = 100; k < 700; ++k) {
+             const std::string number = std::to_string(k);
+             listed.push_back("XY~0" + number + ".05WN_");
+             listed.push_back("XY~" + number + ".05");
+             if (k % 3 == 0) {
+                 listed.push_back("XY~0" + number + ".05WN_WS_-1");
+             }
+         }
+         return listed;
+     }()},
 };
 
 class DryRunTest : public testing::TestWithParam<Folder> {};

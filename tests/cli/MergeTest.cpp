@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -11,12 +12,13 @@
 #include <sstream>
 
 #include "cli/CliApp.h"
-#include "cli/JsonReport.h"
-#include "cli/RecordedEntry.h"
-#include "cli/ShardMerge.h"
-#include "cli/ShardReport.h"
-#include "cli/TextReport.h"
+#include "cli/CliFileList.h"
 #include "core/run/ShardAssignment.h"
+#include "report/TextReport.h"
+#include "report/json/JsonReport.h"
+#include "report/shard/PackedEntry.h"
+#include "report/shard/ShardMerge.h"
+#include "report/shard/ShardReport.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -24,6 +26,7 @@
 namespace datacheck::cli {
 namespace {
 
+using namespace report;
 using test::TempDir;
 
 test::CliOutcome Verifier(const std::vector<std::string>& args) {
@@ -237,11 +240,11 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
         {"missing", EntryStatus::Missing, std::nullopt},
         {"missing with a reason", EntryStatus::Missing, report([](FileReport& r) {
              r = {};
-             r.openError = "a folder";
+             r.openError = ReasonKind::Folder;
          })},
         {"cannot open", EntryStatus::Failed, report([](FileReport& r) {
              r = {};
-             r.openError = "Permission denied";
+             r.openError = Reason::Posix(EACCES);
          })},
         {"cannot read", EntryStatus::Failed, report([](FileReport& r) { r.readFailed = true; })},
         {"unknown format", EntryStatus::Failed, report([](FileReport& r) {
@@ -271,7 +274,7 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
              r.judgement.wrongName = r.judgement.wrongSize = true;
              r.judgement.newName = "/d/XY~0234.05WN_WS_-68";
              r.rename = RenameOutcome::TargetExists;
-             r.renameError = "File exists";
+             r.renameError = Reason::Posix(EEXIST);
          })},
         {"dry run, not UTF-8", EntryStatus::Failed, report([](FileReport& r) {
              r.judgement.finding = Finding::Marked;
@@ -290,8 +293,8 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
         }
     }
     std::ostringstream shardReport;
-    WriteShardReport(list, {.failed = 9, .missing = 2}, "   9个文件有问题!", true,
-                     {{0, 1}, 19, "0123456789abcdef"}, shardReport);
+    WriteShardReport(EntriesOf(list.Entries()), {.failed = 9, .missing = 2}, "   9个文件有问题!",
+                     true, {{0, 1}, 19, "0123456789abcdef"}, shardReport);
     std::string error;
     auto read = ParseShardReport(shardReport.str(), "r.json", error);
     ASSERT_TRUE(read) << error;
@@ -309,7 +312,7 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
     ASSERT_EQ(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(back.Entries()[i].position, list.Entries()[i].position);
-        const auto dump = [](const CliFileList::Entry& entry) {
+        const auto dump = [](const ReportedEntry& entry) {
             std::string line;
             AppendFileJson(line, entry);
             return line;
@@ -318,8 +321,8 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
     }
     std::ostringstream text;
     std::ostringstream textBack;
-    WriteTextReport(list, "", text);
-    WriteTextReport(back, "", textBack);
+    WriteTextReport(EntriesOf(list.Entries()), "", text);
+    WriteTextReport(EntriesOf(back.Entries()), "", textBack);
     EXPECT_EQ(textBack.str(), text.str());
 }
 
@@ -409,6 +412,69 @@ TEST_F(MergeRefusalTest, MergeTakesNothingButReports) {
     }
 }
 
+TEST_F(MergeRefusalTest, AnOptionAfterMergeIsAnOption) {
+    const test::CliOutcome before =
+        Verifier({"--json", "--merge", reports[0], reports[1], reports[2]});
+    ASSERT_EQ(before.status, kSomeFailed) << before.err;
+    const test::CliOutcome plain = Verifier({"--merge", reports[0], reports[1], reports[2]});
+    const struct {
+        std::vector<std::string> args;
+        const std::string& out;
+    } cases[] = {
+        {{"--merge", "--json", reports[0], reports[1], reports[2]}, before.out},
+        {{"--merge", reports[0], "--json", reports[1], reports[2]}, before.out},
+        {{"--merge", "--quiet", reports[0], reports[1], reports[2]}, plain.out},
+        {{"--merge", "-q", "--json", reports[0], reports[1], reports[2]}, before.out},
+    };
+    for (const auto& c : cases) {
+        const test::CliOutcome r = Verifier(c.args);
+        EXPECT_EQ(r.status, kSomeFailed) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+    // Still a usage error: no report, or a data file before --merge.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--merge"}, {"--merge", "--json"}, {paths[0], "--merge", reports[0]}}) {
+        const test::CliOutcome r = Verifier(args);
+        EXPECT_EQ(r.status, kUsageError) << args.back();
+        EXPECT_TRUE(r.out.empty()) << args.back();
+    }
+    EXPECT_NE(Verifier({"--merge", "--json"}).err.find("--merge needs a REPORT"),
+              std::string::npos);
+}
+
+TEST(MergeCountTest, AClaimedShardCountTakesNoMemoryAndNamesAFewMissing) {
+    // A report's shard count is its claim: a forged one must not size the
+    // merge's table, nor its message.
+    const struct {
+        int count;
+        std::vector<int> given;
+        std::string message;
+    } cases[] = {
+        {2147483647,
+         {0},
+         "r0: shard 1/2147483647, 2/2147483647, 3/2147483647, 4/2147483647, 5/2147483647 and "
+         "2147483641 more missing (1 of 2147483647 reports given)"},
+        {5000000,
+         {2, 0},
+         "r2: shard 1/5000000, 3/5000000, 4/5000000, 5/5000000, 6/5000000 and 4999993 more "
+         "missing (2 of 5000000 reports given)"},
+        // As many missing as a message names: all of them, as ever.
+        {7, {0, 6}, "shard 1/7, 2/7, 3/7, 4/7, 5/7 missing (2 of 7 reports given)"},
+        {7, {5}, "r5: shard 0/7, 1/7, 2/7, 3/7, 4/7 and 1 more missing (1 of 7 reports given)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ShardRecords> reports;
+        for (const int k : c.given) {
+            ShardRecords& report = reports.emplace_back();
+            report.name = "r" + std::to_string(k);
+            report.of = {{k, c.count}, 2, "f"};
+        }
+        std::string error;
+        EXPECT_FALSE(MergeShardReports(std::move(reports), error));
+        EXPECT_EQ(error, c.message) << c.count;
+    }
+}
+
 TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
     // Entries of different shards interleave in the list: the merge puts the
     // failed ones at the top in list order, as the one run does.
@@ -420,7 +486,7 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
         reports[k].of = {{k, 2}, 5, "f"};
     }
     for (std::uint64_t p = 0; p < 5; ++p) {
-        CliFileList::Entry entry;
+        ReportedEntry entry;
         entry.caption = "P" + std::to_string(p);
         entry.status = statuses[p];
         entry.position = p;
@@ -428,14 +494,14 @@ TEST(MergeOrderTest, FailedEntriesGatherInListOrderAcrossShards) {
             entry.report = std::make_unique<FileReport>();
             entry.report->passed = entry.status == EntryStatus::Passed;
         }
-        AppendRecordedEntry(reports[p % 2].records, entry);
+        AppendPackedEntry(reports[p % 2].records, entry);
         ++reports[p % 2].count;
     }
     std::string error;
     const auto merged = MergeShardReports(std::move(reports), error);
     ASSERT_TRUE(merged) << error;
     std::string order;
-    merged->VisitEntries(0, merged->Count(), [&order](const CliFileList::Entry& entry) {
+    merged->VisitEntries(0, merged->Count(), [&order](const ReportedEntry& entry) {
         order += entry.caption + ":" + std::to_string(static_cast<int>(entry.status)) + " ";
     });
     // The worked example of the run: P1 M2 F3 P4 F5 gives F3 F5 P1 P4 M2.

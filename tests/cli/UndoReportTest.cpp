@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "cli/CliApp.h"
-#include "cli/ShownPath.h"
 #include "core/journal/JournalRecord.h"
+#include "report/ShownPath.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForwardingFileSystem.h"
@@ -31,6 +31,7 @@ namespace {
 using dataheader::HeaderBytes;
 using dataheader::HeaderText;
 using dataheader::SizeFor;
+using report::ShownPath;
 using test::StoppingFileSystem;
 using test::TempDir;
 

@@ -9,6 +9,7 @@
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/VerificationRun.h"
+#include "report/FailureSummary.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/MemoryFileList.h"
@@ -44,7 +45,7 @@ const std::string kFormat95Content =
 
 RenameResult RenameFailure(int error) {
     return {error == EEXIST ? RenameResult::Kind::TargetExists : RenameResult::Kind::Failed,
-            std::strerror(error)};
+            Reason::Posix(error)};
 }
 
 struct FaultCase {
@@ -75,7 +76,7 @@ const FaultCase kFaultCases[] = {
     {"OpenRefused",
      kWrongNamePath,
      kWrongNameContent,
-     {.openRefused = std::strerror(EACCES)},
+     {.openRefused = Reason::Posix(EACCES)},
      false,
      false,
      RenameOutcome::NotNeeded},
@@ -218,7 +219,7 @@ TEST_P(FaultInjection, RunGoesOnPastTheFault) {
 
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(result.missing, 1);
-    EXPECT_EQ(host.caption, "datacheck" + CaptionSummary(2));
+    EXPECT_EQ(host.caption, "datacheck" + report::FailureSummary(2));
     EXPECT_EQ(list.Captions(),
               (std::vector<std::string>{faulty, renamable, passing, "/obs/missing"}));
     EXPECT_EQ(list.Statuses(),

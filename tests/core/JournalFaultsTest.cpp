@@ -18,6 +18,7 @@
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -74,7 +75,7 @@ class TextSource final : public JournalSource {
 public:
     explicit TextSource(std::string text) : text_(std::move(text)) {}
     std::uint64_t Size() const override { return text_.size(); }
-    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string&) override {
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason&) override {
         text_.copy(data, count, static_cast<std::size_t>(offset));
         bytesRead += count;
         return true;
@@ -167,7 +168,7 @@ TEST_P(UndoChoice, TakesTheRunMeant) {
     const ChoiceCase& c = GetParam();
     TextSource source(Lines(c.records));
     JournalTail tail;
-    std::string error;
+    Reason error;
     ASSERT_TRUE(ReadJournalTail({&source}, c.selector, tail, error)) << error;
     EXPECT_EQ(tail.run, c.chosen);
 }
@@ -187,7 +188,7 @@ TEST(JournalTail, AnUndoOfTheLastRunReadsOnlyTheEndOfALongJournal) {
     text += Lines({Start(kC), Intent(kC, 1, "x", "y")});
     TextSource source(text);
     JournalTail tail;
-    std::string error;
+    Reason error;
     ASSERT_TRUE(ReadJournalTail({&source}, "", tail, error)) << error;
     EXPECT_EQ(tail.run, kC);
     EXPECT_EQ(tail.records.size(), 2u);
@@ -200,7 +201,7 @@ TEST(JournalTail, LinesThatCannotBeReadAfterTheRunsStartAreCounted) {
                              Lines({Intent(kB, 2, "e", "f")});
     TextSource source(text);
     JournalTail tail;
-    std::string error;
+    Reason error;
     ASSERT_TRUE(ReadJournalTail({&source}, kA, tail, error));
     EXPECT_EQ(tail.unreadable, 2u);
     JournalTail last;
@@ -299,7 +300,7 @@ TEST(JournalBounds, ARotatedJournalIsDroppedAtTheNextRotationAndItsLastRunStaysU
     const std::string journal = state.Str("journal.jsonl");
     const JournalBounds small{300, std::chrono::days(90)};
     const auto write = [&](const std::string& run) {
-        std::string error;
+        Reason error;
         const auto sink = OpenJournalFile(journal, error, small);
         ASSERT_TRUE(sink) << error;
         JournalWriter writer(*sink, run, "/obs", '/');
@@ -313,7 +314,7 @@ TEST(JournalBounds, ARotatedJournalIsDroppedAtTheNextRotationAndItsLastRunStaysU
     EXPECT_EQ(DecodeJournal(test::FileContent(RotatedJournalPath(journal)).value_or("")).size(),
               4u);
 
-    std::string error;
+    Reason error;
     const auto candidate = FindUndoCandidate(journal, kA, error);
     ASSERT_TRUE(candidate) << error;
     EXPECT_EQ(candidate->run, kA + "2");

@@ -94,7 +94,7 @@ TEST(JournalRecord, TimesAndRunIdsSortAsTheyHappen) {
 
 class LineList final : public LineSink {
 public:
-    bool AppendLine(std::string_view line, std::string&) override {
+    bool AppendLine(std::string_view line, Reason&) override {
         lines.emplace_back(line);
         return true;
     }
@@ -118,7 +118,7 @@ TEST(JournalWriter, NamesTheFolderInFull) {
         SCOPED_TRACE(c.from);
         LineList sink;
         JournalWriter journal(sink, "r", c.separator == '/' ? "/home/u" : "D:\\w\\", c.separator);
-        std::string error;
+        Reason error;
         ASSERT_TRUE(journal.BeforeRename(c.from, c.to, FileIdentity{1, 2}, error));
         const auto record = DecodeJournalRecord(sink.lines.at(0));
         ASSERT_TRUE(record);

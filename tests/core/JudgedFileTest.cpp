@@ -11,6 +11,7 @@
 #include "core/journal/JournalRecord.h"
 #include "core/journal/JournalWriter.h"
 #include "core/rule/VerifyDataFile.h"
+#include "report/ReasonText.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/FileBytes.h"
 #include "tools/datafile/DataHeader.h"
@@ -99,7 +100,8 @@ TEST_P(Replacement, OnlyTheFileJudgedIsRenamed) {
     EXPECT_EQ(report.rename, c.outcome);
     EXPECT_EQ(fs.Files(), c.files);
     if (c.outcome == RenameOutcome::Failed) {
-        EXPECT_EQ(report.renameError, "the file was replaced while it was being renamed");
+        EXPECT_EQ(ReasonText(report.renameError),
+                  "the file was replaced while it was being renamed");
     }
     // The report describes the file that now bears the result.
     if (c.outcome == RenameOutcome::Renamed) {
@@ -114,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Replacement, ::testing::ValuesIn(kReplacementCas
 // Keeps every line and can be told to refuse.
 class MemorySink final : public LineSink {
 public:
-    bool AppendLine(std::string_view line, std::string& error) override {
+    bool AppendLine(std::string_view line, Reason& error) override {
         if (refuse) {
-            error = "No space left on device";
+            error = Reason::Posix(ENOSPC);
             return false;
         }
         lines.emplace_back(line);
@@ -177,7 +179,8 @@ TEST(RenameJournal, NoRenameWithoutItsLine) {
     const FileReport report = VerifyDataFile(fs, kPath, {.journal = &journal});
 
     EXPECT_EQ(report.rename, RenameOutcome::Failed);
-    EXPECT_EQ(report.renameError, "the rename journal cannot be written: No space left on device");
+    EXPECT_EQ(ReasonText(report.renameError),
+              "the rename journal cannot be written: No space left on device");
     EXPECT_TRUE(fs.RenameCalls().empty());
     EXPECT_EQ(fs.Files().count(kPath), 1u);
 }

@@ -8,6 +8,7 @@
 
 #include "core/run/ReadAheadChecker.h"
 #include "core/run/VerificationRun.h"
+#include "report/FailureSummary.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/MemoryFileList.h"
 #include "tests/support/StandInHost.h"
@@ -70,7 +71,7 @@ TEST_P(OutOfMemory, EndsTheRunLikeAStopRequest) {
     EXPECT_EQ(list.Status(3), EntryStatus::Passed);
     EXPECT_EQ(list.Status(4), EntryStatus::None);
     EXPECT_TRUE(std::filesystem::exists(dir.Str("XY~0234.05WN_")));
-    EXPECT_EQ(host.caption, CaptionSummary(1));
+    EXPECT_EQ(host.caption, report::FailureSummary(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, OutOfMemory, testing::Bool(),

@@ -12,6 +12,7 @@
 #include "core/run/VerificationRun.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/MemoryFileList.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/StandInHost.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -34,7 +35,7 @@ public:
         if (--free_ < 0) {
             ++free_;
             ++refused;
-            return {nullptr, std::strerror(EMFILE), true};
+            return {nullptr, Reason::Posix(EMFILE), true};
         }
         OpenResult opened = ForwardingFileSystem::OpenForReading(path);
         if (!opened.file) {
@@ -82,7 +83,7 @@ std::vector<std::string> MakeFolder(const TempDir& dir) {
 
 struct Outcome {
     std::vector<std::pair<std::string, EntryStatus>> list;
-    std::vector<std::string> openErrors;
+    std::vector<Reason> openErrors;
     std::map<std::string, std::string> files;
     bool operator==(const Outcome&) const = default;
 };
@@ -90,7 +91,7 @@ struct Outcome {
 class Reports final : public RunObserver {
 public:
     void Verified(int, FileReport report) override { openErrors.push_back(report.openError); }
-    std::vector<std::string> openErrors;
+    std::vector<Reason> openErrors;
 };
 
 Outcome RunWithin(const TempDir& dir, FileSystem& fs, int readers) {
@@ -119,8 +120,8 @@ TEST_P(DescriptorShortage, IsNoFilesVerdict) {
     DescriptorBudget fs(1);
     const Outcome actual = RunWithin(dir, fs, GetParam());
     EXPECT_EQ(actual, expected);
-    for (const std::string& error : actual.openErrors) {
-        EXPECT_EQ(error, "");
+    for (const Reason& error : actual.openErrors) {
+        EXPECT_EQ(ReasonText(error), "");
     }
 }
 
@@ -133,8 +134,8 @@ TEST(NoDescriptorAtAll, IsTheVerdictAtTheTurn) {
     DescriptorBudget fs(0);
     const Outcome actual = RunWithin(dir, fs, 8);
     ASSERT_EQ(actual.openErrors.size(), 200u);
-    for (const std::string& error : actual.openErrors) {
-        EXPECT_EQ(error, std::strerror(EMFILE));
+    for (const Reason& error : actual.openErrors) {
+        EXPECT_EQ(ReasonText(error), std::strerror(EMFILE));
     }
     for (const auto& [name, bytes] : actual.files) {
         EXPECT_EQ(name.find("WN_"), std::string::npos) << "renamed without being read: " << name;

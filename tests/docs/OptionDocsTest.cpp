@@ -69,10 +69,10 @@ std::string Between(const std::string& text, const std::string& begin, const std
                : text.substr(open + begin.size(), close - open - begin.size());
 }
 
-// An option in a synopsis: a word of dashes and letters after a blank, "[",
-// "|" or the line's start.
+// An option in a synopsis: a word of dashes, letters and digits (-0) after a
+// blank, "[", "|" or the line's start.
 Names SynopsisOptions(const std::string& synopsis) {
-    return Matches(synopsis, std::regex(R"((?:^|[\s\[|])(--?[A-Za-z][A-Za-z0-9-]*))"));
+    return Matches(synopsis, std::regex(R"((?:^|[\s\[|])(--?[A-Za-z0-9][A-Za-z0-9-]*))"));
 }
 
 // The words compgen offers for a word that begins with "-".
@@ -83,7 +83,7 @@ Names CompletionOptions(const std::string& text) {
 // The headings of the OPTIONS section: lines such as "**-h**, **\--help**".
 Names ManualPageOptions(const std::string& text) {
     std::istringstream section(Between(text, "# OPTIONS\n", "\n# "));
-    const std::regex name(R"(\*\*\\?(--?[A-Za-z][A-Za-z0-9-]*)\*\*)");
+    const std::regex name(R"(\*\*\\?(--?[A-Za-z0-9][A-Za-z0-9-]*)\*\*)");
     Names names;
     for (std::string line; std::getline(section, line);) {
         if (line.rfind("**", 0) == 0) {

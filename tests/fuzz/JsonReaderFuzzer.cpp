@@ -18,13 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "cli/JsonStreamReader.h"
-#include "cli/ShardReportReader.h"
+#include "report/json/JsonStreamReader.h"
+#include "report/shard/ShardReportReader.h"
 #include "tests/support/JsonEventWords.h"
 
 namespace {
 
-using datacheck::cli::JsonStreamReader;
+using datacheck::report::JsonStreamReader;
 
 // nlohmann-json's events in the same words.
 class LibraryWords final : public nlohmann::json_sax<nlohmann::json> {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string error;
-    const auto report = datacheck::cli::ReadShardReport(std::string_view(text), "report", error);
+    const auto report = datacheck::report::ReadShardReport(std::string_view(text), "report", error);
     if (!report && error.empty()) {
         Fail("a report refused without a reason", text, "");
     }

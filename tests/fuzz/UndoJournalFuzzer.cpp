@@ -70,7 +70,7 @@ public:
         return {it == identities_.end() ? std::nullopt : std::optional(it->second), {}};
     }
     char FolderSeparator() const override { return separator_; }
-    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, std::string& error) override {
+    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override {
         error.clear();
         return std::make_unique<TrustingFileSystem>(separator_, identities_, folder);
     }
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySource source(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     const std::vector<JournalSource*> sources = {&source};
     JournalTail tail;
-    std::string error;
+    Reason error;
     if (!ReadJournalTail(sources, "", tail, error) || !tail.run) {
         return 0;
     }

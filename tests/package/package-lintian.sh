@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# package-lintian.sh BUILD_DIR
+# package-lintian.sh BUILD_DIR hardened|not-hardened
 #
 # Packages BUILD_DIR's install as a .deb with its own CPack configuration (the
 # one `cpack --preset deb` uses on the release tree), then checks what a user
-# of the package meets: both manual pages render without a warning, the bash
-# completion is where bash-completion looks and parses, and lintian finds no
-# error in the package (warnings are allowed). Exit 77 (skipped) when
-# dpkg-deb, lintian, groff or man is missing.
+# of the package meets: the long description is prose, the copyright file
+# holds the program's licence and every compiled-in or linked library's
+# notice, both manual pages render without a warning, the bash completion is
+# where bash-completion looks and parses, the desktop entry and the AppStream
+# metadata validate, and lintian finds no error in the package (warnings are
+# allowed) and, for a hardened tree (cmake/Hardening.cmake: the release
+# build, not the sanitizer ones), no missing hardening. Exit 77 (skipped) when dpkg-deb,
+# lintian, groff, man, appstreamcli or desktop-file-validate is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+hardening=${2:-hardened}
 
 skip() {
   echo "=================================================================="
@@ -21,7 +26,7 @@ fail() {
   echo "FAILED: $*"
   exit 1
 }
-for tool in dpkg-deb lintian groff man cmake cpack; do
+for tool in dpkg-deb lintian groff man cmake cpack appstreamcli desktop-file-validate; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
 done
 
@@ -55,6 +60,41 @@ echo "package: $(basename "$deb")"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
+# The long description: prose, not a CMake list whose items reach the control
+# file each behind a ';'.
+description=$(dpkg-deb -f "$deb" Description)
+if grep -qE '^ ?;' <<<"$description"; then
+  fail "a line of the description starts with ';': $description"
+fi
+echo "description: prose"
+
+# The copyright file: machine-readable, the program under GPL-3+ with the
+# pointer to Debian's copy of the text, and the notice of each library the
+# executables compile in or link: CLI11 (BSD-3-clause) and nlohmann-json
+# (Expat) with their holders and full texts, Qt 6 (LGPL-3).
+copyright="$root/usr/share/doc/datacheck/copyright"
+[ -f "$copyright" ] || fail "the package holds no copyright file"
+notices=(
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+  'License: GPL-3+'
+  'the Free Software Foundation, either version 3 of the License, or'
+  '/usr/share/common-licenses/GPL-3'
+  'License: BSD-3-clause'
+  'University of Cincinnati, developed by Henry Schreiner'
+  'Redistribution and use in source and binary forms, with or without'
+  'SUCH DAMAGE.'
+  'License: Expat'
+  'Niels Lohmann'
+  'The above copyright notice and this permission notice shall be included in all'
+  'License: LGPL-3'
+  'Qt 6'
+  '/usr/share/common-licenses/LGPL-3'
+)
+for notice in "${notices[@]}"; do
+  grep -qF -- "$notice" "$copyright" || fail "the copyright file lacks: $notice"
+done
+echo "copyright: the licence and every library's notice"
+
 # The manual pages: each present, compressed, and rendered without a warning.
 pages=(datacheck-cli)
 [ -x "$root/usr/bin/datacheck" ] && pages+=(datacheck)
@@ -75,13 +115,39 @@ completion="$root/usr/share/bash-completion/completions/datacheck-cli"
 bash -n "$completion" || fail "the bash completion does not parse"
 echo "bash completion: present"
 
-# Any error fails; warnings and notes are shown but allowed. lintian's own
-# failure (no verdict at all) fails too.
+# The desktop program's entry and its AppStream metadata, as software
+# centres read them.
+if [ -x "$root/usr/bin/datacheck" ]; then
+  entry="$root/usr/share/applications/datacheck.desktop"
+  metainfo="$root/usr/share/metainfo/invalid.datacheck.datacheck.metainfo.xml"
+  [ -f "$entry" ] || fail "the desktop entry is not in the package"
+  [ -f "$metainfo" ] || fail "the AppStream metadata is not in the package"
+  verdict=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $verdict"
+  [ -z "$verdict" ] || fail "desktop-file-validate: $verdict"
+  grep -q '^Keywords=' "$entry" || fail "the desktop entry has no Keywords"
+  grep -q '^Keywords\[zh_CN\]=' "$entry" || fail "the desktop entry has no Chinese Keywords"
+  verdict=$(appstreamcli validate --no-net "$metainfo" 2>&1) ||
+    fail "appstreamcli rejects the metadata: $verdict"
+  grep -q 'launchable type="desktop-id">datacheck.desktop<' "$metainfo" ||
+    fail "the metadata does not launch datacheck.desktop"
+  echo "desktop entry and AppStream metadata: valid"
+fi
+
+# Any error fails, and so does an executable without Debian's hardening;
+# other warnings and notes are shown but allowed. lintian's own failure (no
+# verdict at all) fails too.
 status=0
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
   fail "lintian reports errors in the package (the lines starting with E: above)"
 fi
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
-echo "lintian: no errors"
+if [ "$hardening" = hardened ]; then
+  if grep -E 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log"; then
+    fail "lintian finds executables without Debian's hardening (above)"
+  fi
+  echo "lintian: no errors, hardened"
+else
+  echo "lintian: no errors (hardening not checked: this tree is not hardened)"
+fi

@@ -19,6 +19,7 @@
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -48,19 +49,20 @@ TEST(JournalFile, AFifoIsRefusedAtOnce) {
     } cases[] = {
         {"ForARun",
          [&] {
-             std::string error;
-             return OpenJournalFile(fifo, error) ? std::string("opened") : error;
+             Reason error;
+             return OpenJournalFile(fifo, error) ? std::string("opened") : ReasonText(error);
          }},
         {"ForAnUndo",
          [&] {
-             std::string error;
+             Reason error;
              bool missing = false;
-             return OpenJournalSource(fifo, missing, error) ? std::string("opened") : error;
+             return OpenJournalSource(fifo, missing, error) ? std::string("opened")
+                                                            : ReasonText(error);
          }},
         {"ReadWhole",
          [&] {
-             std::string error;
-             return ReadJournalFile(fifo, error) ? std::string("read") : error;
+             Reason error;
+             return ReadJournalFile(fifo, error) ? std::string("read") : ReasonText(error);
          }},
     };
     for (const auto& c : cases) {
@@ -84,8 +86,8 @@ TEST(JournalFile, AJournalAnotherUserCouldHaveWrittenIsRefused) {
     const struct {
         const char* name;
         std::function<void(const TempDir&, const std::string& journal)> make;
-        const char* error;
-        JournalDistrust distrust;
+        ReasonKind error;
+        bool distrusted;  // for what another user could have written
         bool asRootOnly = false;
     } cases[] = {
         {"ASymbolicLink",
@@ -93,24 +95,24 @@ TEST(JournalFile, AJournalAnotherUserCouldHaveWrittenIsRefused) {
              test::WriteFile(dir.Str("elsewhere"), Record(1) + "\n");
              ASSERT_EQ(::symlink(dir.Str("elsewhere").c_str(), journal.c_str()), 0);
          },
-         "not a regular file but a symbolic link", JournalDistrust::None},
+         ReasonKind::JournalIsLink, false},
         {"ALinkToNothingYet",
          [](const TempDir& dir, const std::string& journal) {
              ASSERT_EQ(::symlink(dir.Str("made-through-the-link").c_str(), journal.c_str()), 0);
          },
-         "not a regular file but a symbolic link", JournalDistrust::None},
+         ReasonKind::JournalIsLink, false},
         {"WritableByEveryUser",
          [](const TempDir&, const std::string& journal) {
              test::WriteFile(journal, Record(1) + "\n");
              ASSERT_EQ(::chmod(journal.c_str(), 0666), 0);
          },
-         "every user may write the journal", JournalDistrust::WritableByAll},
+         ReasonKind::JournalWritableByAll, true},
         {"AnotherUsersForRoot",
          [](const TempDir&, const std::string& journal) {
              test::WriteFile(journal, Record(1) + "\n");
              ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);  // nobody
          },
-         "the journal belongs to another user", JournalDistrust::OwnedByAnother, true},
+         ReasonKind::JournalOwnedByAnother, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,17 +124,15 @@ TEST(JournalFile, AJournalAnotherUserCouldHaveWrittenIsRefused) {
         c.make(dir, journal);
         const auto before = dir.Snapshot();
 
-        std::string error;
-        JournalDistrust distrust = JournalDistrust::None;
-        EXPECT_FALSE(OpenJournalFile(journal, error, {}, &distrust));
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(distrust, c.distrust);
+        Reason error;
+        EXPECT_FALSE(OpenJournalFile(journal, error));
+        EXPECT_EQ(error, Reason(c.error));
+        EXPECT_EQ(IsDistrustedJournal(error), c.distrusted);
         error.clear();
-        distrust = JournalDistrust::None;
         bool missing = true;
-        EXPECT_FALSE(OpenJournalSource(journal, missing, error, &distrust));
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(distrust, c.distrust);
+        EXPECT_FALSE(OpenJournalSource(journal, missing, error));
+        EXPECT_EQ(error, Reason(c.error));
+        EXPECT_EQ(IsDistrustedJournal(error), c.distrusted);
         EXPECT_FALSE(missing);
         EXPECT_EQ(dir.Snapshot(), before);
     }
@@ -140,7 +140,7 @@ TEST(JournalFile, AJournalAnotherUserCouldHaveWrittenIsRefused) {
 
 TEST(JournalFile, TheFoldersMadeForAJournalAreTheUsersAlone) {
     TempDir dir;
-    std::string error;
+    Reason error;
     ASSERT_TRUE(OpenJournalFile(dir.Str("state/datacheck/journal.jsonl"), error)) << error;
     for (const char* folder : {"state", "state/datacheck"}) {
         struct stat st {};
@@ -174,7 +174,7 @@ private:
 TEST(JournalFile, ALineAfterAWriteCutShortStartsOnALineOfItsOwn) {
     TempDir dir;
     const std::string path = dir.Str("journal.jsonl");
-    std::string error;
+    Reason error;
     const auto journal = OpenJournalFile(path, error);
     ASSERT_TRUE(journal) << error;
     ASSERT_TRUE(journal->AppendLine(Record(1), error));
@@ -196,7 +196,7 @@ TEST(JournalFile, AJournalLeftWithoutItsLastLineFeedGetsTheNextLineOnALineOfItsO
     TempDir dir;
     const std::string path = dir.Str("journal.jsonl");
     test::WriteFile(path, Record(1) + "\n" + Record(2).substr(0, 50));  // a killed writer
-    std::string error;
+    Reason error;
     const auto journal = OpenJournalFile(path, error);
     ASSERT_TRUE(journal) << error;
     ASSERT_TRUE(journal->AppendLine(Record(3), error));

@@ -18,6 +18,7 @@
 #include "core/text/Cp936.h"
 #include "core/text/TextToUtf8.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -98,11 +99,11 @@ TEST_F(NativeFileSystemTest, ExamineSaysWhyAPathIsNoFile) {
         const Existence found = files_.Examine(PathOf(c.name));
         EXPECT_EQ(found.regularFile, c.regular) << c.name;
         EXPECT_EQ(files_.IsRegularFile(PathOf(c.name)), c.regular) << c.name;
+        const std::string reason = ReasonText(found.reason);
         if (c.reason.empty()) {
-            EXPECT_EQ(found.reason, "") << c.name;
+            EXPECT_EQ(reason, "") << c.name;
         } else {
-            EXPECT_NE(found.reason.find(c.reason), std::string::npos)
-                << c.name << ": " << found.reason;
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
         }
     }
 }

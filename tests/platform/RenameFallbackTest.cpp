@@ -12,7 +12,9 @@
 #include <functional>
 
 #include "core/platform/posix/PosixFileSystem.h"
+#include "report/ReasonText.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -155,7 +157,7 @@ TEST_P(RenameFallback, OnlyTheFileJudgedMoves) {
 
     EXPECT_EQ(result.kind, c.kind) << result.error;
     if (c.error) {
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(ReasonText(result.error), c.error);
     }
     Files after;
     for (const auto& [name, bytes] : dir.Snapshot()) {

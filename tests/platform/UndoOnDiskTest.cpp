@@ -18,7 +18,9 @@
 #include "core/journal/UndoFromJournal.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/posix/PosixFileSystem.h"
+#include "report/ReasonText.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -148,7 +150,7 @@ TEST(UndoOnDisk, ANewNameThatCannotBeExaminedGivesTheSystemsWords) {
         fs, {Intent(folder, "xy-1000.05", "XY-1000.05WN_", FileIdentity{1, 2})}, "r", nullptr);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].kind, UndoStep::Kind::Failed);
-    EXPECT_EQ(steps[0].error, "the new name cannot be examined: File name too long");
+    EXPECT_EQ(ReasonText(steps[0].error), "the new name cannot be examined: File name too long");
 }
 
 // A journal of one run, "r", that made the renames `intents`.
@@ -218,7 +220,7 @@ TEST(UndoOnDisk, AFolderWhosePathEndsInALinkIsNotFollowed) {
 
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].kind, UndoStep::Kind::Failed);
-    EXPECT_EQ(steps[0].error,
+    EXPECT_EQ(ReasonText(steps[0].error),
               "the new name cannot be examined: the folder's path ends in a symbolic link, which "
               "is not followed");
     EXPECT_EQ(dir.Snapshot(), before);

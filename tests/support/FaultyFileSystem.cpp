@@ -2,6 +2,7 @@
 #include "tests/support/FaultyFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace datacheck::test {
 
@@ -71,7 +72,7 @@ bool FaultyFileSystem::IsRegularFile(const std::string& path) {
 OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
     const auto file = files_.find(path);
     if (file == files_.end()) {
-        return {nullptr, "No such file or directory"};
+        return {nullptr, Reason::Posix(ENOENT)};
     }
     const Faults& faults = faults_[path];
     if (faults.openRefused) {
@@ -92,11 +93,11 @@ RenameResult FaultyFileSystem::RenameNoReplace(const std::string& from, const st
         return *fails;
     }
     if (files_.contains(to)) {
-        return {RenameResult::Kind::TargetExists, "File exists"};
+        return {RenameResult::Kind::TargetExists, Reason::Posix(EEXIST)};
     }
     const auto file = files_.find(from);
     if (file == files_.end()) {
-        return {RenameResult::Kind::Failed, "No such file or directory"};
+        return {RenameResult::Kind::Failed, Reason::Posix(ENOENT)};
     }
     files_[to] = std::move(file->second);
     files_.erase(file);

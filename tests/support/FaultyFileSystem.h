@@ -15,7 +15,7 @@ namespace datacheck::test {
 
 // What goes wrong for one file.
 struct Faults {
-    std::optional<std::string> openRefused{};   // open fails with these words
+    std::optional<Reason> openRefused{};        // open fails for this reason
     bool vanishesBeforeOpen = false;            // gone right after the existence test
     std::optional<int> failingRead{};           // this read (counted from 0) fails
     std::optional<std::uint64_t> endsAt{};      // reads end here, though the length says more

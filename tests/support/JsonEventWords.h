@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/JsonStreamReader.h"
+#include "report/json/JsonStreamReader.h"
 
 namespace datacheck::test {
 
@@ -13,7 +13,7 @@ namespace datacheck::test {
 // "}", "[", "]", "null", "true", "false", "u12" (0 and above), "i-3" (below
 // 0), "fraction", and strings and keys with their length, "s3:abc", "k4:path",
 // so that no text can pass for another.
-class JsonEventWords final : public cli::JsonEvents {
+class JsonEventWords final : public report::JsonEvents {
 public:
     std::string words;
 

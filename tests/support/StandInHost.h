@@ -6,16 +6,20 @@
 #include <utility>
 
 #include "core/run/RunHost.h"
+#include "report/FailureSummary.h"
 
 namespace datacheck::test {
 
 // The window around a run, reduced to its caption and a count of Add
-// commands; `onAdd` stands for what the Add command appends.
+// commands; `onAdd` stands for what the Add command appends. The caption gains
+// the summary in the reports' words, which are the window's too, so
+// that a test reads what a user would.
 class StandInHost final : public RunHost {
 public:
     explicit StandInHost(std::string initialCaption = {}) : caption(std::move(initialCaption)) {}
-    std::string WindowCaption() const override { return caption; }
-    void SetWindowCaption(const std::string& text) override { caption = text; }
+    void AppendFailureSummary(int failedCount) override {
+        caption += report::FailureSummary(failedCount);
+    }
     void AddCommand() override {
         ++addCommands;
         if (onAdd) {

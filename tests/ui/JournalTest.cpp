@@ -9,6 +9,7 @@
 #include "core/journal/JournalRecord.h"
 #include "core/journal/UndoRun.h"
 #include "core/platform/FileSystem.h"
+#include "report/ReasonText.h"
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
 
@@ -46,10 +47,10 @@ void JournalTest::startWritesTheJournalAndCanBeUndone() {
     windows.main().sbnStartClick(nullptr);
     QVERIFY(QFileInfo::exists(files.filePath("XY-07.3WN_")));
 
-    std::string error;
+    datacheck::Reason error;
     const auto text =
         datacheck::ReadJournalFile(state.filePath("datacheck/journal.jsonl").toStdString(), error);
-    QVERIFY2(text, error.c_str());
+    QVERIFY2(text, datacheck::ReasonText(error).c_str());
     const auto records = datacheck::DecodeJournal(*text);
     QCOMPARE(records.size(), std::size_t{2});  // the run's start and its one rename
     QCOMPARE(records[1].oldName, std::string("XY-7.3"));

@@ -12,12 +12,11 @@
 #include <functional>
 #include <string>
 
-#include "core/run/VerificationRun.h"
 #include "tests/support/DataFiles.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/ui/UiTest.h"
 
-using uitest::kCaption;
+using uitest::CaptionAfterFailures;
 using uitest::States;
 using uitest::Windows;
 
@@ -151,8 +150,7 @@ void StopRunTest::escStopsAfterTheFileAtHand() {
     QVERIFY(!main.Running());
     QCOMPARE(Order(main), order);
     QCOMPARE(States(main), states);
-    QCOMPARE(main.windowTitle(),
-             kCaption + QString::fromUtf8(datacheck::CaptionSummary(failed).c_str()));
+    QCOMPARE(main.windowTitle(), CaptionAfterFailures(failed));
     QCOMPARE(FilesInPlace(paths), inPlace);
     QVERIFY(!main.ListView1->findChild<QProgressBar*>());
     QVERIFY(main.isVisible());

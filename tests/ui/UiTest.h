@@ -25,6 +25,11 @@ namespace uitest {
 inline const QString kTitle = QStringLiteral("用于特定数据大小检查");
 inline const QString kCaption = QStringLiteral("检查并生成inpw.dat");  // the main window's
 
+// The main window's caption after a run in which `failed` files failed.
+inline QString CaptionAfterFailures(int failed) {
+    return kCaption + QStringLiteral("   %1个文件有问题!").arg(failed);
+}
+
 struct ShownException {
     QString caption;
     QString text;

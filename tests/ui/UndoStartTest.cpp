@@ -16,10 +16,10 @@
 
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
-#include "core/run/VerificationRun.h"
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
 
+using uitest::CaptionAfterFailures;
 using uitest::kCaption;
 using uitest::States;
 using uitest::Windows;
@@ -96,7 +96,7 @@ QString Native(const QString& path) {
 
 // The start time of the journal's first run, in local time as the question gives it.
 QString FirstRunStart(const QString& stateFolder) {
-    std::string error;
+    datacheck::Reason error;
     const auto text = datacheck::ReadJournalFile(
         QDir(stateFolder).filePath("datacheck/journal.jsonl").toStdString(), error);
     if (!text) {
@@ -367,8 +367,7 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
     if (yes) {
         QCOMPARE(States(main), QStringLiteral("2"));
         QCOMPARE(Bytes(file.renamed), file.bytes);
-        QCOMPARE(main.windowTitle(),
-                 kCaption + QString::fromUtf8(datacheck::CaptionSummary(1).c_str()));
+        QCOMPARE(main.windowTitle(), CaptionAfterFailures(1));
     } else {
         QCOMPARE(States(main), QStringLiteral("-1"));
         QCOMPARE(Bytes(file.path), file.bytes);

@@ -7,6 +7,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "core/platform/windows/LongPath.h"
+#include "tests/support/PrintReason.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows installer under Wine: a silent install into a temporary folder,
-# the installed command-line verifier on a data file, a silent uninstall, and
+# The Windows installer under Wine: a silent install into a temporary folder
+# (the programs, the licence and the notices), the installed command-line
+# verifier on a data file, a silent uninstall, and
 # then nothing of it left: no file or folder, no Start-menu entry, no registry
 # key.
 #
@@ -58,6 +59,11 @@ for program in "${programs[@]}" ; do
   [ -f "$target/bin/$program" ] || fail "bin\\$program was not installed"
 done
 [ -f "$target/Uninstall.exe" ] || fail "no uninstaller in $target"
+# The licence and the notices of the libraries linked in, beside bin\.
+for notice in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  [ -s "$target/$notice" ] || fail "$notice was not installed"
+done
+grep -q "GNU GENERAL PUBLIC LICENSE" "$target/LICENSE.txt" || fail "LICENSE.txt is not the GPL"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/datacheck"
 if [ "${#programs[@]}" -gt 1 ]; then
   [ -f "$menu/用于特定数据大小检查.lnk" ] ||

@@ -16,10 +16,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return utf8;
-}
-
 void ReadStandardInputAsBytes() {}
 
 void GuardStandardStreams() {
@@ -41,8 +37,8 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-std::string TargetTakenWords() {
-    return std::strerror(EEXIST);
+Reason TargetTakenReason() {
+    return Reason::Posix(EEXIST);
 }
 
 bool RenamesOntoItself() {

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 
-#include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
 
 namespace datacheck::cli {
@@ -31,10 +30,6 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     return args;
 }
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 void ReadStandardInputAsBytes() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
@@ -44,8 +39,8 @@ bool StandardErrorIsTerminal() {
 }
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
-std::string TargetTakenWords() {
-    return SystemMessage(ERROR_ALREADY_EXISTS);
+Reason TargetTakenReason() {
+    return Reason::Windows(ERROR_ALREADY_EXISTS);
 }
 
 bool RenamesOntoItself() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "core/journal/JournalFile.h"
 
@@ -15,23 +16,23 @@ namespace datacheck {
 namespace {
 
 // What stands at a journal's path instead of a regular file.
-std::string NotAJournal(mode_t mode) {
+ReasonKind NotAJournal(mode_t mode) {
     if (S_ISFIFO(mode)) {
-        return "not a regular file but a FIFO";
+        return ReasonKind::JournalIsFifo;
     }
     if (S_ISDIR(mode)) {
-        return "not a regular file but a folder";
+        return ReasonKind::JournalIsFolder;
     }
     if (S_ISSOCK(mode)) {
-        return "not a regular file but a socket";
+        return ReasonKind::JournalIsSocket;
     }
     if (S_ISLNK(mode)) {
-        return "not a regular file but a symbolic link";
+        return ReasonKind::JournalIsLink;
     }
-    return "not a regular file but a device";
+    return ReasonKind::JournalIsDevice;
 }
 
-bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std::string& error) {
+bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, Reason& error) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(fd, data + done, count - done, static_cast<off_t>(offset + done));
@@ -39,7 +40,7 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std:
             continue;
         }
         if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "the journal became shorter while it was read";
+            error = n < 0 ? Reason::Posix(errno) : Reason(ReasonKind::JournalShortened);
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -47,23 +48,22 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, std:
     return true;
 }
 
-// Whether lines of the journal described by `st` could have been written by
-// another user than this program's.
-JournalDistrust DistrustOf(const struct stat& st) {
+// Why lines of the journal described by `st` could have been written by
+// another user than this program's; nothing when they could not.
+Reason DistrustOf(const struct stat& st) {
     if (st.st_uid != ::geteuid()) {
-        return JournalDistrust::OwnedByAnother;
+        return ReasonKind::JournalOwnedByAnother;
     }
     if ((st.st_mode & S_IWOTH) != 0) {
-        return JournalDistrust::WritableByAll;
+        return ReasonKind::JournalWritableByAll;
     }
-    return JournalDistrust::None;
+    return {};
 }
 
 // Opens `path` for `flags` only if it is a regular file of the user's own
 // that no other user may write; a symbolic link at `path` is not followed.
 // Stat first: opening a FIFO would wait for a writer, or release one.
-int OpenRegular(const std::string& path, int flags, bool& missing, std::string& error,
-                JournalDistrust* distrust) {
+int OpenRegular(const std::string& path, int flags, bool& missing, Reason& error) {
     missing = false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -75,7 +75,7 @@ int OpenRegular(const std::string& path, int flags, bool& missing, std::string& 
         ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = errno == ELOOP ? NotAJournal(S_IFLNK) : std::strerror(errno);
+        error = errno == ELOOP ? Reason(ReasonKind::JournalIsLink) : Reason::Posix(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -83,12 +83,8 @@ int OpenRegular(const std::string& path, int flags, bool& missing, std::string& 
         ::close(fd);
         return -1;
     }
-    if (const JournalDistrust doubt = DistrustOf(st); doubt != JournalDistrust::None) {
-        error = doubt == JournalDistrust::OwnedByAnother ? "the journal belongs to another user"
-                                                         : "every user may write the journal";
-        if (distrust) {
-            *distrust = doubt;
-        }
+    if (Reason doubt = DistrustOf(st); doubt) {
+        error = std::move(doubt);
         ::close(fd);
         return -1;
     }
@@ -112,7 +108,7 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    bool AppendLine(std::string_view line, std::string& error) override {
+    bool AppendLine(std::string_view line, Reason& error) override {
         std::string bytes;
         bytes.reserve(line.size() + 2);
         if (torn_) {
@@ -128,7 +124,7 @@ public:
                 if (errno == EINTR) {
                     continue;
                 }
-                error = std::strerror(errno);
+                error = Reason::Posix(errno);
                 torn_ = torn_ || done > 0;
                 return false;
             }
@@ -151,7 +147,7 @@ public:
     ReadFile& operator=(const ReadFile&) = delete;
 
     std::uint64_t Size() const override { return size_; }
-    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string& error) override {
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason& error) override {
         return ReadFully(fd_, offset, data, count, error);
     }
 
@@ -200,8 +196,8 @@ bool EndsWithLineFeed(int fd) {
 
 }  // namespace
 
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
-                                          const JournalBounds& bounds, JournalDistrust* distrust) {
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
+                                          const JournalBounds& bounds) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
         CreateFolders(file.parent_path());  // opening tells what went wrong
@@ -212,7 +208,7 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
         bool missing = false;
         // Read as well: its first line tells its age, its last byte whether
         // the last write was cut short.
-        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error, distrust);
+        const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error);
         if (fd < 0) {
             return nullptr;
         }
@@ -226,8 +222,8 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
 }
 
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
-                                                 std::string& error, JournalDistrust* distrust) {
-    const int fd = OpenRegular(path, O_RDONLY, missing, error, distrust);
+                                                 Reason& error) {
+    const int fd = OpenRegular(path, O_RDONLY, missing, error);
     if (fd < 0) {
         return nullptr;
     }
@@ -236,7 +232,7 @@ std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& 
     return std::make_unique<ReadFile>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-std::optional<std::string> ReadJournalFile(const std::string& path, std::string& error) {
+std::optional<std::string> ReadJournalFile(const std::string& path, Reason& error) {
     bool missing = false;
     const auto source = OpenJournalSource(path, missing, error);
     if (!source) {

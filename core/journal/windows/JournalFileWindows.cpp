@@ -8,7 +8,6 @@
 #include "core/journal/JournalFile.h"
 #include "core/platform/windows/LinkTest.h"
 #include "core/platform/windows/LongPath.h"
-#include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
 
 namespace datacheck {
@@ -17,7 +16,7 @@ namespace {
 // Opens `path` for `access` only if it is a regular disk file: a named pipe,
 // a device ("NUL", "CON") or a link (a reparse point, not followed) is refused.
 HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition, bool& missing,
-                   std::string& error) {
+                   Reason& error) {
     missing = false;
     const HANDLE handle = CreateFileW(
         ExtendedLengthPath(path).c_str(), access,
@@ -26,17 +25,17 @@ HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition, bo
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-        error = SystemMessage(code);
+        error = Reason::Windows(code);
         return INVALID_HANDLE_VALUE;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        error = "not a regular file but a pipe or device";
+        error = ReasonKind::JournalIsPipeOrDevice;
     } else if (!GetFileInformationByHandle(handle, &info) ||
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        error = "not a regular file but a folder";
+        error = ReasonKind::JournalIsFolder;
     } else if (IsLink(handle, info.dwFileAttributes)) {
-        error = "not a regular file but a symbolic link";
+        error = ReasonKind::JournalIsLink;
     } else {
         return handle;
     }
@@ -49,8 +48,7 @@ std::uint64_t SizeOf(HANDLE handle) {
     return GetFileSizeEx(handle, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
-bool ReadFully(HANDLE handle, std::uint64_t offset, char* data, std::size_t count,
-               std::string& error) {
+bool ReadFully(HANDLE handle, std::uint64_t offset, char* data, std::size_t count, Reason& error) {
     std::size_t done = 0;
     while (done < count) {
         OVERLAPPED position{};
@@ -59,8 +57,8 @@ bool ReadFully(HANDLE handle, std::uint64_t offset, char* data, std::size_t coun
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         if (!::ReadFile(handle, data + done, wanted, &got, &position) || got == 0) {
-            error = got == 0 ? "the journal became shorter while it was read"
-                             : SystemMessage(GetLastError());
+            error =
+                got == 0 ? Reason(ReasonKind::JournalShortened) : Reason::Windows(GetLastError());
             return false;
         }
         done += got;
@@ -75,7 +73,7 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    bool AppendLine(std::string_view line, std::string& error) override {
+    bool AppendLine(std::string_view line, Reason& error) override {
         std::string bytes;
         if (torn_) {
             // The last write was cut short: this line must not be glued to it.
@@ -88,8 +86,8 @@ public:
         if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr) ||
             written != bytes.size()) {
-            error = written == 0 && GetLastError() != 0 ? SystemMessage(GetLastError())
-                                                        : "the disk is full";
+            error = written == 0 && GetLastError() != 0 ? Reason::Windows(GetLastError())
+                                                        : Reason(ReasonKind::DiskFull);
             torn_ = torn_ || written > 0;
             return false;
         }
@@ -110,7 +108,7 @@ public:
     JournalReadFile& operator=(const JournalReadFile&) = delete;
 
     std::uint64_t Size() const override { return size_; }
-    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string& error) override {
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason& error) override {
         return ReadFully(handle_, offset, data, count, error);
     }
 
@@ -123,7 +121,7 @@ private:
 bool EndsWithLineFeed(HANDLE handle) {
     const std::uint64_t size = SizeOf(handle);
     char last = '\n';
-    std::string ignored;
+    Reason ignored;
     return size == 0 || !ReadFully(handle, size - 1, &last, 1, ignored) || last == '\n';
 }
 
@@ -137,7 +135,7 @@ bool RotateIfDue(const std::wstring& path, HANDLE handle, const JournalBounds& b
     bool rotated = false;
     const std::uint64_t size = SizeOf(handle);
     char first[4096];
-    std::string ignored;
+    Reason ignored;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof first));
     if (size > 0 && ReadFully(handle, 0, first, count, ignored)) {
         const std::string_view text(first, count);
@@ -157,11 +155,11 @@ bool RotateIfDue(const std::wstring& path, HANDLE handle, const JournalBounds& b
 
 // The owner of a journal and who may write it are not asked here: the user's
 // own folder (LOCALAPPDATA) keeps other users out.
-std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& error,
-                                          const JournalBounds& bounds, JournalDistrust*) {
+std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
+                                          const JournalBounds& bounds) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        error = "the path is not valid UTF-8";
+        error = ReasonKind::PathNotUtf8;
         return nullptr;
     }
     const std::filesystem::path file(*wide);
@@ -186,11 +184,11 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, std::string& 
 }
 
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
-                                                 std::string& error, JournalDistrust*) {
+                                                 Reason& error) {
     missing = false;
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        error = "the path is not valid UTF-8";
+        error = ReasonKind::PathNotUtf8;
         return nullptr;
     }
     const HANDLE handle = OpenRegular(*wide, GENERIC_READ, OPEN_EXISTING, missing, error);
@@ -200,7 +198,7 @@ std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& 
     return std::make_unique<JournalReadFile>(handle);
 }
 
-std::optional<std::string> ReadJournalFile(const std::string& path, std::string& error) {
+std::optional<std::string> ReadJournalFile(const std::string& path, Reason& error) {
     bool missing = false;
     const auto source = OpenJournalSource(path, missing, error);
     if (!source) {

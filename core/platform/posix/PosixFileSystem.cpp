@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
 
 #include "core/platform/ReadUntilFull.h"
@@ -60,15 +59,11 @@ private:
     FileIdentity identity_;
 };
 
-const char kNoSafeRename[] =
-    "the file system has neither a rename that refuses to replace nor hard links; a rename "
-    "there could replace a file created meanwhile";
-
 RenameResult Failure(int error) {
     if (error == EEXIST || error == ENOTEMPTY) {
-        return {RenameResult::Kind::TargetExists, std::strerror(EEXIST)};
+        return {RenameResult::Kind::TargetExists, Reason::Posix(EEXIST)};
     }
-    return {RenameResult::Kind::Failed, std::strerror(error)};
+    return {RenameResult::Kind::Failed, Reason::Posix(error)};
 }
 
 // The system's own shortage: another moment, or fewer files open, may do.
@@ -173,19 +168,19 @@ Existence PosixFileSystem::Examine(const std::string& path) {
         if (error == ENOENT || error == ENOTDIR) {
             return {};
         }
-        return {false, std::strerror(error), ResourceShort(error)};
+        return {false, Reason::Posix(error), ResourceShort(error)};
     }
     if (S_ISREG(st.st_mode)) {
         return {true, {}};
     }
-    return {false, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
+    return {false, S_ISDIR(st.st_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile};
 }
 
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return {nullptr, std::strerror(errno), ResourceShort(errno)};
+        return {nullptr, Reason::Posix(errno), ResourceShort(errno)};
     }
     return OpenedForReading(fd);
 }
@@ -196,11 +191,11 @@ OpenResult OpenedForReading(int fd) {
     if (::statx(fd, "", AT_EMPTY_PATH, kIdentityMask, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return {nullptr, std::strerror(error), ResourceShort(error)};
+        return {nullptr, Reason::Posix(error), ResourceShort(error)};
     }
     if (!S_ISREG(st.stx_mode)) {
         ::close(fd);
-        return {nullptr, "not a regular file"};
+        return {nullptr, ReasonKind::NotRegularFile};
     }
     return {std::make_unique<PosixOpenFile>(fd, st), {}};
 }
@@ -243,7 +238,7 @@ IdentityLookup PosixFileSystem::LookUpIdentity(const std::string& path) {
         return {};
     }
     if (reachable.Error() != 0) {
-        return {std::nullopt, std::strerror(reachable.Error())};
+        return {std::nullopt, Reason::Posix(reachable.Error())};
     }
     struct statx st {};
     if (::statx(AT_FDCWD, reachable.Path(), 0, kIdentityMask, &st) != 0) {
@@ -251,7 +246,7 @@ IdentityLookup PosixFileSystem::LookUpIdentity(const std::string& path) {
         if (error == ENOENT || error == ENOTDIR) {
             return {};
         }
-        return {std::nullopt, std::strerror(error)};
+        return {std::nullopt, Reason::Posix(error)};
     }
     return {IdentityOf(st), {}};
 }
@@ -279,7 +274,7 @@ RenameResult PosixFileSystem::RenameNoReplace(const std::string& longFrom,
         if (LinkUnsupported(error)) {
             // Testing for the target before a plain rename leaves a moment in
             // which a new file there would be replaced.
-            return {RenameResult::Kind::Failed, kNoSafeRename};
+            return {RenameResult::Kind::Failed, ReasonKind::NoSafeRename};
         }
     }
     // A taken name stays taken, even when it is a second name of the same
@@ -312,7 +307,7 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
     if (calls_.lstat(to.c_str(), &linked) != 0) {
         return Failure(errno);
     }
-    std::string error;
+    Reason error;
     switch (RemoveName(from, linked, error)) {
         case Removal::Removed:
         case Removal::NotThere:
@@ -320,7 +315,7 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
         case Removal::StillThere: {
             // Leave the file under its old name only, as it was. The new name
             // is the one just made, so removing it outright is the last resort.
-            std::string ignored;
+            Reason ignored;
             struct stat st {};
             if (RemoveName(to, linked, ignored) == Removal::StillThere &&
                 calls_.lstat(to.c_str(), &st) == 0 && SameFile(st, linked)) {
@@ -338,13 +333,13 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
 // name is first moved aside to a name of our own, so that a file another
 // program put there in the meantime is never the one removed.
 PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
-                                                     const struct stat& file, std::string& error) {
+                                                     const struct stat& file, Reason& error) {
     struct stat st {};
     if (calls_.lstat(name.c_str(), &st) != 0) {
         if (errno == ENOENT) {
             return Removal::NotThere;
         }
-        error = std::strerror(errno);
+        error = Reason::Posix(errno);
         return Removal::StillThere;
     }
     if (!SameFile(st, file)) {
@@ -358,14 +353,14 @@ PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
         if (errno == ENOENT) {
             return Removal::NotThere;
         }
-        error = std::strerror(errno);
+        error = Reason::Posix(errno);
         return Removal::StillThere;
     }
     if (calls_.lstat(aside.c_str(), &st) == 0 && SameFile(st, file)) {
         if (calls_.unlink(aside.c_str()) == 0) {
             return Removal::Removed;
         }
-        error = std::strerror(errno);
+        error = Reason::Posix(errno);
         calls_.link(aside.c_str(), name.c_str());
         calls_.unlink(aside.c_str());
         return Removal::StillThere;
@@ -375,12 +370,11 @@ PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
         calls_.unlink(aside.c_str());
         return Removal::NotThere;
     }
-    error = "renamed, but a file put at the old name meanwhile had to be moved aside to " + aside;
+    error = Reason::MovedAsideTo(aside);
     return Removal::MovedAside;
 }
 
-std::unique_ptr<FileSystem> PosixFileSystem::OpenFolder(const std::string& folder,
-                                                        std::string& error) {
+std::unique_ptr<FileSystem> PosixFileSystem::OpenFolder(const std::string& folder, Reason& error) {
     return OpenPosixFolder(folder, folderCalls_, error);
 }
 

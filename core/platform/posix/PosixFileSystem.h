@@ -56,7 +56,7 @@ public:
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
     // O_PATH | O_DIRECTORY | O_NOFOLLOW, and every call relative to it.
-    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, std::string& error) override;
+    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
     std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
 private:
@@ -67,7 +67,7 @@ private:
         MovedAside,  // another file that arrived there could not get the name back
     };
     RenameResult FinishLinkedRename(const std::string& from, const std::string& to);
-    Removal RemoveName(const std::string& name, const struct stat& file, std::string& error);
+    Removal RemoveName(const std::string& name, const struct stat& file, Reason& error);
 
     PosixCalls calls_;
     FolderCalls folderCalls_;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/platform/FolderView.h"
 
@@ -15,8 +14,6 @@ namespace {
 
 // As the file system's own look-ups ask.
 constexpr unsigned kIdentityMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME;
-
-const char kFolderIsALink[] = "the folder's path ends in a symbolic link, which is not followed";
 
 }  // namespace
 
@@ -34,7 +31,7 @@ bool PosixFolder::IsRegularFile(const std::string& path) {
 Existence PosixFolder::Examine(const std::string& path) {
     const auto name = NameInFolder(path, prefix_, '/');
     if (!name) {
-        return {false, kNotInTheFolder};
+        return {false, ReasonKind::NameNotPlain};
     }
     struct stat st {};
     if (::fstatat(fd_, name->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -42,23 +39,23 @@ Existence PosixFolder::Examine(const std::string& path) {
         if (error == ENOENT) {
             return {};
         }
-        return {false, std::strerror(error)};
+        return {false, Reason::Posix(error)};
     }
     if (S_ISREG(st.st_mode)) {
         return {true, {}};
     }
-    return {false, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
+    return {false, S_ISDIR(st.st_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile};
 }
 
 OpenResult PosixFolder::OpenForReading(const std::string& path) {
     const auto name = NameInFolder(path, prefix_, '/');
     if (!name) {
-        return {nullptr, kNotInTheFolder};
+        return {nullptr, ReasonKind::NameNotPlain};
     }
     const int fd =
         ::openat(fd_, name->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        return {nullptr, std::strerror(errno)};
+        return {nullptr, Reason::Posix(errno)};
     }
     return OpenedForReading(fd);
 }
@@ -67,7 +64,7 @@ RenameResult PosixFolder::RenameNoReplace(const std::string& from, const std::st
     const auto fromName = NameInFolder(from, prefix_, '/');
     const auto toName = NameInFolder(to, prefix_, '/');
     if (!fromName || !toName) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return names_.RenameNoReplace(*fromName, *toName);
 }
@@ -79,7 +76,7 @@ std::optional<FileIdentity> PosixFolder::IdentityAt(const std::string& path) {
 IdentityLookup PosixFolder::LookUpIdentity(const std::string& path) {
     const auto name = NameInFolder(path, prefix_, '/');
     if (!name) {
-        return {std::nullopt, kNotInTheFolder};
+        return {std::nullopt, ReasonKind::NameNotPlain};
     }
     // A link at the name is itself, not the file it points to.
     struct statx st {};
@@ -88,7 +85,7 @@ IdentityLookup PosixFolder::LookUpIdentity(const std::string& path) {
         if (error == ENOENT) {
             return {};
         }
-        return {std::nullopt, std::strerror(error)};
+        return {std::nullopt, Reason::Posix(error)};
     }
     return {IdentityOf(st), {}};
 }
@@ -97,14 +94,14 @@ RenameResult PosixFolder::FinishStoppedRename(const std::string& from, const std
     const auto fromName = NameInFolder(from, prefix_, '/');
     const auto toName = NameInFolder(to, prefix_, '/');
     if (!fromName || !toName) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return names_.FinishStoppedRename(*fromName, *toName);
 }
 
 std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
                                             const PosixFileSystem::FolderCalls& calls,
-                                            std::string& error) {
+                                            Reason& error) {
     error.clear();
     // "/x" has the folder "" (the root), as SplitFolder gives it.
     const std::string path = folder.empty() ? "/" : folder;
@@ -121,10 +118,10 @@ std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
     struct stat st {};
     if ((openError == ENOTDIR || openError == ELOOP) && reachable.Error() == 0 &&
         ::lstat(reachable.Path(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        error = kFolderIsALink;
+        error = ReasonKind::FolderIsALink;
     } else if (openError != ENOENT && openError != ENOTDIR) {
         // ENOTDIR: a file stands where the folder was, so no file of it is there.
-        error = std::strerror(openError);
+        error = Reason::Posix(openError);
     }
     return nullptr;
 }

@@ -42,9 +42,9 @@ private:
 
 // Opens `folder` as FileSystem::OpenFolder says: nothing, with the reason in
 // `error` (empty when no folder is there), when it is no folder, or ends in
-// a symbolic link.
+// a symbolic link (FolderIsALink).
 std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
                                             const PosixFileSystem::FolderCalls& calls,
-                                            std::string& error);
+                                            Reason& error);
 
 }  // namespace datacheck

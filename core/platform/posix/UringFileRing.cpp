@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "core/platform/FileRing.h"
@@ -26,16 +25,6 @@ constexpr std::size_t kFirstRead = 4096;
 
 bool ResourceShort(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
-
-// Stores an error's words for the file; the ring's thread must not throw, so
-// a failed allocation only marks the file.
-void SetWords(RingFile& file, std::string& field, const char* words) noexcept {
-    try {
-        field = words;
-    } catch (const std::bad_alloc&) {
-        file.outOfMemory = true;
-    }
 }
 
 constexpr unsigned kOpenMask = STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME;
@@ -331,7 +320,7 @@ private:
         if (res < 0) {
             // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
             if (res != -ENOENT && res != -ENOTDIR) {
-                SetWords(e.result, e.result.existence.reason, std::strerror(-res));
+                e.result.existence.reason = Reason::Posix(-res);
                 e.result.existence.resourceShort = ResourceShort(-res);
             }
         } else if (S_ISREG(e.st.stx_mode)) {
@@ -345,8 +334,8 @@ private:
             });
             return;
         } else {
-            SetWords(e.result, e.result.existence.reason,
-                     S_ISDIR(e.st.stx_mode) ? "a folder" : "not a regular file");
+            e.result.existence.reason =
+                S_ISDIR(e.st.stx_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile;
         }
         HandOver(e, done);
         Finish(slot);
@@ -356,7 +345,7 @@ private:
     void OnOpen(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
         Entry& e = entries_[slot];
         if (res < 0) {
-            SetWords(e.result, e.result.openError, std::strerror(-res));
+            e.result.openError = Reason::Posix(-res);
             e.result.openResourceShort = ResourceShort(-res);
             HandOver(e, done);
             Finish(slot);
@@ -383,8 +372,7 @@ private:
         // What was opened is read only when it is a regular file: a FIFO
         // or a device swapped in after the existence test is not.
         if (res < 0 || !S_ISREG(e.st.stx_mode)) {
-            SetWords(e.result, e.result.openError,
-                     res < 0 ? std::strerror(-res) : "not a regular file");
+            e.result.openError = res < 0 ? Reason::Posix(-res) : Reason(ReasonKind::NotRegularFile);
             e.result.openResourceShort = res < 0 && ResourceShort(-res);
             HandOver(e, done);
             Close(slot);

@@ -9,24 +9,18 @@
 
 #include "core/platform/ReadUntilFull.h"
 #include "core/platform/windows/LongPath.h"
-#include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
 #include "core/platform/windows/WindowsFolder.h"
 
 namespace datacheck {
-namespace {
-
-const char kNotUnicode[] = "the path is not valid UTF-8";
-
-}  // namespace
 
 // Which file an open handle is: the volume and the 128-bit file ID where the
 // file system gives one (ReFS needs all 128 bits), else the 64-bit index; its
 // creation time and length tell a file from a later one that got its ID.
-std::optional<FileIdentity> IdentityOfHandle(HANDLE handle, std::string& error) {
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle, Reason& error) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        error = SystemMessage(GetLastError());
+        error = Reason::Windows(GetLastError());
         return std::nullopt;
     }
     FileIdentity identity{
@@ -130,7 +124,7 @@ bool ResourceShort(DWORD code) {
 Existence WindowsFileSystem::Examine(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        return {false, kNotUnicode};
+        return {false, ReasonKind::PathNotUtf8};
     }
     if (wide->empty()) {
         return {};
@@ -141,10 +135,10 @@ Existence WindowsFileSystem::Examine(const std::string& path) {
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
             return {};
         }
-        return {false, SystemMessage(code), ResourceShort(code)};
+        return {false, Reason::Windows(code), ResourceShort(code)};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return {false, "a folder"};
+        return {false, ReasonKind::Folder};
     }
     return {true, {}};
 }
@@ -152,7 +146,7 @@ Existence WindowsFileSystem::Examine(const std::string& path) {
 OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        return {nullptr, kNotUnicode};
+        return {nullptr, ReasonKind::PathNotUtf8};
     }
     // Others may go on reading, writing, renaming or deleting the file while it
     // is open here: a check must never get in the way of the program that owns it.
@@ -161,14 +155,14 @@ OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        return {nullptr, SystemMessage(code), ResourceShort(code)};
+        return {nullptr, Reason::Windows(code), ResourceShort(code)};
     }
     // Devices (NUL, CON, COM1) and pipes open like files; only disk files count.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return {nullptr, "not a regular file"};
+        return {nullptr, ReasonKind::NotRegularFile};
     }
-    std::string error;
+    Reason error;
     const auto identity = IdentityOfHandle(handle, error);
     if (!identity) {
         CloseHandle(handle);
@@ -182,13 +176,13 @@ RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const s
     const auto wideFrom = WideFromUtf8(from);
     const auto wideTo = WideFromUtf8(to);
     if (!wideFrom || !wideTo) {
-        return {RenameResult::Kind::Failed, kNotUnicode};
+        return {RenameResult::Kind::Failed, ReasonKind::PathNotUtf8};
     }
     // A rename gives a file a new name in its own folder. Windows also takes "/",
     // which the expected name does not split on, so a name built from such a
     // path would otherwise move the file into the current folder.
     if (FolderOf(*wideFrom) != FolderOf(*wideTo)) {
-        return {RenameResult::Kind::Failed, "the new name lies in another folder"};
+        return {RenameResult::Kind::Failed, ReasonKind::NewNameInAnotherFolder};
     }
     // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced, and
     // without MOVEFILE_COPY_ALLOWED nothing is ever copied.
@@ -198,9 +192,9 @@ RenameResult WindowsFileSystem::RenameNoReplace(const std::string& from, const s
     }
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-        return {RenameResult::Kind::TargetExists, SystemMessage(code)};
+        return {RenameResult::Kind::TargetExists, Reason::Windows(code)};
     }
-    return {RenameResult::Kind::Failed, SystemMessage(code)};
+    return {RenameResult::Kind::Failed, Reason::Windows(code)};
 }
 
 std::optional<FileIdentity> WindowsFileSystem::IdentityAt(const std::string& path) {
@@ -210,7 +204,7 @@ std::optional<FileIdentity> WindowsFileSystem::IdentityAt(const std::string& pat
 IdentityLookup WindowsFileSystem::LookUpIdentity(const std::string& path) {
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        return {std::nullopt, kNotUnicode};
+        return {std::nullopt, ReasonKind::PathNotUtf8};
     }
     // No access right asked: the attributes come with any handle, and the
     // file's owner is never in the way.
@@ -222,16 +216,16 @@ IdentityLookup WindowsFileSystem::LookUpIdentity(const std::string& path) {
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
             return {};
         }
-        return {std::nullopt, SystemMessage(code)};
+        return {std::nullopt, Reason::Windows(code)};
     }
-    std::string error;
+    Reason error;
     const auto identity = IdentityOfHandle(handle, error);
     CloseHandle(handle);
     return {identity, error};
 }
 
 std::unique_ptr<FileSystem> WindowsFileSystem::OpenFolder(const std::string& folder,
-                                                          std::string& error) {
+                                                          Reason& error) {
     return OpenWindowsFolder(*this, folder, error);
 }
 

@@ -5,9 +5,9 @@
 
 namespace datacheck {
 
-// Which file the open `handle` is; nothing, with the system's words in
+// Which file the open `handle` is; nothing, with the system's error in
 // `error`, when it cannot be told.
-std::optional<FileIdentity> IdentityOfHandle(void* handle, std::string& error);
+std::optional<FileIdentity> IdentityOfHandle(void* handle, Reason& error);
 
 // The file system through the wide-character API: UTF-8 paths are converted to
 // UTF-16, so any Unicode character works whatever the ANSI code page is.
@@ -21,7 +21,7 @@ public:
     IdentityLookup LookUpIdentity(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }
     // Held open without following a link, and without sharing its removal.
-    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, std::string& error) override;
+    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
 };
 
 }  // namespace datacheck

@@ -6,18 +6,10 @@
 #include "core/platform/FolderView.h"
 #include "core/platform/windows/LinkTest.h"
 #include "core/platform/windows/LongPath.h"
-#include "core/platform/windows/SystemMessage.h"
 #include "core/platform/windows/WideText.h"
 #include "core/platform/windows/WindowsFileSystem.h"
 
 namespace datacheck {
-namespace {
-
-const char kFolderIsALink[] =
-    "the folder's path ends in a link (a symbolic link or junction), which is not followed";
-
-}  // namespace
-
 WindowsFolder::WindowsFolder(void* handle, const std::string& folder, FileSystem& outer)
     : handle_(handle), prefix_(folder + '\\'), outer_(outer) {}
 
@@ -35,21 +27,21 @@ bool WindowsFolder::IsRegularFile(const std::string& path) {
 
 Existence WindowsFolder::Examine(const std::string& path) {
     if (!Inside(path)) {
-        return {false, kNotInTheFolder};
+        return {false, ReasonKind::NameNotPlain};
     }
     return outer_.Examine(path);
 }
 
 OpenResult WindowsFolder::OpenForReading(const std::string& path) {
     if (!Inside(path)) {
-        return {nullptr, kNotInTheFolder};
+        return {nullptr, ReasonKind::NameNotPlain};
     }
     return outer_.OpenForReading(path);
 }
 
 RenameResult WindowsFolder::RenameNoReplace(const std::string& from, const std::string& to) {
     if (!Inside(from) || !Inside(to)) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     // The folder is held open without sharing its removal: its path names
     // this folder until it is closed.
@@ -62,11 +54,11 @@ std::optional<FileIdentity> WindowsFolder::IdentityAt(const std::string& path) {
 
 IdentityLookup WindowsFolder::LookUpIdentity(const std::string& path) {
     if (!Inside(path)) {
-        return {std::nullopt, kNotInTheFolder};
+        return {std::nullopt, ReasonKind::NameNotPlain};
     }
     const auto wide = WideFromUtf8(path);
     if (!wide) {
-        return {std::nullopt, "the path is not valid UTF-8"};
+        return {std::nullopt, ReasonKind::PathNotUtf8};
     }
     // A link at the name is itself, not the file it points to.
     const HANDLE handle =
@@ -78,9 +70,9 @@ IdentityLookup WindowsFolder::LookUpIdentity(const std::string& path) {
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
             return {};
         }
-        return {std::nullopt, SystemMessage(code)};
+        return {std::nullopt, Reason::Windows(code)};
     }
-    std::string error;
+    Reason error;
     const auto identity = IdentityOfHandle(handle, error);
     CloseHandle(handle);
     return {identity, error};
@@ -88,20 +80,20 @@ IdentityLookup WindowsFolder::LookUpIdentity(const std::string& path) {
 
 RenameResult WindowsFolder::FinishStoppedRename(const std::string& from, const std::string& to) {
     if (!Inside(from) || !Inside(to)) {
-        return {RenameResult::Kind::Failed, kNotInTheFolder};
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return outer_.FinishStoppedRename(from, to);
 }
 
 std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::string& folder,
-                                              std::string& error) {
+                                              Reason& error) {
     error.clear();
     // "C:" alone is drive C's current folder, "" the current drive's root: the
     // folders of "C:\x" and "\x".
     const bool drive = folder.size() == 2 && folder[1] == ':';
     const auto wide = WideFromUtf8(folder.empty() || drive ? folder + '\\' : folder);
     if (!wide) {
-        error = "the path is not valid UTF-8";
+        error = ReasonKind::PathNotUtf8;
         return nullptr;
     }
     // No FILE_SHARE_DELETE: while it is open, nobody moves or removes it.
@@ -111,17 +103,17 @@ std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::stri
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            error = SystemMessage(code);
+            error = Reason::Windows(code);
         }
         return nullptr;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        error = SystemMessage(GetLastError());
+        error = Reason::Windows(GetLastError());
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         // A file stands where the folder was: no file of it is there.
     } else if (IsLink(handle, info.dwFileAttributes)) {
-        error = kFolderIsALink;
+        error = ReasonKind::FolderIsALink;
     } else {
         return std::make_unique<WindowsFolder>(handle, folder, outer);
     }

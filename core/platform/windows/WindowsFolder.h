@@ -39,8 +39,8 @@ private:
 
 // Opens `folder` as FileSystem::OpenFolder says, not following a reparse
 // point that is a link: nothing, with the reason in `error` (empty when no
-// folder is there), when it cannot be opened or is a link.
+// folder is there), when it cannot be opened or is a link (FolderIsALink).
 std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::string& folder,
-                                              std::string& error);
+                                              Reason& error);
 
 }  // namespace datacheck

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "report/EntrySequence.h"
+#include "report/ReportedEntry.h"
+
+namespace datacheck::report {
+
+// One line per entry in the list's order: the status word, the path and, for a
+// failed file, why and what became of its name; then the summary, if any.
+// Paths are shown by ShownPath, so each entry stays on its own line.
+void WriteTextReport(const EntrySequence& entries, const std::string& summary, std::ostream& out);
+
+// The line of one entry, with its line feed.
+void AppendTextLine(std::string& out, const ReportedEntry& entry);
+
+}  // namespace datacheck::report
