@@ -86,8 +86,6 @@ std::string ReasonText(const Reason& reason) {
             return "every user may write it, so anyone could have written renames into it for an "
                    "undo to make; to use it on purpose, take that right away (chmod o-w) or copy "
                    "it to a file of your own and name that with --journal";
-        case ReasonKind::FolderIsALink:
-            return "the folder's path ends in a symbolic link, which is not followed";
     }
     return {};  // not a kind at all: no words
 }

@@ -42,8 +42,7 @@ enum class ReasonKind : std::uint8_t {
     JournalIsLink,           // the journal's path names a symbolic link, not followed
     JournalOwnedByAnother,   // another user owns the journal (also when root opens a user's)
     JournalWritableByAll,    // every user may write the journal
-    FolderIsALink,           // a folder's path ends in a link, not followed
-    kLast = FolderIsALink,
+    kLast = JournalWritableByAll,
 };
 
 // Modelled on std::error_code: a small value, empty when nothing went wrong.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An undo against real files: a stopped rename's second name, a new file that
 // got the renamed file's inode, folders deeper than one system call takes,
-// names that would lead out of the folder, a folder that is a link now, and
+// names that would lead out of the folder, a folder reached through a link, and
 // the rename fallback within the folder.
 
 #include <fcntl.h>
@@ -207,23 +207,59 @@ TEST(UndoOnDisk, ARenameWhoseNamesAreNoPlainNamesIsRefusedAndItsFileStays) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out"));
 }
 
-TEST(UndoOnDisk, AFolderWhosePathEndsInALinkIsNotFollowed) {
+// A run given its files through a linked folder (~/data -> /mnt/disk) is
+// undone through the same path; a link inside the folder is still no way out.
+TEST(UndoOnDisk, ARunThroughALinkedFolderIsUndoneAndNoLinkInsideItIsFollowed) {
     TempDir dir;
-    dir.WriteFile("real/XY-1000.05WN_", "renamed by the run");
-    std::filesystem::create_directory_symlink("real", dir.path() / "link");
+    dir.WriteFile("disk/XY-1000.05WN_", "renamed by the run");
+    dir.WriteFile("disk/z", "beside it");
+    dir.WriteFile("elsewhere/y", "another folder's");
+    std::filesystem::create_directory_symlink("disk", dir.path() / "data");
+    std::filesystem::create_directory_symlink("../elsewhere", dir.path() / "disk" / "sub");
     PosixFileSystem fs;
-    const auto identity = fs.IdentityAt(dir.Str("real/XY-1000.05WN_"));
-    const auto before = dir.Snapshot();
+    const std::string data = dir.Str("data");
+    const auto identity = [&](const char* name) { return fs.IdentityAt(dir.Str(name)); };
+    const std::string journal = WriteJournal(
+        dir, {Intent(data, "xy-1000.05", "XY-1000.05WN_", identity("disk/XY-1000.05WN_")),
+              Intent(data, "sub/x", "z", identity("disk/z")),
+              Intent(data, "y.05", "sub/y", identity("elsewhere/y"))});
+    auto before = dir.Snapshot();
 
-    const auto steps = UndoRun(
-        fs, {Intent(dir.Str("link"), "xy-1000.05", "XY-1000.05WN_", identity)}, "r", nullptr);
+    const UndoResult result = UndoFromJournal(fs, journal, "");
 
-    ASSERT_EQ(steps.size(), 1u);
-    EXPECT_EQ(steps[0].kind, UndoStep::Kind::Failed);
-    EXPECT_EQ(ReasonText(steps[0].error),
-              "the new name cannot be examined: the folder's path ends in a symbolic link, which "
-              "is not followed");
-    EXPECT_EQ(dir.Snapshot(), before);
+    ASSERT_EQ(result.kind, UndoResult::Kind::Undone) << result.error;
+    EXPECT_EQ(result.unreadableLines, 2u);
+    ASSERT_EQ(result.steps.size(), 1u);
+    EXPECT_EQ(result.steps[0].kind, UndoStep::Kind::Restored) << result.steps[0].error;
+    before.erase("disk/XY-1000.05WN_");
+    before["disk/xy-1000.05"] = "renamed by the run";
+    before.erase("journal.jsonl");
+    auto after = dir.Snapshot();
+    after.erase("journal.jsonl");
+    EXPECT_EQ(after, before);
+}
+
+// Each path a folder's view is asked about must be a plain name in it.
+TEST(UndoOnDisk, AFolderHeldOpenRefusesEveryPathButAPlainNameInIt) {
+    TempDir dir;
+    dir.WriteFile("in/x", "x");
+    dir.WriteFile("other/y", "y");
+    std::filesystem::create_directory_symlink("../other", dir.path() / "in" / "sub");
+    PosixFileSystem fs;
+    Reason error;
+    const auto folder = fs.OpenFolder(dir.Str("in"), error);
+    ASSERT_TRUE(folder) << error;
+    EXPECT_TRUE(folder->LookUpIdentity(dir.Str("in/x")).identity);
+    for (const std::string& path :
+         {dir.Str("in/sub/y"), dir.Str("in/../other/y"), dir.Str("other/y"), dir.Str("in/")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(folder->LookUpIdentity(path).error, Reason(ReasonKind::NameNotPlain));
+        EXPECT_EQ(folder->RenameNoReplace(dir.Str("in/x"), path).error,
+                  Reason(ReasonKind::NameNotPlain));
+    }
+    // A link inside the folder is the link itself, not what it points to.
+    EXPECT_NE(folder->LookUpIdentity(dir.Str("in/sub")).identity, fs.IdentityAt(dir.Str("other")));
+    EXPECT_FALSE(folder->IsRegularFile(dir.Str("in/sub")));
 }
 
 TEST(UndoOnDisk, WithoutRenameNoReplaceTheFallbackActsWithinTheFolder) {

@@ -184,8 +184,6 @@ QString KindWords(datacheck::ReasonKind kind) {
             return QStringLiteral(
                 "所有用户都能改写它，其中的改名可能是别人写的；"
                 "如确要使用，请去掉其他用户的写权限（chmod o-w）");
-        case Kind::FolderIsALink:
-            return QStringLiteral("文件夹的路径以符号链接结尾，不跟随它");
     }
     return {};
 }

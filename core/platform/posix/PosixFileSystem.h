@@ -55,7 +55,7 @@ public:
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
-    // O_PATH | O_DIRECTORY | O_NOFOLLOW, and every call relative to it.
+    // O_PATH | O_DIRECTORY, and every call relative to it.
     std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
     std::optional<std::string> NativePath(const std::string& path) override { return path; }
 

@@ -109,17 +109,16 @@ std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
     int fd = -1;
     int openError = reachable.Error();
     if (openError == 0) {
-        fd = ::open(reachable.Path(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // The links of the folder's path are followed, as the run's own
+        // renames followed them (~/data -> /mnt/disk); that this path is the
+        // run's rests on the journal, which only its user could have written.
+        fd = ::open(reachable.Path(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         openError = fd < 0 ? errno : 0;
     }
     if (fd >= 0) {
         return std::make_unique<PosixFolder>(fd, folder, calls(fd));
     }
-    struct stat st {};
-    if ((openError == ENOTDIR || openError == ELOOP) && reachable.Error() == 0 &&
-        ::lstat(reachable.Path(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        error = ReasonKind::FolderIsALink;
-    } else if (openError != ENOENT && openError != ENOTDIR) {
+    if (openError != ENOENT && openError != ENOTDIR) {
         // ENOTDIR: a file stands where the folder was, so no file of it is there.
         error = Reason::Posix(openError);
     }

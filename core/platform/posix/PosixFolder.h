@@ -40,9 +40,9 @@ private:
     PosixFileSystem names_;
 };
 
-// Opens `folder` as FileSystem::OpenFolder says: nothing, with the reason in
-// `error` (empty when no folder is there), when it is no folder, or ends in
-// a symbolic link (FolderIsALink).
+// Opens `folder` as FileSystem::OpenFolder says, following the links of its
+// path as the run's renames did: nothing, with the reason in `error` (empty
+// when no folder is there), when it is no folder.
 std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,
                                             const PosixFileSystem::FolderCalls& calls,
                                             Reason& error);

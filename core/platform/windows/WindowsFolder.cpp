@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "core/platform/FolderView.h"
-#include "core/platform/windows/LinkTest.h"
 #include "core/platform/windows/LongPath.h"
 #include "core/platform/windows/WideText.h"
 #include "core/platform/windows/WindowsFileSystem.h"
@@ -96,10 +95,11 @@ std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::stri
         error = ReasonKind::PathNotUtf8;
         return nullptr;
     }
-    // No FILE_SHARE_DELETE: while it is open, nobody moves or removes it.
-    const HANDLE handle = CreateFileW(
-        ExtendedLengthPath(*wide).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // No FILE_SHARE_DELETE: while it is open, nobody moves or removes it. A
+    // link in the folder's path is followed, as the run's renames followed it.
+    const HANDLE handle = CreateFileW(ExtendedLengthPath(*wide).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
@@ -112,8 +112,6 @@ std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::stri
         error = Reason::Windows(GetLastError());
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         // A file stands where the folder was: no file of it is there.
-    } else if (IsLink(handle, info.dwFileAttributes)) {
-        error = ReasonKind::FolderIsALink;
     } else {
         return std::make_unique<WindowsFolder>(handle, folder, outer);
     }

@@ -37,9 +37,9 @@ private:
     FileSystem& outer_;
 };
 
-// Opens `folder` as FileSystem::OpenFolder says, not following a reparse
-// point that is a link: nothing, with the reason in `error` (empty when no
-// folder is there), when it cannot be opened or is a link (FolderIsALink).
+// Opens `folder` as FileSystem::OpenFolder says, following the links of its
+// path as the run's renames did: nothing, with the reason in `error` (empty
+// when no folder is there), when it cannot be opened.
 std::unique_ptr<FileSystem> OpenWindowsFolder(FileSystem& outer, const std::string& folder,
                                               Reason& error);
 
