@@ -139,11 +139,14 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"stopped before the files", replaced("{\"files\": [", "{\"stopped\": true, \"files\": [")},
+        {"stopped before the files", replaced("\"files\": [", "\"stopped\": true, \"files\": [")},
         {"the shard before the files",
-         replaced("{\"files\": [", "{\"shard\": {\"index\":3,\"count\":4}, \"files\": [")},
+         replaced("\"files\": [", "\"shard\": {\"index\":3,\"count\":4}, \"files\": [")},
         {"an array of the writer's lines before the files",
-         replaced("{\"files\": [", "{\"notes\": [\n  {\"a\":1},\n  {\"b\":2}\n], \"files\": [")},
+         replaced("\"files\": [", "\"notes\": [\n  {\"a\":1},\n  {\"b\":2}\n], \"files\": [")},
+        {"written before reports said their format", replaced("{\"format\": 1, ", "{")},
+        {"a later format", replaced("{\"format\": 1, ", "{\"format\": 2, ")},
+        {"the format after the files", replaced(tail, "\n], \"format\": 2" + tail.substr(2))},
         {"a broken entry in the middle",
          replaced("\"status\":\"passed\"", "\"status\":\"pass\"", base.size() / 2)},
         {"a member cut in the middle",
@@ -160,7 +163,8 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
                   "\n], \"stopped\": true, \"files\": [\n  {\"path\":\"/x\","
                   "\"status\":\"missing\",\"position\":1}" +
                       tail)},
-        {"blanks and lines of its own", replaced("{\"files\": [", "{\n  \"files\":\n  [\n  ")},
+        {"blanks and lines of its own",
+         replaced("{\"format\": 1, \"files\": [", "{\n  \"format\":\n  1,\n  \"files\":\n  [\n  ")},
     };
     for (const auto& c : cases) {
         const std::string name = Write(c.text);

@@ -47,6 +47,7 @@ public:
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
+    FolderReading ReadFolder(const std::string& path, bool followLink) override;
     std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
 private:

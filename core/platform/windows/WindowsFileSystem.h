@@ -16,6 +16,7 @@ public:
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     IdentityLookup LookUpIdentity(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }
+    FolderReading ReadFolder(const std::string& path, bool followLink) override;
 };
 
 }  // namespace datacheck
