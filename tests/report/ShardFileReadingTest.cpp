@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "report/shard/ShardFileReading.h"
@@ -210,6 +211,9 @@ public:
         return opened;
     }
     int Replacements() const { return replaced_; }
+    // Windows (and Wine) may refuse to rename over a file that is open:
+    // there a report cannot change while it is read.
+    bool Refused() const { return refused_; }
 
 private:
     class Replaced final : public OpenFile {
@@ -243,7 +247,12 @@ private:
         std::filesystem::path temporary = path;
         temporary += ".new";
         std::ofstream(temporary, std::ios::binary) << text;
-        std::filesystem::rename(temporary, path);
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            refused_ = true;
+            std::filesystem::remove(temporary, error);
+        }
     }
 
     std::string name_;
@@ -251,6 +260,7 @@ private:
     int times_;
     std::mutex mutex_;
     int replaced_ = 0;
+    bool refused_ = false;
 };
 
 TEST_F(ReportInPartsTest, AReportReplacedWhileReadIsReadAgainOrRefused) {
@@ -279,6 +289,9 @@ TEST_F(ReportInPartsTest, AReportReplacedWhileReadIsReadAgainOrRefused) {
             ReplacingFileSystem fs(name, {second, first}, times);
             const ShardFileOutcome read = ReadShardReportFiles({name}, partBytes, fs).front();
             const std::string told = Outcome(read);
+            if (fs.Refused()) {
+                GTEST_SKIP() << "this system renames nothing over an open file";
+            }
             EXPECT_EQ(fs.Replacements(), times);
             if (times == 3) {
                 // Changed each time: refused, named.
