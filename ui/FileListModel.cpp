@@ -120,20 +120,45 @@ void FileListModel::AppendBytes(const std::vector<std::string>& paths) {
 }
 
 void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
-    // Contiguous runs go in one removal each, from the bottom up, so that the
-    // rows still to be removed keep their numbers.
-    std::size_t end = ascendingRows.size();
-    while (end > 0) {
-        std::size_t begin = end - 1;
-        while (begin > 0 && ascendingRows[begin - 1] == ascendingRows[begin] - 1) {
-            --begin;
-        }
-        const int first = ascendingRows[begin];
-        const int last = ascendingRows[end - 1];
+    if (ascendingRows.empty()) {
+        return;
+    }
+    const int first = ascendingRows.front();
+    const int last = ascendingRows.back();
+    if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
         beginRemoveRows({}, first, last);
         entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
         endRemoveRows();
-        end = begin;
+    } else {
+        emit layoutAboutToBeChanged();
+        // Each kept entry moves once, to its new row.
+        auto removed = ascendingRows.begin();
+        auto kept = entries_.begin() + first;
+        for (auto at = kept; at != entries_.end(); ++at) {
+            if (removed != ascendingRows.end() && at - entries_.begin() == *removed) {
+                ++removed;
+            } else {
+                *kept++ = std::move(*at);
+            }
+        }
+        entries_.erase(kept, entries_.end());
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& index : from) {
+            const auto above =
+                std::lower_bound(ascendingRows.begin(), ascendingRows.end(), index.row());
+            const bool gone = above != ascendingRows.end() && *above == index.row();
+            to.append(
+                gone ? QModelIndex()
+                     : createIndex(index.row() - static_cast<int>(above - ascendingRows.begin()),
+                                   index.column()));
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged();
+    }
+    if (entries_.empty()) {
+        std::vector<Entry>().swap(entries_);  // as after Clear, the memory goes back
     }
 }
 

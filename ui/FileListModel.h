@@ -53,6 +53,10 @@ public:
     // Appends entries with these exact bytes as captions (native form).
     void AppendBytes(const std::vector<std::string>& paths);
     // Removes the given rows (ascending, no duplicates); the others keep order.
+    // A contiguous run is one removal for the view; scattered rows are one
+    // change of layout, since a removal per run costs the view and every
+    // persistent index a walk each. Persistent indexes follow their rows, and
+    // those on removed rows become invalid.
     void RemoveRows(const std::vector<int>& ascendingRows);
     // Removes every row in one reset.
     void Clear();

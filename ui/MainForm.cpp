@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -332,6 +333,32 @@ QByteArray PercentEncodeHighBytes(const QByteArray& url) {
     return encoded;
 }
 
+// The row the current entry has after these rows (ascending) are removed, -1
+// for none. Removed, it goes where a removal of its run of rows moves it: to
+// the entry above the run, or below it when the run is at the top. A change of
+// layout, which removes scattered rows, leaves it nowhere instead.
+int CurrentAfterRemoval(const std::vector<int>& rows, int current, int count) {
+    if (current < 0) {
+        return -1;
+    }
+    const auto at = std::lower_bound(rows.begin(), rows.end(), current);
+    if (at == rows.end() || *at != current) {
+        return current - static_cast<int>(at - rows.begin());
+    }
+    auto runStart = at;
+    while (runStart != rows.begin() && *(runStart - 1) == *runStart - 1) {
+        --runStart;
+    }
+    if (*runStart > 0) {
+        return *runStart - 1 - static_cast<int>(runStart - rows.begin());
+    }
+    auto runEnd = at;
+    while (runEnd + 1 != rows.end() && *(runEnd + 1) == *runEnd + 1) {
+        ++runEnd;
+    }
+    return *runEnd + 1 < count ? 0 : -1;
+}
+
 }  // namespace
 
 std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
@@ -372,18 +399,34 @@ void TMain::sbnDeleteClick(QObject*) {
     if (running_) {
         return;
     }
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
+    // The rows come from the selection's ranges: selectedRows() would test each
+    // row against every range, which a scattered selection makes quadratic.
+    QItemSelectionModel& selection = *ListView1->selectionModel();
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selection.selection()) {
+        if (range.isValid()) {
+            ranges.emplace_back(range.top(), range.bottom());
+        }
+    }
+    if (ranges.empty()) {
         return;
     }
+    std::sort(ranges.begin(), ranges.end());
     std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex& index : selected) {
-        rows.push_back(index.row());
+    for (const auto& [top, bottom] : ranges) {
+        for (int row = rows.empty() ? top : std::max(top, rows.back() + 1); row <= bottom; ++row) {
+            rows.push_back(row);
+        }
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int current = selection.currentIndex().row();
+    const int nextCurrent = CurrentAfterRemoval(rows, current, Items().Count());
+    // Every selected row goes, so the selection ends empty; emptied first, it
+    // has nothing to follow the rows with.
+    selection.clearSelection();
     Items().RemoveRows(rows);
+    if (nextCurrent >= 0 && !selection.currentIndex().isValid()) {
+        selection.setCurrentIndex(Items().index(nextCurrent), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void TMain::SpeedButton1Click(QObject*) {
