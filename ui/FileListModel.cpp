@@ -4,6 +4,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 #include "ui/ImageList.h"
@@ -20,22 +22,22 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() != 0) {
         return {};
     }
-    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             return Caption(index.row());
         case Qt::ToolTipRole: {
             // The whole path, however the list had to shorten it.
             QString tip = Caption(index.row());
-            if (!IsUtf8(entry.path)) {
+            if (!IsUtf8(CaptionBytes(index.row()))) {
                 tip += QLatin1Char('\n') + NotUtf8Mark() +
                        QStringLiteral("：名字不是 UTF-8，按 GBK 显示");
             }
-            return entry.note.isEmpty() ? tip : tip + QLatin1Char('\n') + entry.note;
+            const QString& note = Note(index.row());
+            return note.isEmpty() ? tip : tip + QLatin1Char('\n') + note;
         }
         case Qt::DecorationRole:
             // The state image's place stays reserved when there is no status.
-            return images_.Image(entry.state);
+            return images_.Image(StateIndex(index.row()));
         default:
             return {};
     }
@@ -55,8 +57,14 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+const QString& FileListModel::Note(int row) const {
+    static const QString none;
+    const std::unique_ptr<QString>& note = notes_[static_cast<std::size_t>(row)];
+    return note ? *note : none;
+}
+
 QString FileListModel::Caption(int row) const {
-    return PathCaption(entries_[static_cast<std::size_t>(row)].path);
+    return PathCaption(paths_[static_cast<std::size_t>(row)]);
 }
 
 void FileListModel::SetCaption(int row, const QString& caption) {
@@ -64,17 +72,18 @@ void FileListModel::SetCaption(int row, const QString& caption) {
 }
 
 void FileListModel::SetCaptionBytes(int row, std::string caption) {
-    entries_[static_cast<std::size_t>(row)].path = std::move(caption);
+    paths_[static_cast<std::size_t>(row)] = std::move(caption);
     Changed(row);
 }
 
 void FileListModel::SetNote(int row, QString note) {
-    entries_[static_cast<std::size_t>(row)].note = std::move(note);
+    notes_[static_cast<std::size_t>(row)] =
+        note.isEmpty() ? nullptr : std::make_unique<QString>(std::move(note));
     Changed(row);
 }
 
 void FileListModel::SetStateIndex(int row, int state) {
-    entries_[static_cast<std::size_t>(row)].state = state;
+    states_[static_cast<std::size_t>(row)] = state;
     Changed(row);
 }
 
@@ -82,7 +91,11 @@ void FileListModel::Exchange(int a, int b) {
     if (a == b) {
         return;
     }
-    std::swap(entries_[static_cast<std::size_t>(a)], entries_[static_cast<std::size_t>(b)]);
+    const auto first = static_cast<std::size_t>(a);
+    const auto second = static_cast<std::size_t>(b);
+    std::swap(paths_[first], paths_[second]);
+    std::swap(states_[first], states_[second]);
+    std::swap(notes_[first], notes_[second]);
     Changed(a);
     Changed(b);
 }
@@ -93,31 +106,61 @@ void FileListModel::Append(const QStringList& paths) {
     }
     const int first = Count();
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    entries_.reserve(entries_.size() + static_cast<std::size_t>(paths.size()));
+    paths_.reserve(paths_.size() + static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) {
-        entries_.push_back({QDir::toNativeSeparators(path).toUtf8().toStdString(), -1, {}});
+        paths_.push_back(QDir::toNativeSeparators(path).toUtf8().toStdString());
     }
+    states_.resize(paths_.size(), -1);
+    notes_.resize(paths_.size());
     endInsertRows();
 }
 
-void FileListModel::AppendBytes(const std::vector<std::string>& paths) {
+void FileListModel::AppendBytes(std::vector<std::string> paths) {
     if (paths.empty()) {
         return;
     }
     const int first = Count();
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    entries_.reserve(entries_.size() + paths.size());
-    for (const std::string& path : paths) {
 #ifdef _WIN32
-        std::string native = path;
-        std::replace(native.begin(), native.end(), '/', '\\');
-        entries_.push_back({std::move(native), -1, {}});
-#else
-        entries_.push_back({path, -1, {}});
-#endif
+    for (std::string& path : paths) {
+        std::replace(path.begin(), path.end(), '/', '\\');
     }
+#endif
+    if (paths_.empty()) {
+        paths_ = std::move(paths);  // the strings and their array as they are
+    } else {
+        paths_.insert(paths_.end(), std::make_move_iterator(paths.begin()),
+                      std::make_move_iterator(paths.end()));
+    }
+    states_.resize(paths_.size(), -1);
+    notes_.resize(paths_.size());
     endInsertRows();
 }
+
+namespace {
+
+// Moves every element not in ascendingRows (which holds at least the first
+// of them) to its new place, each once, and drops the rest.
+template <class T>
+void KeepOthers(std::vector<T>& elements, const std::vector<int>& ascendingRows) {
+    auto removed = ascendingRows.begin();
+    auto kept = elements.begin() + ascendingRows.front();
+    for (auto at = kept; at != elements.end(); ++at) {
+        if (removed != ascendingRows.end() && at - elements.begin() == *removed) {
+            ++removed;
+        } else {
+            *kept++ = std::move(*at);
+        }
+    }
+    elements.erase(kept, elements.end());
+}
+
+template <class T>
+void Release(std::vector<T>& elements) {
+    std::vector<T>().swap(elements);
+}
+
+}  // namespace
 
 void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     if (ascendingRows.empty()) {
@@ -127,21 +170,15 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     const int last = ascendingRows.back();
     if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
         beginRemoveRows({}, first, last);
-        entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+        paths_.erase(paths_.begin() + first, paths_.begin() + last + 1);
+        states_.erase(states_.begin() + first, states_.begin() + last + 1);
+        notes_.erase(notes_.begin() + first, notes_.begin() + last + 1);
         endRemoveRows();
     } else {
         emit layoutAboutToBeChanged();
-        // Each kept entry moves once, to its new row.
-        auto removed = ascendingRows.begin();
-        auto kept = entries_.begin() + first;
-        for (auto at = kept; at != entries_.end(); ++at) {
-            if (removed != ascendingRows.end() && at - entries_.begin() == *removed) {
-                ++removed;
-            } else {
-                *kept++ = std::move(*at);
-            }
-        }
-        entries_.erase(kept, entries_.end());
+        KeepOthers(paths_, ascendingRows);
+        KeepOthers(states_, ascendingRows);
+        KeepOthers(notes_, ascendingRows);
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());
@@ -157,14 +194,18 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
         changePersistentIndexList(from, to);
         emit layoutChanged();
     }
-    if (entries_.empty()) {
-        std::vector<Entry>().swap(entries_);  // as after Clear, the memory goes back
+    if (paths_.empty()) {  // as after Clear, the memory goes back
+        Release(paths_);
+        Release(states_);
+        Release(notes_);
     }
 }
 
 void FileListModel::Clear() {
     beginResetModel();
-    std::vector<Entry>().swap(entries_);
+    Release(paths_);
+    Release(states_);
+    Release(notes_);
     endResetModel();
 }
 

@@ -368,6 +368,8 @@ std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
         // Read the list line by line (RFC 2483) rather than as one list of URL
         // objects: a drop of 100,000 files then needs no second copy of itself.
         const QByteArray bytes = drop.data(uriList);
+        // At most a path a line: no second growth of a list of a million.
+        paths.reserve(static_cast<std::size_t>(bytes.count('\n')) + 1);
         qsizetype begin = 0;
         while (begin < bytes.size()) {
             qsizetype end = bytes.indexOf('\n', begin);
