@@ -319,8 +319,12 @@ void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
 // percent-encoded (xfe does); QUrl would read them as UTF-8 and turn a GBK
 // name into U+FFFD. Encoded, they reach the path unchanged.
 QByteArray PercentEncodeHighBytes(const QByteArray& url) {
+    if (std::all_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return url;  // the usual case, shared rather than copied byte by byte
+    }
     QByteArray encoded;
-    encoded.reserve(url.size());
+    encoded.reserve(url.size() * 3);
     for (const char c : url) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
