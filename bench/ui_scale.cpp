@@ -146,10 +146,18 @@ int main(int argc, char** argv) {
                          entries);
             return 1;
         }
-        dropPeak = std::max(dropPeak, StatusMiB("VmHWM:"));
+        // Memory is read before the first selection of every other entry: its
+        // ranges are persistent indexes, one a row, and Qt's table of them
+        // keeps that size for good, which no user's clicks would give it.
+        const bool memoryAsUsed = removeScattered.ms.empty();
+        if (memoryAsUsed) {
+            dropPeak = std::max(dropPeak, StatusMiB("VmHWM:"));
+        }
         data.reset();
         malloc_trim(0);  // what the process holds, not what its heap keeps cached
-        holding = std::max(holding, StatusMiB("VmRSS:"));
+        if (memoryAsUsed) {
+            holding = std::max(holding, StatusMiB("VmRSS:"));
+        }
         if (round % 2 == 0) {
             // Start over paths that do not exist: every entry is written.
             start.ms.push_back(TimeMs([] { Main->sbnStartClick(nullptr); }));
