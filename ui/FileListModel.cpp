@@ -83,7 +83,7 @@ void FileListModel::SetNote(int row, QString note) {
 }
 
 void FileListModel::SetStateIndex(int row, int state) {
-    states_[static_cast<std::size_t>(row)] = state;
+    states_[static_cast<std::size_t>(row)] = static_cast<std::int8_t>(state);
     Changed(row);
 }
 

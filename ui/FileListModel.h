@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ private:
     // million paths hands its strings over whole, and an entry without a note
     // (most of them) pays a pointer for it.
     std::vector<std::string> paths_;
-    std::vector<int> states_;
+    std::vector<std::int8_t> states_;  // the image list holds a handful
     std::vector<std::unique_ptr<QString>> notes_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
