@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
         }
     }
     double dataFilesMs = -1;
+    double dataFilesPeak = -1;
     int dataFiles = 0;
     if (!dataFileList.isEmpty()) {
         QFile list(dataFileList);
@@ -202,10 +203,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(dataFileList));
             return 1;
         }
-        QStringList paths = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
-        dataFiles = static_cast<int>(paths.size());
-        Main->Items().Append(paths);
+        {
+            // Gone before the Start, as the Add dialog's list of names is.
+            const QStringList paths =
+                QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+            dataFiles = static_cast<int>(paths.size());
+            Main->Items().Append(paths);
+        }
+        malloc_trim(0);
+        ResetPeak();
         dataFilesMs = TimeMs([] { Main->sbnStartClick(nullptr); });
+        dataFilesPeak = StatusMiB("VmHWM:");
         Main->SpeedButton1Click(nullptr);
     }
     std::printf("%d entries, %d rounds (offscreen platform, window shown)\n", entries, rounds);
@@ -219,8 +227,10 @@ int main(int argc, char** argv) {
     }
     start.Print("Start (all missing)");
     if (dataFilesMs >= 0) {
-        std::printf("Start over %d data files          %8.1f ms (one run, files as listed)\n",
-                    dataFiles, dataFilesMs);
+        std::printf(
+            "Start over %d data files          %8.1f ms (one run, files as listed), "
+            "peak %.1f MiB\n",
+            dataFiles, dataFilesMs, dataFilesPeak);
     }
     std::printf(
         "resident memory: %.1f MiB at start, %.1f MiB holding the entries, "
