@@ -22,22 +22,27 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() != 0) {
         return {};
     }
+    // The row's parts, whichever role is asked for.
+    const struct {
+        const std::string& path;
+        const QString& note;
+        int state;
+    } entry{CaptionBytes(index.row()), Note(index.row()), StateIndex(index.row())};
     switch (role) {
         case Qt::DisplayRole:
             return Caption(index.row());
         case Qt::ToolTipRole: {
             // The whole path, however the list had to shorten it.
             QString tip = Caption(index.row());
-            if (!IsUtf8(CaptionBytes(index.row()))) {
+            if (!IsUtf8(entry.path)) {
                 tip += QLatin1Char('\n') + NotUtf8Mark() +
                        QStringLiteral("：名字不是 UTF-8，按 GBK 显示");
             }
-            const QString& note = Note(index.row());
-            return note.isEmpty() ? tip : tip + QLatin1Char('\n') + note;
+            return entry.note.isEmpty() ? tip : tip + QLatin1Char('\n') + entry.note;
         }
         case Qt::DecorationRole:
             // The state image's place stays reserved when there is no status.
-            return images_.Image(StateIndex(index.row()));
+            return images_.Image(entry.state);
         default:
             return {};
     }
