@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop program at scale: a drop of
-// 100,000 paths, a Start over them, a Delete of them all and a Clear, timed
-// with the repaint that follows each, and the memory of the process holding
-// the 100,000 entries. Runs the real windows under the offscreen platform:
+// The desktop program at scale: a drop of 100,000 paths, a Start over them, a
+// Delete of them all (or of every other one) and a Clear, timed with the
+// repaint that follows each, and the memory of the process holding the 100,000
+// entries. Runs the real windows under the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/release/bench-ui-scale [entries] [rounds] [list]
 // With a list of data files (one path a line, as bench/make_data_files.cpp
 // writes it) it also times one Start over those files. That Start renames the
@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelection>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     }
     const double baseline = StatusMiB("VmRSS:");
 
-    Times drop, start, remove, clear;
+    Times drop, start, remove, removeScattered, clear;
     double holding = 0;
     double dropPeak = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -145,17 +146,48 @@ int main(int argc, char** argv) {
                          entries);
             return 1;
         }
-        dropPeak = std::max(dropPeak, StatusMiB("VmHWM:"));
+        // Memory is read before the first selection of every other entry: its
+        // ranges are persistent indexes, one a row, and Qt's table of them
+        // keeps that size for good, which no user's clicks would give it.
+        const bool memoryAsUsed = removeScattered.ms.empty();
+        if (memoryAsUsed) {
+            dropPeak = std::max(dropPeak, StatusMiB("VmHWM:"));
+        }
         data.reset();
         malloc_trim(0);  // what the process holds, not what its heap keeps cached
-        holding = std::max(holding, StatusMiB("VmRSS:"));
+        if (memoryAsUsed) {
+            holding = std::max(holding, StatusMiB("VmRSS:"));
+        }
         if (round % 2 == 0) {
             // Start over paths that do not exist: every entry is written.
             start.ms.push_back(TimeMs([] { Main->sbnStartClick(nullptr); }));
             clear.ms.push_back(TimeMs([] { Main->SpeedButton1Click(nullptr); }));
-        } else {
+        } else if (round % 4 == 1) {
             Main->ListView1->selectAll();
             remove.ms.push_back(TimeMs([] { Main->sbnDeleteClick(nullptr); }));
+        } else {
+            // Every other entry, as Ctrl+clicks leave it: half the list in as
+            // many separate ranges, and the other half must keep its order.
+            {
+                // Gone before the Delete, as a user's clicks leave nothing
+                // behind: its ranges are persistent indexes the model updates.
+                QItemSelection everyOther;
+                const FileListModel& items = Main->Items();
+                for (int row = 0; row < entries; row += 2) {
+                    everyOther.select(items.index(row), items.index(row));
+                }
+                // Without Rows: its expansion merges range by range (quadratic),
+                // and in one column every range is rows already.
+                Main->ListView1->selectionModel()->select(everyOther,
+                                                          QItemSelectionModel::ClearAndSelect);
+            }
+            removeScattered.ms.push_back(TimeMs([] { Main->sbnDeleteClick(nullptr); }));
+            if (Main->Items().Count() != entries / 2 ||
+                (entries > 1 && !Main->Items().CaptionBytes(0).ends_with("XY-000001.05"))) {
+                std::fprintf(stderr, "Delete of every other entry kept the wrong ones\n");
+                return 1;
+            }
+            Main->SpeedButton1Click(nullptr);
         }
         if (Main->Items().Count() != 0) {
             std::fprintf(stderr, "the list kept %d entries\n", Main->Items().Count());
@@ -163,6 +195,7 @@ int main(int argc, char** argv) {
         }
     }
     double dataFilesMs = -1;
+    double dataFilesPeak = -1;
     int dataFiles = 0;
     if (!dataFileList.isEmpty()) {
         QFile list(dataFileList);
@@ -170,10 +203,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(dataFileList));
             return 1;
         }
-        QStringList paths = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
-        dataFiles = static_cast<int>(paths.size());
-        Main->Items().Append(paths);
+        {
+            // Gone before the Start, as the Add dialog's list of names is.
+            const QStringList paths =
+                QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+            dataFiles = static_cast<int>(paths.size());
+            Main->Items().Append(paths);
+        }
+        malloc_trim(0);
+        ResetPeak();
         dataFilesMs = TimeMs([] { Main->sbnStartClick(nullptr); });
+        dataFilesPeak = StatusMiB("VmHWM:");
         Main->SpeedButton1Click(nullptr);
     }
     std::printf("%d entries, %d rounds (offscreen platform, window shown)\n", entries, rounds);
@@ -182,10 +222,15 @@ int main(int argc, char** argv) {
     if (!remove.ms.empty()) {
         remove.Print("Delete, all selected");
     }
+    if (!removeScattered.ms.empty()) {
+        removeScattered.Print("Delete, every other selected");
+    }
     start.Print("Start (all missing)");
     if (dataFilesMs >= 0) {
-        std::printf("Start over %d data files          %8.1f ms (one run, files as listed)\n",
-                    dataFiles, dataFilesMs);
+        std::printf(
+            "Start over %d data files          %8.1f ms (one run, files as listed), "
+            "peak %.1f MiB\n",
+            dataFiles, dataFilesMs, dataFilesPeak);
     }
     std::printf(
         "resident memory: %.1f MiB at start, %.1f MiB holding the entries, "

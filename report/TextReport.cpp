@@ -34,12 +34,17 @@ void AppendTextLine(std::string& out, const ReportedEntry& entry) {
     out += '\n';
 }
 
-void WriteTextReport(const EntrySequence& entries, const std::string& summary, std::ostream& out) {
+void WriteTextReport(const EntrySequence& entries, const std::string& summary, std::ostream& out,
+                     TextEntries shown) {
+    const bool passedToo = shown == TextEntries::All;
     WriteInParts(
         entries.count,
-        [&entries](std::size_t begin, std::size_t end, std::string& text) {
-            entries.visit(begin, end,
-                          [&text](const ReportedEntry& entry) { AppendTextLine(text, entry); });
+        [&entries, passedToo](std::size_t begin, std::size_t end, std::string& text) {
+            entries.visit(begin, end, [&text, passedToo](const ReportedEntry& entry) {
+                if (passedToo || entry.status != EntryStatus::Passed) {
+                    AppendTextLine(text, entry);
+                }
+            });
         },
         out);
     std::string piece;

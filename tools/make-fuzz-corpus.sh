@@ -89,7 +89,7 @@ json() {
   { printf "$block"; printf '%s' "$text"; } >"json_reader_fuzzer/$name"
 }
 mkdir -p json_reader_fuzzer
-json shard-report '\007' '{"files": [
+json shard-report '\007' '{"format": 1, "files": [
   {"path":"d/XY~0234.05","status":"passed","actual_size":1179900,"format_code":9,"expected_size":1179900,"expected_name":"d/XY~0234.05","position":0},
   {"path":"d/XY~235.05","status":"failed","actual_size":1179900,"format_code":9,"expected_size":1179900,"expected_name":"d/XY~0235.05","new_name":"d/XY~0235.05WN_","renamed":false,"reason":"wrong name","position":1,"failure":{"finding":"marked","name_number":235,"extension_number":0,"record_count":100,"wrong_name":true,"wrong_size":false,"rename":"skipped"}},
   {"path":"d/gone","status":"missing","reason":"No such file or directory","position":2}

@@ -4,6 +4,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 #include "ui/ImageList.h"
@@ -21,7 +23,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() != 0) {
         return {};
     }
-    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+    // The row's parts, whichever role is asked for.
+    const struct {
+        const std::string& path;
+        const QString& note;
+        int state;
+    } entry{CaptionBytes(index.row()), Note(index.row()), StateIndex(index.row())};
     switch (role) {
         case Qt::DisplayRole:
             return Caption(index.row());
@@ -55,8 +62,14 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+const QString& FileListModel::Note(int row) const {
+    static const QString none;
+    const std::unique_ptr<QString>& note = notes_[static_cast<std::size_t>(row)];
+    return note ? *note : none;
+}
+
 QString FileListModel::Caption(int row) const {
-    return PathCaption(entries_[static_cast<std::size_t>(row)].path);
+    return PathCaption(paths_[static_cast<std::size_t>(row)]);
 }
 
 void FileListModel::SetCaption(int row, const QString& caption) {
@@ -64,17 +77,18 @@ void FileListModel::SetCaption(int row, const QString& caption) {
 }
 
 void FileListModel::SetCaptionBytes(int row, std::string caption) {
-    entries_[static_cast<std::size_t>(row)].path = std::move(caption);
+    paths_[static_cast<std::size_t>(row)] = std::move(caption);
     Changed(row);
 }
 
 void FileListModel::SetNote(int row, QString note) {
-    entries_[static_cast<std::size_t>(row)].note = std::move(note);
+    notes_[static_cast<std::size_t>(row)] =
+        note.isEmpty() ? nullptr : std::make_unique<QString>(std::move(note));
     Changed(row);
 }
 
 void FileListModel::SetStateIndex(int row, int state) {
-    entries_[static_cast<std::size_t>(row)].state = state;
+    states_[static_cast<std::size_t>(row)] = static_cast<std::int8_t>(state);
     Changed(row);
 }
 
@@ -82,7 +96,11 @@ void FileListModel::Exchange(int a, int b) {
     if (a == b) {
         return;
     }
-    std::swap(entries_[static_cast<std::size_t>(a)], entries_[static_cast<std::size_t>(b)]);
+    const auto first = static_cast<std::size_t>(a);
+    const auto second = static_cast<std::size_t>(b);
+    std::swap(paths_[first], paths_[second]);
+    std::swap(states_[first], states_[second]);
+    std::swap(notes_[first], notes_[second]);
     Changed(a);
     Changed(b);
 }
@@ -93,53 +111,106 @@ void FileListModel::Append(const QStringList& paths) {
     }
     const int first = Count();
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    entries_.reserve(entries_.size() + static_cast<std::size_t>(paths.size()));
+    paths_.reserve(paths_.size() + static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) {
-        entries_.push_back({QDir::toNativeSeparators(path).toUtf8().toStdString(), -1, {}});
+        paths_.push_back(QDir::toNativeSeparators(path).toUtf8().toStdString());
     }
+    states_.resize(paths_.size(), -1);
+    notes_.resize(paths_.size());
     endInsertRows();
 }
 
-void FileListModel::AppendBytes(const std::vector<std::string>& paths) {
+void FileListModel::AppendBytes(std::vector<std::string> paths) {
     if (paths.empty()) {
         return;
     }
     const int first = Count();
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    entries_.reserve(entries_.size() + paths.size());
-    for (const std::string& path : paths) {
 #ifdef _WIN32
-        std::string native = path;
-        std::replace(native.begin(), native.end(), '/', '\\');
-        entries_.push_back({std::move(native), -1, {}});
-#else
-        entries_.push_back({path, -1, {}});
-#endif
+    for (std::string& path : paths) {
+        std::replace(path.begin(), path.end(), '/', '\\');
     }
+#endif
+    if (paths_.empty()) {
+        paths_ = std::move(paths);  // the strings and their array as they are
+    } else {
+        paths_.insert(paths_.end(), std::make_move_iterator(paths.begin()),
+                      std::make_move_iterator(paths.end()));
+    }
+    states_.resize(paths_.size(), -1);
+    notes_.resize(paths_.size());
     endInsertRows();
 }
 
-void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
-    // Contiguous runs go in one removal each, from the bottom up, so that the
-    // rows still to be removed keep their numbers.
-    std::size_t end = ascendingRows.size();
-    while (end > 0) {
-        std::size_t begin = end - 1;
-        while (begin > 0 && ascendingRows[begin - 1] == ascendingRows[begin] - 1) {
-            --begin;
+namespace {
+
+// Moves every element not in ascendingRows (which holds at least the first
+// of them) to its new place, each once, and drops the rest.
+template <class T>
+void KeepOthers(std::vector<T>& elements, const std::vector<int>& ascendingRows) {
+    auto removed = ascendingRows.begin();
+    auto kept = elements.begin() + ascendingRows.front();
+    for (auto at = kept; at != elements.end(); ++at) {
+        if (removed != ascendingRows.end() && at - elements.begin() == *removed) {
+            ++removed;
+        } else {
+            *kept++ = std::move(*at);
         }
-        const int first = ascendingRows[begin];
-        const int last = ascendingRows[end - 1];
+    }
+    elements.erase(kept, elements.end());
+}
+
+template <class T>
+void Release(std::vector<T>& elements) {
+    std::vector<T>().swap(elements);
+}
+
+}  // namespace
+
+void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
+    if (ascendingRows.empty()) {
+        return;
+    }
+    const int first = ascendingRows.front();
+    const int last = ascendingRows.back();
+    if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
         beginRemoveRows({}, first, last);
-        entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+        paths_.erase(paths_.begin() + first, paths_.begin() + last + 1);
+        states_.erase(states_.begin() + first, states_.begin() + last + 1);
+        notes_.erase(notes_.begin() + first, notes_.begin() + last + 1);
         endRemoveRows();
-        end = begin;
+    } else {
+        emit layoutAboutToBeChanged();
+        KeepOthers(paths_, ascendingRows);
+        KeepOthers(states_, ascendingRows);
+        KeepOthers(notes_, ascendingRows);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& index : from) {
+            const auto above =
+                std::lower_bound(ascendingRows.begin(), ascendingRows.end(), index.row());
+            const bool gone = above != ascendingRows.end() && *above == index.row();
+            to.append(
+                gone ? QModelIndex()
+                     : createIndex(index.row() - static_cast<int>(above - ascendingRows.begin()),
+                                   index.column()));
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged();
+    }
+    if (paths_.empty()) {  // as after Clear, the memory goes back
+        Release(paths_);
+        Release(states_);
+        Release(notes_);
     }
 }
 
 void FileListModel::Clear() {
     beginResetModel();
-    std::vector<Entry>().swap(entries_);
+    Release(paths_);
+    Release(states_);
+    Release(notes_);
     endResetModel();
 }
 

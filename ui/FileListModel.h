@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,21 +30,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int Count() const { return static_cast<int>(entries_.size()); }
+    int Count() const { return static_cast<int>(paths_.size()); }
     // The caption as shown: components that are not UTF-8 decoded as GB18030
     // behind a mark (PathCaption).
     QString Caption(int row) const;
     void SetCaption(int row, const QString& caption);
     // The caption's exact bytes (UTF-8 where the name is).
-    const std::string& CaptionBytes(int row) const {
-        return entries_[static_cast<std::size_t>(row)].path;
-    }
+    const std::string& CaptionBytes(int row) const { return paths_[static_cast<std::size_t>(row)]; }
     void SetCaptionBytes(int row, std::string caption);
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
-    const QString& Note(int row) const { return entries_[static_cast<std::size_t>(row)].note; }
+    const QString& Note(int row) const;
     void SetNote(int row, QString note);
-    int StateIndex(int row) const { return entries_[static_cast<std::size_t>(row)].state; }
+    int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
     void SetStateIndex(int row, int state);
     // Swaps caption and state of two rows; the rows (and selection on them) stay.
     void Exchange(int a, int b);
@@ -50,9 +50,14 @@ public:
     // Appends entries with no status, captions turned into native form. One
     // insertion for the whole lot.
     void Append(const QStringList& paths);
-    // Appends entries with these exact bytes as captions (native form).
-    void AppendBytes(const std::vector<std::string>& paths);
+    // Appends entries with these exact bytes as captions (native form), taking
+    // the strings over rather than copying them.
+    void AppendBytes(std::vector<std::string> paths);
     // Removes the given rows (ascending, no duplicates); the others keep order.
+    // A contiguous run is one removal for the view; scattered rows are one
+    // change of layout, since a removal per run costs the view and every
+    // persistent index a walk each. Persistent indexes follow their rows, and
+    // those on removed rows become invalid.
     void RemoveRows(const std::vector<int>& ascendingRows);
     // Removes every row in one reset.
     void Clear();
@@ -74,16 +79,16 @@ public:
     };
 
 private:
-    struct Entry {
-        std::string path;
-        int state = -1;
-        QString note;
-    };
     void Changed(int row);
 
     const TImageList& images_;
     QString header_;
-    std::vector<Entry> entries_;
+    // An entry's caption, state image and note, one array each: a drop of a
+    // million paths hands its strings over whole, and an entry without a note
+    // (most of them) pays a pointer for it.
+    std::vector<std::string> paths_;
+    std::vector<std::int8_t> states_;  // the image list holds a handful
+    std::vector<std::unique_ptr<QString>> notes_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;

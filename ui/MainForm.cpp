@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -315,8 +316,12 @@ void AppendLocalPath(const QUrl& url, std::vector<std::string>& paths) {
 // percent-encoded (xfe does); QUrl would read them as UTF-8 and turn a GBK
 // name into U+FFFD. Encoded, they reach the path unchanged.
 QByteArray PercentEncodeHighBytes(const QByteArray& url) {
+    if (std::all_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return url;  // the usual case, shared rather than copied byte by byte
+    }
     QByteArray encoded;
-    encoded.reserve(url.size());
+    encoded.reserve(url.size() * 3);
     for (const char c : url) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
@@ -329,6 +334,32 @@ QByteArray PercentEncodeHighBytes(const QByteArray& url) {
     return encoded;
 }
 
+// The row the current entry has after these rows (ascending) are removed, -1
+// for none. Removed, it goes where a removal of its run of rows moves it: to
+// the entry above the run, or below it when the run is at the top. A change of
+// layout, which removes scattered rows, leaves it nowhere instead.
+int CurrentAfterRemoval(const std::vector<int>& rows, int current, int count) {
+    if (current < 0) {
+        return -1;
+    }
+    const auto at = std::lower_bound(rows.begin(), rows.end(), current);
+    if (at == rows.end() || *at != current) {
+        return current - static_cast<int>(at - rows.begin());
+    }
+    auto runStart = at;
+    while (runStart != rows.begin() && *(runStart - 1) == *runStart - 1) {
+        --runStart;
+    }
+    if (*runStart > 0) {
+        return *runStart - 1 - static_cast<int>(runStart - rows.begin());
+    }
+    auto runEnd = at;
+    while (runEnd + 1 != rows.end() && *(runEnd + 1) == *runEnd + 1) {
+        ++runEnd;
+    }
+    return *runEnd + 1 < count ? 0 : -1;
+}
+
 }  // namespace
 
 std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
@@ -338,6 +369,8 @@ std::vector<std::string> TMain::DroppedPaths(const QMimeData& drop) {
         // Read the list line by line (RFC 2483) rather than as one list of URL
         // objects: a drop of 100,000 files then needs no second copy of itself.
         const QByteArray bytes = drop.data(uriList);
+        // At most a path a line: no second growth of a list of a million.
+        paths.reserve(static_cast<std::size_t>(bytes.count('\n')) + 1);
         qsizetype begin = 0;
         while (begin < bytes.size()) {
             qsizetype end = bytes.indexOf('\n', begin);
@@ -369,18 +402,34 @@ void TMain::sbnDeleteClick(QObject*) {
     if (running_) {
         return;
     }
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
+    // The rows come from the selection's ranges: selectedRows() would test each
+    // row against every range, which a scattered selection makes quadratic.
+    QItemSelectionModel& selection = *ListView1->selectionModel();
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selection.selection()) {
+        if (range.isValid()) {
+            ranges.emplace_back(range.top(), range.bottom());
+        }
+    }
+    if (ranges.empty()) {
         return;
     }
+    std::sort(ranges.begin(), ranges.end());
     std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex& index : selected) {
-        rows.push_back(index.row());
+    for (const auto& [top, bottom] : ranges) {
+        for (int row = rows.empty() ? top : std::max(top, rows.back() + 1); row <= bottom; ++row) {
+            rows.push_back(row);
+        }
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int current = selection.currentIndex().row();
+    const int nextCurrent = CurrentAfterRemoval(rows, current, Items().Count());
+    // Every selected row goes, so the selection ends empty; emptied first, it
+    // has nothing to follow the rows with.
+    selection.clearSelection();
     Items().RemoveRows(rows);
+    if (nextCurrent >= 0 && !selection.currentIndex().isValid()) {
+        selection.setCurrentIndex(Items().index(nextCurrent), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void TMain::SpeedButton1Click(QObject*) {

@@ -46,7 +46,7 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     const char separator = context.fs.FolderSeparator();
     ShardedList whole(list, shard, separator);
     if (!ReadEntries(options.paths, options.listFiles, options.nulSeparated, context.in, err,
-                     separator, whole)) {
+                     separator, whole, options.recursive ? &context.fs : nullptr)) {
         return kUsageError;
     }
     if (whole.WholeSize() == 0) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/app/WriteError.h"
+#include "cli/commands/ShownEntries.h"
 #include "report/shard/ShardMerge.h"
 
 namespace datacheck::cli {
@@ -24,7 +25,7 @@ bool Merge::NeedsJournal(const CliOptions&) const {
 
 std::string Merge::Refusal(const CliOptions& options, const std::optional<std::string>&) const {
     if (!options.paths.empty() || !options.listFiles.empty() || options.undo || options.shard ||
-        options.dryRun || !options.journalFile.empty()) {
+        options.dryRun || !options.journalFile.empty() || options.recursive) {
         return "--merge takes only reports and --json";
     }
     return {};
@@ -38,7 +39,7 @@ ExitStatus Merge::Run(const CliOptions& options, const CommandContext& context) 
         return kUsageError;
     }
     errno = 0;
-    report::WriteMergedReport(*merge.run, options.json, context.out);
+    report::WriteMergedReport(*merge.run, options.json, context.out, ShownEntries(options));
     if (!context.out.flush()) {
         context.err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
         return kOutputFailed;

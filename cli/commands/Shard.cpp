@@ -2,6 +2,7 @@
 #include "cli/commands/Shard.h"
 
 #include "cli/commands/ListVerification.h"
+#include "cli/commands/ShownEntries.h"
 #include "report/EntrySequence.h"
 #include "report/TextReport.h"
 #include "report/shard/ShardReport.h"
@@ -34,7 +35,8 @@ ExitStatus Shard::Run(const CliOptions& options, const CommandContext& context) 
                     report::EntriesOf(run.list.Entries()), run.result, run.summary, run.dryRun,
                     {shard, run.whole.WholeSize(), run.whole.Whole().Hex()}, out);
             } else {
-                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out);
+                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out,
+                                        ShownEntries(options));
             }
         });
 }

@@ -216,6 +216,12 @@ std::string Undo::Refusal(const CliOptions& options,
     if (!options.paths.empty() || !options.listFiles.empty() || options.dryRun) {
         return "--undo takes no paths, lists or --dry-run";
     }
+    if (options.recursive) {
+        return "--undo takes no --recursive";
+    }
+    if (options.failuresOnly) {
+        return "--undo takes no --failures-only";
+    }
     if (!journal) {
         return "--undo needs a journal (see --journal)";
     }

@@ -2,6 +2,7 @@
 #include "cli/commands/Verify.h"
 
 #include "cli/commands/ListVerification.h"
+#include "cli/commands/ShownEntries.h"
 #include "report/EntrySequence.h"
 #include "report/TextReport.h"
 #include "report/json/JsonReport.h"
@@ -33,7 +34,8 @@ ExitStatus Verify::Run(const CliOptions& options, const CommandContext& context)
                 report::WriteJsonReport(report::EntriesOf(run.list.Entries()), run.result,
                                         run.summary, run.dryRun, out);
             } else {
-                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out);
+                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out,
+                                        ShownEntries(options));
             }
         });
 }

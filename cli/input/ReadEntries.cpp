@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/input/FolderEntries.h"
 #include "cli/input/PathList.h"
 #include "core/platform/PathFromUtf8.h"
 #include "core/text/PathUpToNul.h"
@@ -29,14 +30,38 @@ void MakeEntryPath(std::string& text, char separator) {
     }
 }
 
+// Adds `path` to the list, or with `folders` the files it stands for there.
+// False, with the message written to `err`, when a folder cannot be read: as
+// for a list that cannot be read, nothing is verified then, since a run that
+// left out a folder's files would pass for one that checked them all.
+bool AddEntry(const std::string& path, FileSystem* folders, char separator, std::ostream& err,
+              ShardedList& list) {
+    if (folders == nullptr) {
+        list.Add(path);
+        return true;
+    }
+    const FolderEntries entries = ExpandFolder(*folders, path, separator);
+    if (!entries.error.empty()) {
+        err << "datacheck-cli: cannot read folder " << ShownPath(entries.unreadFolder) << ": "
+            << entries.error << '\n';
+        return false;
+    }
+    for (const std::string& file : entries.paths) {
+        list.Add(file);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::string>& listFiles,
                  bool nulSeparated, std::istream& in, std::ostream& err, char separator,
-                 ShardedList& list) {
+                 ShardedList& list, FileSystem* folders) {
     for (std::string path : paths) {
         MakeEntryPath(path, separator);
-        list.Add(path);
+        if (!AddEntry(path, folders, separator, err, list)) {
+            return false;
+        }
     }
     for (const auto& name : listFiles) {
         std::ifstream file;
@@ -49,13 +74,17 @@ bool ReadEntries(const std::vector<std::string>& paths, const std::vector<std::s
                 return false;
             }
         }
+        bool folderRead = true;
         const std::string error = ReadPathList(
             name == "-" ? in : file,
             [&](std::string& path) {
                 MakeEntryPath(path, separator);
-                list.Add(path);
+                folderRead = folderRead && AddEntry(path, folders, separator, err, list);
             },
             nulSeparated);
+        if (!folderRead) {
+            return false;
+        }
         if (!error.empty()) {
             err << "datacheck-cli: list " << ShownPath(name) << ": " << error << '\n';
             return false;

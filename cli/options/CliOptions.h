@@ -17,6 +17,10 @@ struct CliOptions {
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
+    // -r, --recursive: an entry that is a folder stands for the files below it.
+    bool recursive = false;
+    // --failures-only: the text report lists only the entries that did not pass.
+    bool failuresOnly = false;
     int jobs = kDefaultReaders;
     // Files of further paths, one per line ("-" is standard input).
     std::vector<std::string> listFiles;

@@ -45,6 +45,12 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                  "would take and free included");
     app.add_flag("--json", options.json, "Write one JSON object instead of text");
     app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_flag("-r,--recursive", options.recursive,
+                 "A PATH or list entry that is a folder stands for every file below it, in the "
+                 "order of their paths' bytes; links to folders are not followed");
+    app.add_flag("--failures-only", options.failuresOnly,
+                 "List only the entries that did not pass (failed, missing, unchecked) in the "
+                 "text report; the summary stays, a JSON report lists every entry");
     app.add_option("-j,--jobs", options.jobs,
                    "Files read at once (default " + std::to_string(kDefaultReaders) + ")")
         ->type_name("N")

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/platform/ByteSource.h"
 #include "core/platform/Reason.h"
@@ -65,6 +66,26 @@ struct OpenResult {
     bool resourceShort = false;  // as for Existence: the system's shortage, not the file's
 };
 
+// One name in a folder, and what a walk of the folder makes of it.
+struct FolderEntry {
+    enum class Kind {
+        File,    // a regular file, or a link that does not lead to a folder
+        Folder,  // a folder itself, not a link to one (nor a reparse point)
+        Other,   // a link to a folder, a FIFO, a socket, a device
+    };
+    std::string name;
+    Kind kind = Kind::Other;
+};
+
+// What reading a folder found: its entries in the order the system gave them.
+struct FolderReading {
+    bool folder = false;  // the path names a folder
+    std::vector<FolderEntry> entries;
+    // Why the folder could not be read; empty when it was read, or when the
+    // path names no folder.
+    Reason error;
+};
+
 struct RenameResult {
     enum class Kind { Renamed, TargetExists, Failed };
     Kind kind = Kind::Failed;
@@ -117,6 +138,16 @@ public:
     }
 
     virtual char FolderSeparator() const = 0;
+
+    // The names in the folder at `path`. When `followLink`, a path that is a
+    // link to a folder is read as that folder (a folder the user named);
+    // otherwise it names no folder here. Nothing is a folder where the file
+    // system cannot list one.
+    virtual FolderReading ReadFolder(const std::string& path, bool followLink) {
+        static_cast<void>(path);
+        static_cast<void>(followLink);
+        return {};
+    }
 
     // The folder `folder` held open for renames inside it: a file system that
     // reaches only the entries of that folder, by paths that are `folder`,

@@ -184,7 +184,9 @@ void AppendJsonReportTail(std::string& out, const RunResult& result, const std::
 void WriteJsonFiles(const EntrySequence& entries,
                     const std::function<void(std::string&, const ReportedEntry&)>& appendEntry,
                     std::ostream& out) {
-    out << "{\"files\": [";
+    // The format's version first, so that a reader knows what it holds before
+    // it meets anything else.
+    out << "{\"format\": " << kReportFormat << ", \"files\": [";
     WriteInParts(
         entries.count,
         [&](std::size_t begin, std::size_t end, std::string& text) {

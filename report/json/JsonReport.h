@@ -33,7 +33,11 @@ void AppendJsonPath(std::string& out, std::string_view key, std::string_view pat
 void AppendFileJson(std::string& out, const ReportedEntry& entry);
 void AppendFileJsonFields(std::string& out, const ReportedEntry& entry);
 
-// `{"files": [` and then each entry on a line of its own, as `appendEntry`
+// The version of the reports' JSON schema, written first as "format": it
+// changes only when a field changes its meaning or goes; new fields leave it.
+inline constexpr int kReportFormat = 1;
+
+// `{"format": 1, "files": [` and then each entry on a line of its own, as `appendEntry`
 // writes it, formatted in parts side by side: the opening of every JSON
 // report, up to the "]" that AppendJsonReportTail writes.
 void WriteJsonFiles(const EntrySequence& entries,
@@ -45,7 +49,7 @@ void WriteJsonFiles(const EntrySequence& entries,
 void AppendJsonReportTail(std::string& out, const RunResult& result, const std::string& summary,
                           bool dryRun);
 
-// {"files": [...], "failed": N, "missing": M, "summary": S, "dry_run": B},
+// {"format": 1, "files": [...], "failed": N, "missing": M, "summary": S, "dry_run": B},
 // streamed entry by entry so that a long list never stands in memory twice.
 // A path that is not valid UTF-8 is written with U+FFFD in place of its bad
 // bytes, and its exact bytes follow in base64 ("path_bytes", likewise

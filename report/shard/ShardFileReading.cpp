@@ -36,6 +36,9 @@ constexpr std::string_view kEntryLine = "\n  {";
 // How often a report found changed once read is read in all: a shard run
 // again replaces its report now and then, not all the time.
 constexpr int kMostReadings = 3;
+// Reports held open at once: each keeps its descriptor while its parts are
+// read, and a merge of thousands of shards must not need as many.
+constexpr std::size_t kMostOpenAtOnce = 16;
 
 // A read of the file failed: the stream reading it stops as broken, errno
 // telling why.
@@ -256,14 +259,21 @@ std::optional<ShardRecords> Joined(const std::string& name, std::vector<PartTask
 
 // Reads each of the files at `which` once, each from one descriptor, which
 // stays open in `files` for the caller to see whether it is still the file
-// that its name gives.
-void ReadOnce(const std::vector<std::string>& names, const std::vector<std::size_t>& which,
+// that its name gives. Where the system runs out of descriptors with some of
+// them open, `which` is cut to those: the rest wait for the next call.
+void ReadOnce(const std::vector<std::string>& names, std::vector<std::size_t>& which,
               std::uint64_t partBytes, FileSystem& fs, std::vector<ShardFileOutcome>& reads,
               std::vector<std::unique_ptr<OpenFile>>& files) {
     std::vector<PartTask> tasks;
-    for (const std::size_t f : which) {
+    for (std::size_t i = 0; i < which.size(); ++i) {
+        const std::size_t f = which[i];
+        OpenResult opened = fs.OpenForReading(names[f]);
+        if (!opened.file && opened.resourceShort && i > 0) {
+            which.resize(i);
+            break;
+        }
         reads[f] = {};
-        files[f] = fs.OpenForReading(names[f]).file;
+        files[f] = std::move(opened.file);
         if (!files[f]) {
             reads[f] = ReadStream(names[f]);
             continue;
@@ -358,19 +368,28 @@ std::vector<ShardFileOutcome> ReadShardReportFiles(const std::vector<std::string
     std::vector<ShardFileOutcome> reads(names.size());
     std::vector<std::size_t> pending(names.size());
     std::iota(pending.begin(), pending.end(), std::size_t{0});
+    std::vector<std::unique_ptr<OpenFile>> files(names.size());
     for (int reading = 1; !pending.empty(); ++reading) {
-        std::vector<std::unique_ptr<OpenFile>> files(names.size());
-        ReadOnce(names, pending, partBytes, fs, reads, files);
         std::vector<std::size_t> changed;
-        for (const std::size_t f : pending) {
-            if (!files[f] || !Changed(fs, names[f], *files[f])) {
-                continue;
-            }
-            if (reading < kMostReadings) {
-                changed.push_back(f);
-            } else {
-                reads[f] = {std::nullopt, ShownPath(names[f]) + ": changed each of the " +
-                                              std::to_string(kMostReadings) + " times it was read"};
+        for (std::size_t from = 0; from < pending.size();) {
+            const std::size_t upTo = std::min(pending.size(), from + kMostOpenAtOnce);
+            std::vector<std::size_t> batch(pending.begin() + static_cast<std::ptrdiff_t>(from),
+                                           pending.begin() + static_cast<std::ptrdiff_t>(upTo));
+            ReadOnce(names, batch, partBytes, fs, reads, files);
+            from += batch.size();
+            for (const std::size_t f : batch) {
+                const bool again = files[f] && Changed(fs, names[f], *files[f]);
+                files[f].reset();
+                if (!again) {
+                    continue;
+                }
+                if (reading < kMostReadings) {
+                    changed.push_back(f);
+                } else {
+                    reads[f] = {std::nullopt, ShownPath(names[f]) + ": changed each of the " +
+                                                  std::to_string(kMostReadings) +
+                                                  " times it was read"};
+                }
             }
         }
         pending = std::move(changed);

@@ -308,7 +308,7 @@ MergeOutcome MergeReportFiles(const std::vector<std::string>& reportFiles) {
     return outcome;
 }
 
-void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out) {
+void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out, TextEntries shown) {
     const EntrySequence entries{
         run.Count(), [&run](std::size_t begin, std::size_t end, const EntryVisitor& visitor) {
             run.VisitEntries(begin, end, visitor);
@@ -316,7 +316,7 @@ void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out) {
     if (json) {
         WriteJsonReport(entries, run.result, run.summary, run.dryRun, out);
     } else {
-        WriteTextReport(entries, run.summary, out);
+        WriteTextReport(entries, run.summary, out, shown);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/run/VerificationRun.h"
 #include "report/EntrySequence.h"
 #include "report/ReportedEntry.h"
+#include "report/TextReport.h"
 #include "report/shard/ShardReportReader.h"
 
 namespace datacheck::report {
@@ -71,7 +72,8 @@ struct MergeOutcome {
 MergeOutcome MergeReportFiles(const std::vector<std::string>& reportFiles);
 
 // The merged run's report, text or JSON, byte for byte the one a run over the
-// whole list writes.
-void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out);
+// whole list writes; `shown` as for WriteTextReport.
+void WriteMergedReport(const MergedRun& run, bool json, std::ostream& out,
+                       TextEntries shown = TextEntries::All);
 
 }  // namespace datacheck::report

@@ -114,6 +114,7 @@ EntryStatus StatusOf(const std::string& word, bool& known) {
 // rather than compared again at its value.
 enum class Member {
     Other,
+    Format,
     Files,
     Shard,
     DryRun,
@@ -173,7 +174,8 @@ Member MemberOf(std::string_view name) {
                           {"index", Member::Index},
                           {"count", Member::Count}});
         case 6:
-            return among({{"status", Member::Status},
+            return among({{"format", Member::Format},
+                          {"status", Member::Status},
                           {"reason", Member::Reason},
                           {"rename", Member::Rename}});
         case 7:
@@ -216,6 +218,7 @@ Member MemberOf(std::string_view name) {
 // The name of a member MemberOf knows, for messages.
 std::string_view NameOf(Member member) {
     static constexpr std::pair<Member, std::string_view> kNames[] = {
+        {Member::Format, "format"},
         {Member::Files, "files"},
         {Member::Shard, "shard"},
         {Member::DryRun, "dry_run"},
@@ -308,6 +311,9 @@ public:
     }
     // How many members of the report itself were met.
     int ReportMembers() const { return reportMembers_; }
+    // Whether a "format" was met, and whether this version reads it.
+    bool SawFormat() const { return format_.has_value(); }
+    bool FormatRead() const { return !format_ || *format_ == kReportFormat; }
     // Whether every entry met told a file's fate, and the text was all JSON.
     bool Sound() const { return error_.empty() && fileError_.empty(); }
     // Whether the reading stands where a later part begins: within "files".
@@ -318,6 +324,12 @@ public:
 
     // After the last event: the report's verdict.
     bool Finish(std::string& error) {
+        // A later format may change what anything else means: it speaks first.
+        if (format_ && *format_ != kReportFormat) {
+            error = "a report of format " + std::to_string(*format_) + ", which this version " +
+                    "does not read (format " + std::to_string(kReportFormat) + ")";
+            return false;
+        }
         if (!error_.empty()) {
             error = "not a shard's report: " + error_;
             return false;
@@ -496,6 +508,8 @@ private:
                         return WrongType(value, "an array");
                     case Member::Shard:
                         return WrongType(value, "an object");
+                    case Member::Format:
+                        return Whole(value, format_);
                     case Member::DryRun:
                         return Flag(value, dryRun_);
                     case Member::Stopped:
@@ -753,6 +767,9 @@ private:
     bool sawFiles_ = false;
     bool sawShard_ = false;
     std::optional<bool> dryRun_, stopped_;
+    // Nothing in a report written before reports said their format: those
+    // are read as the first format, which they are.
+    std::optional<std::int64_t> format_;
     std::optional<int> index_, count_;
     std::optional<std::uint64_t> listSize_;
     std::optional<std::string> fingerprint_;
@@ -790,9 +807,10 @@ std::optional<ShardRecords> ReadWith(JsonStreamReader& reader, std::string name,
     }
     if (part == Part::Head || part == Part::Middle) {
         // Whatever else the report says must stand in its last part, after
-        // "files", for that part to tell it.
-        if (!events.Sound() || !events.WithinFiles() ||
-            events.ReportMembers() != (part == Part::Head ? 1 : 0)) {
+        // "files", for that part to tell it; only the format comes before.
+        const int before = part == Part::Head ? 1 + (events.SawFormat() ? 1 : 0) : 0;
+        if (!events.Sound() || !events.FormatRead() || !events.WithinFiles() ||
+            events.ReportMembers() != before) {
             return std::nullopt;
         }
         return report;

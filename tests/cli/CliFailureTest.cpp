@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ios>
 #include <map>
@@ -188,7 +189,10 @@ TEST(ListFailure, NullReadsPathsEndedByNul) {
         const auto report = nlohmann::json::parse(r.out);
         ASSERT_EQ(report["files"].size(), expected.size()) << option;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(report["files"][i]["path"], expected[i]) << option;
+            // The run writes each path with the platform's separator.
+            std::string path = expected[i];
+            std::replace(path.begin(), path.end(), '/', NativeFileSystem().FolderSeparator());
+            EXPECT_EQ(report["files"][i]["path"], path) << option;
         }
     }
 }

@@ -131,13 +131,15 @@ const FallbackCase kFallbackCases[] = {
     // A second name of the file is a name taken, whoever made it: only the
     // journal can tell a rename of ours that stopped half way.
     {"SecondNameMadeByTheUser",
-     [](PosixCalls&, const TempDir& d) { ::link(d.Str("old").c_str(), d.Str("new").c_str()); },
+     [](PosixCalls&, const TempDir& d) {
+         ASSERT_EQ(::link(d.Str("old").c_str(), d.Str("new").c_str()), 0);
+     },
      RenameResult::Kind::TargetExists,
      {{"new", "judged"}, {"old", "judged"}}},
     {"SecondNameMadeByTheUserWithoutTheFlag",
      [](PosixCalls& c, const TempDir& d) {
          NoFlag(c);
-         ::link(d.Str("old").c_str(), d.Str("new").c_str());
+         ASSERT_EQ(::link(d.Str("old").c_str(), d.Str("new").c_str()), 0);
      },
      RenameResult::Kind::TargetExists,
      {{"new", "judged"}, {"old", "judged"}}},
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenameFallback, ::testing::ValuesIn(kFallbackCas
 TEST(RenameFallback, TwoNamesOfOneFileStayWhenTheyDifferOnlyInLetterCase) {
     TempDir dir;
     WriteFile(dir.Str("xy"), "judged");
-    ::link(dir.Str("xy").c_str(), dir.Str("keep").c_str());  // a second name elsewhere
+    // A second name elsewhere.
+    ASSERT_EQ(::link(dir.Str("xy").c_str(), dir.Str("keep").c_str()), 0);
     PosixCalls calls = PosixCalls::System();
     // As a file system that ignores letter case answers: "XY" is "xy".
     calls.renameNoReplace = [](const char*, const char*) { return Refuse(EEXIST); };

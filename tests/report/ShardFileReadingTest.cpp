@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "report/shard/ShardFileReading.h"
@@ -139,11 +140,14 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"stopped before the files", replaced("{\"files\": [", "{\"stopped\": true, \"files\": [")},
+        {"stopped before the files", replaced("\"files\": [", "\"stopped\": true, \"files\": [")},
         {"the shard before the files",
-         replaced("{\"files\": [", "{\"shard\": {\"index\":3,\"count\":4}, \"files\": [")},
+         replaced("\"files\": [", "\"shard\": {\"index\":3,\"count\":4}, \"files\": [")},
         {"an array of the writer's lines before the files",
-         replaced("{\"files\": [", "{\"notes\": [\n  {\"a\":1},\n  {\"b\":2}\n], \"files\": [")},
+         replaced("\"files\": [", "\"notes\": [\n  {\"a\":1},\n  {\"b\":2}\n], \"files\": [")},
+        {"written before reports said their format", replaced("{\"format\": 1, ", "{")},
+        {"a later format", replaced("{\"format\": 1, ", "{\"format\": 2, ")},
+        {"the format after the files", replaced(tail, "\n], \"format\": 2" + tail.substr(2))},
         {"a broken entry in the middle",
          replaced("\"status\":\"passed\"", "\"status\":\"pass\"", base.size() / 2)},
         {"a member cut in the middle",
@@ -160,7 +164,8 @@ TEST_F(ReportInPartsTest, AReportNotAsItsWriterWritesItGetsTheWholeVerdict) {
                   "\n], \"stopped\": true, \"files\": [\n  {\"path\":\"/x\","
                   "\"status\":\"missing\",\"position\":1}" +
                       tail)},
-        {"blanks and lines of its own", replaced("{\"files\": [", "{\n  \"files\":\n  [\n  ")},
+        {"blanks and lines of its own",
+         replaced("{\"format\": 1, \"files\": [", "{\n  \"format\":\n  1,\n  \"files\":\n  [\n  ")},
     };
     for (const auto& c : cases) {
         const std::string name = Write(c.text);
@@ -206,6 +211,9 @@ public:
         return opened;
     }
     int Replacements() const { return replaced_; }
+    // Windows (and Wine) may refuse to rename over a file that is open:
+    // there a report cannot change while it is read.
+    bool Refused() const { return refused_; }
 
 private:
     class Replaced final : public OpenFile {
@@ -239,7 +247,12 @@ private:
         std::filesystem::path temporary = path;
         temporary += ".new";
         std::ofstream(temporary, std::ios::binary) << text;
-        std::filesystem::rename(temporary, path);
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            refused_ = true;
+            std::filesystem::remove(temporary, error);
+        }
     }
 
     std::string name_;
@@ -247,6 +260,7 @@ private:
     int times_;
     std::mutex mutex_;
     int replaced_ = 0;
+    bool refused_ = false;
 };
 
 TEST_F(ReportInPartsTest, AReportReplacedWhileReadIsReadAgainOrRefused) {
@@ -275,6 +289,9 @@ TEST_F(ReportInPartsTest, AReportReplacedWhileReadIsReadAgainOrRefused) {
             ReplacingFileSystem fs(name, {second, first}, times);
             const ShardFileOutcome read = ReadShardReportFiles({name}, partBytes, fs).front();
             const std::string told = Outcome(read);
+            if (fs.Refused()) {
+                GTEST_SKIP() << "this system renames nothing over an open file";
+            }
             EXPECT_EQ(fs.Replacements(), times);
             if (times == 3) {
                 // Changed each time: refused, named.

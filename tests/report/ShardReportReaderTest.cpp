@@ -153,8 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown finding"},
         Change{"no rename", ",\"rename\":\"renamed\"", "", "no \"rename\""},
         Change{"wrong name as text", "\"wrong_name\":true", "\"wrong_name\":\"yes\"", "a string"},
-        Change{"files as object", "{\"files\": [", "{\"files\": {\"a\": [", "not an array"},
-        Change{"an entry as number", "{\"files\": [", "{\"files\": [1,", "not an object"},
+        Change{"files as object", "\"files\": [", "\"files\": {\"a\": [", "not an array"},
+        Change{"an entry as number", "\"files\": [", "\"files\": [1,", "not an object"},
+        Change{"format as text", "\"format\": 1,", "\"format\": \"1\",", "a string"},
+        Change{"a later format", "\"format\": 1,", "\"format\": 2,", "report of format 2"},
+        Change{"a later format that is broken too", "\"format\": 1, \"files\": [",
+               "\"format\": 2, \"files\": 7, \"x\": [", "report of format 2"},
         Change{"no shard", ", \"shard\": {", ", \"x\": {", "no \"shard\""}));
 
 // Nothing the program writes: a reader would take one value and drop the
@@ -194,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"numbers with exponents elsewhere", "\"failed\": 1", "\"failed\": -1.5e+3", nullptr},
         // As the writer gives a path that is not UTF-8: shown, and its bytes.
         Change{"path bytes of the path shown", "\"path\":\"/d/XY~0234.05\"",
-               "\"path\":\"/d/\xEF\xBF\xBD\",\"path_bytes\":\"L2Qv/w==\"", nullptr}));
+               "\"path\":\"/d/\xEF\xBF\xBD\",\"path_bytes\":\"L2Qv/w==\"", nullptr},
+        // Written before reports said their format.
+        Change{"no format", "{\"format\": 1, ", "{", nullptr}));
 
 // A report longer than the reader's block, its long paths crossing block
 // ends: read from a stream it gives the very records it gives from memory.

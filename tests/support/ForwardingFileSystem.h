@@ -31,6 +31,9 @@ public:
         return inner_.FinishStoppedRename(from, to);
     }
     char FolderSeparator() const override { return inner_.FolderSeparator(); }
+    FolderReading ReadFolder(const std::string& path, bool followLink) override {
+        return inner_.ReadFolder(path, followLink);
+    }
 
 private:
     FileSystem& inner_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the list on the main window: dropped files, Delete, Clear and the list's keys.
+#include <QAbstractItemModelTester>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -60,6 +61,8 @@ private slots:
     void dropKeepsLongPaths();
     void deleteCommand_data();
     void deleteCommand();
+    void deleteScattered_data();
+    void deleteScattered();
     void clearCommand();
     void keys_data();
     void keys();
@@ -194,6 +197,74 @@ void EditingTest::deleteCommand() {
     QCOMPARE(Captions(main), expected);
     QCOMPARE(States(main), states);
     QCOMPARE(main.windowTitle(), caption);
+}
+
+void EditingTest::deleteScattered_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("current");       // the current entry before the Delete
+    QTest::addColumn<QString>("left");      // the entries left, in order
+    QTest::addColumn<int>("currentAfter");  // its row afterwards, -1 for none
+    // Of eight entries /e0 to /e7. A removed current entry goes to the entry
+    // above its run of selected rows, or below it when the run is at the top.
+    QTest::newRow("runs of one and two") << QList<int>{1, 3, 4, 6} << 3 << "e0 e2 e5 e7" << 1;
+    QTest::newRow("run at the top") << QList<int>{0, 1, 5} << 0 << "e2 e3 e4 e6 e7" << 0;
+    QTest::newRow("last entry") << QList<int>{7, 2} << 7 << "e0 e1 e3 e4 e5 e6" << 5;
+    QTest::newRow("every other") << QList<int>{0, 2, 4, 6} << 6 << "e1 e3 e5 e7" << 2;
+    QTest::newRow("current kept") << QList<int>{1, 3} << 5 << "e0 e2 e4 e5 e6 e7" << 3;
+    QTest::newRow("one run") << QList<int>{4, 2, 3} << 4 << "e0 e1 e5 e6 e7" << 1;
+    QTest::newRow("all but one") << QList<int>{0, 1, 2, 3, 5, 6, 7} << 7 << "e4" << 0;
+    QTest::newRow("all, scattered order") << QList<int>{7, 0, 3, 1, 2, 6, 4, 5} << 2 << "" << -1;
+}
+
+// A Delete of rows in several runs keeps the rest in order with their
+// statuses, leaves nothing selected, and moves what points at rows with them.
+void EditingTest::deleteScattered() {
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
+    QFETCH(QString, left);
+    QFETCH(int, currentAfter);
+    Windows windows;
+    TMain& main = windows.main();
+    FileListModel& items = main.Items();
+    for (int i = 0; i < 8; ++i) {
+        items.Append({QStringLiteral("/e%1").arg(i)});
+        items.SetStateIndex(i, i % 3);
+    }
+    QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<QPersistentModelIndex> kept;
+    for (int i = 0; i < 8; ++i) {
+        kept << QPersistentModelIndex(items.index(i));
+    }
+    QItemSelectionModel& selection = *main.ListView1->selectionModel();
+    selection.setCurrentIndex(items.index(current), QItemSelectionModel::NoUpdate);
+    Select(main, selected);
+    main.ListView1->setFocus();
+    QTest::keyClick(main.ListView1, Qt::Key_Delete);
+
+    QStringList expected;
+    QStringList states;
+    for (const QString& name : left.split(' ', Qt::SkipEmptyParts)) {
+        expected << QDir::toNativeSeparators("/" + name);
+        states << QString::number(name.mid(1).toInt() % 3);
+    }
+    QCOMPARE(Captions(main), expected);
+    QCOMPARE(States(main), states.join(' '));
+    QVERIFY(selection.selectedRows().isEmpty());
+    QCOMPARE(selection.currentIndex().row(), currentAfter);
+    for (int i = 0; i < 8; ++i) {
+        const bool removed = selected.contains(i);
+        QCOMPARE(kept[i].isValid(), !removed);
+        if (!removed) {
+            QCOMPARE(items.Caption(kept[i].row()),
+                     QDir::toNativeSeparators(QStringLiteral("/e%1").arg(i)));
+        }
+    }
+    // What is left is selected and deleted as before.
+    if (!expected.isEmpty()) {
+        Select(main, {0});
+        QTest::keyClick(main.ListView1, Qt::Key_Delete);
+        QCOMPARE(Captions(main), expected.mid(1));
+    }
 }
 
 void EditingTest::clearCommand() {

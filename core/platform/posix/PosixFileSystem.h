@@ -57,6 +57,7 @@ public:
     char FolderSeparator() const override { return '/'; }
     // O_PATH | O_DIRECTORY, and every call relative to it.
     std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
+    FolderReading ReadFolder(const std::string& path, bool followLink) override;
     std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
 private:

@@ -22,6 +22,7 @@ public:
     char FolderSeparator() const override { return '\\'; }
     // Held open without following a link, and without sharing its removal.
     std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
+    FolderReading ReadFolder(const std::string& path, bool followLink) override;
 };
 
 }  // namespace datacheck
