@@ -20,7 +20,8 @@ public:
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     IdentityLookup LookUpIdentity(const std::string& path) override;
     char FolderSeparator() const override { return '\\'; }
-    // Held open without following a link, and without sharing its removal.
+    // Held open as the run reached it, links in its path followed, without
+    // sharing its removal.
     std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
     FolderReading ReadFolder(const std::string& path, bool followLink) override;
 };
