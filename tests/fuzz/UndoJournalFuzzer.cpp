@@ -32,7 +32,7 @@ class MemorySource final : public JournalSource {
 public:
     explicit MemorySource(std::string text) : text_(std::move(text)) {}
     std::uint64_t Size() const override { return text_.size(); }
-    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, std::string&) override {
+    bool ReadAt(std::uint64_t offset, char* data, std::size_t count, Reason&) override {
         text_.copy(data, count, static_cast<std::size_t>(offset));
         return true;
     }
@@ -51,7 +51,9 @@ public:
         : separator_(separator), identities_(identities), folder_(std::move(folder)) {}
 
     bool IsRegularFile(const std::string&) override { return true; }
-    OpenResult OpenForReading(const std::string&) override { return {nullptr, "not read here"}; }
+    OpenResult OpenForReading(const std::string&) override {
+        return {nullptr, ReasonKind::NotSupported};
+    }
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override {
         Check(from);
         Check(to);
