@@ -74,6 +74,18 @@ std::string ReasonText(const Reason& reason) {
 #endif
         case ReasonKind::Reported:
             return reason.detail;
+        case ReasonKind::NameNotPlain:
+            return "the name is not a plain name within its folder";
+        case ReasonKind::JournalIsLink:
+            return "not a regular file but a symbolic link";
+        case ReasonKind::JournalOwnedByAnother:
+            return "it belongs to another user, who could have written renames into it for an "
+                   "undo to make; to use it on purpose, copy it to a file of your own and name "
+                   "that with --journal";
+        case ReasonKind::JournalWritableByAll:
+            return "every user may write it, so anyone could have written renames into it for an "
+                   "undo to make; to use it on purpose, take that right away (chmod o-w) or copy "
+                   "it to a file of your own and name that with --journal";
     }
     return {};  // not a kind at all: no words
 }

@@ -97,3 +97,27 @@ json shard-report '\007' '{"format": 1, "files": [
 json values '\001' '{"a":[1,-0,1.5e3,"\u00e9\ud83d\ude00\n",true,false,null],"b":{},"c":[]}'
 json long-string '\003' '"a plain string longer than two words, a quote \" in it, é and 数"'
 json number-limits '\020' '[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,0.5,1E2]'
+
+# Undo journal seeds: the separator ('\' when the first byte is odd), then
+# the journal's lines.
+undo() {
+  local name=$1 separator=$2 folder=$3
+  shift 3
+  {
+    printf "$separator"
+    printf '{"time":"2026-12-15T16:05:39.100Z","run":"r","n":0,"start":true,"folder":"%s"}\n' "$folder"
+    local n=0 line
+    for line in "$@"; do
+      n=$((n + 1))
+      printf '{"time":"2026-12-15T16:05:39.112Z","run":"r","n":%d,"folder":"%s",%s,"device":1,"file":%d}\n' \
+        "$n" "$folder" "$line" "$n"
+    done
+  } >"undo_journal_fuzzer/$name"
+}
+mkdir -p undo_journal_fuzzer
+undo plain-names '\000' /data/obs '"old":"XY~234.05","new":"XY~0234.05WN_"' \
+  '"old_hex":"cafdbedd2e3035","new":"XY~0235.05WN_"'
+undo leaving-the-folder '\000' /data/obs '"old":"../out/stolen","new":"x"' \
+  '"old":"sub/y","new":"y"' '"old":"/etc/passwd","new":"z"' '"old":".","new":".."'
+undo windows-names '\001' 'D:\\obs' '"old":"XY~234.05","new":"XY~0234.05WN_"' \
+  '"old":"..\\out","new":"x"' '"old":"C:x","new":"y"' '"old":"nul.05","new":"z"' '"old":"a.","new":"b"'

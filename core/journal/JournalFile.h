@@ -9,18 +9,27 @@
 
 #include "core/journal/JournalBounds.h"
 #include "core/journal/LineSink.h"
+#include "core/platform/Reason.h"
 
 namespace datacheck {
 
 // The rename journal's file, on the platform's file system. Lines are only
 // ever appended, each in one write, so that several programs may share it.
-// Its folder is created when missing. Only a regular file is a journal: a
-// FIFO, device or folder at `path` is refused at once. A journal beyond its
-// bounds is first moved aside to its rotated file. A line written after one
-// that was cut short (a full disk, a killed program) starts on a line of its
-// own.
+// Its folder is created when missing, for the user alone. Only a regular file
+// is a journal: a FIFO, device, folder or symbolic link at `path` is refused
+// at once, and so is a journal that another user owns or every user may write
+// (JournalOwnedByAnother, JournalWritableByAll). A journal beyond its bounds
+// is first moved aside to its rotated file. A line written after one that was
+// cut short (a full disk, a killed program) starts on a line of its own.
 std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
                                           const JournalBounds& bounds = {});
+
+// Whether `reason` refuses a journal for what another user could have
+// written into it: its lines say which files an undo moves where.
+inline bool IsDistrustedJournal(const Reason& reason) {
+    return reason.kind == ReasonKind::JournalOwnedByAnother ||
+           reason.kind == ReasonKind::JournalWritableByAll;
+}
 
 // A journal opened for reading at any offset, so that an undo reads it from
 // its end and only as far back as it needs.
@@ -35,7 +44,8 @@ public:
 
 // Nothing when the journal cannot be opened for reading: `error` says why, and
 // `missing` whether there is simply no file at `path`. Refuses anything but a
-// regular file, without waiting on it.
+// regular file, without waiting on it, and a journal it distrusts, as
+// OpenJournalFile does.
 std::unique_ptr<JournalSource> OpenJournalSource(const std::string& path, bool& missing,
                                                  Reason& error);
 

@@ -23,6 +23,10 @@ bool ReadTail(const std::string& path, const std::string& selector, JournalTail&
     Reason rotatedError;
     bool rotatedMissing = false;
     auto rotated = OpenJournalSource(RotatedJournalPath(path), rotatedMissing, rotatedError);
+    if (IsDistrustedJournal(rotatedError)) {
+        error = rotatedError;  // the rotated file's lines are as untrusted
+        return false;
+    }
     if (!current && !rotated) {
         return false;  // no journal at all: `error` says so
     }
@@ -90,8 +94,9 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
                               : UndoResult::Kind::NoRun;
             return result;
         }
+        result.unreadableLines =
+            tail.unreadable + DropRenamesLeavingTheFolder(tail.records, fs.FolderSeparator());
         result.run = Describe(tail);
-        result.unreadableLines = tail.unreadable;
         result.kind = UndoResult::Kind::Undone;
         if (result.run.renames == 0) {
             return result;  // nothing to put back, nothing to write down

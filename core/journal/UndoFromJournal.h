@@ -26,7 +26,7 @@ struct UndoCandidate {
 struct UndoResult {
     enum class Kind {
         Undone,          // the steps say what became of each rename
-        CannotRead,      // the journal could not be read (`error`)
+        CannotRead,      // the journal could not be read (`error`), or is not trusted
         NoRun,           // the journal holds no run, or none that the selector matches
         NothingRenamed,  // runs are written down, but none renamed anything
         CannotWrite,     // the undo's own renames could not be written down (`error`): none made

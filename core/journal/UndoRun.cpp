@@ -2,8 +2,10 @@
 #include "core/journal/UndoRun.h"
 
 #include <map>
+#include <memory>
 #include <tuple>
 
+#include "core/platform/PlainName.h"
 #include "core/rename/CheckedRename.h"
 
 namespace datacheck {
@@ -51,6 +53,15 @@ bool PutBack(const UndoStep& step) {
            step.kind == UndoStep::Kind::NotRenamed;
 }
 
+std::size_t DropRenamesLeavingTheFolder(std::vector<JournalRecord>& records, char separator) {
+    const auto size = records.size();
+    std::erase_if(records, [separator](const JournalRecord& record) {
+        return record.kind == JournalRecord::Kind::Intent &&
+               (!IsPlainName(record.oldName, separator) || !IsPlainName(record.newName, separator));
+    });
+    return size - records.size();
+}
+
 std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
                                    const std::string& selector) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -78,6 +89,11 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
     }
     const auto back = RenamesBack(records, run);
     const char separator = fs.FolderSeparator();
+    // The folder of the renames last put back, held open: a run's renames
+    // mostly follow each other in one folder.
+    std::unique_ptr<FileSystem> folder;
+    std::string folderPath;
+    Reason folderError;
     for (auto it = intents.rbegin(); it != intents.rend(); ++it) {
         const JournalRecord& r = **it;
         const auto outcome = outcomes.find(r.n);
@@ -90,7 +106,14 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
         UndoStep step;
         step.from = r.folder + separator + r.newName;
         step.to = r.folder + separator + r.oldName;
-        const IdentityLookup now = fs.LookUpIdentity(step.from);
+        if (!folder || folderPath != r.folder) {
+            folderPath = r.folder;
+            folder = fs.OpenFolder(r.folder, folderError);
+        }
+        // Every name is looked up and renamed within the folder only. A
+        // folder that is not there holds neither name.
+        const IdentityLookup now =
+            folder ? folder->LookUpIdentity(step.from) : IdentityLookup{std::nullopt, folderError};
         if (!r.identity) {
             step.kind = UndoStep::Kind::Failed;
             step.error = ReasonKind::JournalNamesNoFile;
@@ -98,7 +121,7 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
             step.kind = UndoStep::Kind::Failed;
             step.error = Reason::Because(ReasonKind::NewNameNotExamined, now.error);
         } else if (!now.identity) {
-            const IdentityLookup old = fs.LookUpIdentity(step.to);
+            const IdentityLookup old = folder ? folder->LookUpIdentity(step.to) : IdentityLookup{};
             const auto undo = back.find({r.folder, r.newName, r.oldName});
             if (old.identity == r.identity && undo != back.end()) {
                 step.kind = UndoStep::Kind::AlreadyUndone;
@@ -113,17 +136,17 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
         } else if (now.identity != r.identity) {
             step.kind = UndoStep::Kind::Changed;
             step.error = ReasonKind::AnotherFileAtNewName;
-        } else if (fs.LookUpIdentity(step.to).identity == r.identity) {
+        } else if (folder->LookUpIdentity(step.to).identity == r.identity) {
             // Both names are the file: a rename (of the run, or of an undo of
             // it) stopped between linking the new name and removing the old.
             // The journal holds this pair, so the second name is ours to remove.
-            const RenameResult finished = fs.FinishStoppedRename(step.from, step.to);
+            const RenameResult finished = folder->FinishStoppedRename(step.from, step.to);
             step.kind = finished.kind == RenameResult::Kind::Renamed ? UndoStep::Kind::Restored
                                                                      : UndoStep::Kind::Failed;
             step.error = finished.error;
         } else {
             const CheckedRenameResult renamed =
-                CheckedRename(fs, step.from, step.to, r.identity, journal);
+                CheckedRename(*folder, step.from, step.to, r.identity, journal);
             step.kind = FromCheckedRename(renamed.kind);
             step.error = renamed.error;
         }

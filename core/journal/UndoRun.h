@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,12 @@ bool PutBack(const UndoStep& step);
 // of all for an empty selector, also when it renamed nothing.
 std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
                                    const std::string& selector);
+
+// Takes out of `records` every rename whose old or new name is no plain name
+// (IsPlainName with `separator`): a run renames a file within its folder, so
+// no run wrote such a line, and an undo takes it for one it cannot read.
+// Returns how many it took out.
+std::size_t DropRenamesLeavingTheFolder(std::vector<JournalRecord>& records, char separator);
 
 // Puts back the names of run `run`, last rename first, never replacing a
 // file, and only where the file at the new name is still the one renamed.

@@ -149,6 +149,17 @@ public:
         return {};
     }
 
+    // The folder `folder` held open for renames inside it: a file system that
+    // reaches only the entries of that folder, by paths that are `folder`,
+    // the separator and a plain name (IsPlainName), and refuses any other
+    // path (NameNotPlain). The folder's own path is taken as a run reached
+    // it, links in it followed; no link inside it is, and everything is done
+    // in the folder as it was opened, whatever its path names meanwhile.
+    // Nothing, with the reason in `error` (empty when nothing is there), when
+    // the folder cannot be opened. Here: a view through this file system's
+    // own calls, which only tests the names.
+    virtual std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error);
+
     // The path under which the platform's own calls find what `path` names
     // here now, for readers that bypass these calls; empty when it names
     // nothing. Nothing when this is not a view of the platform's file system.

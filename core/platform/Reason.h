@@ -38,7 +38,11 @@ enum class ReasonKind : std::uint8_t {
     PosixError,              // the system's errno value in `code`
     WindowsError,            // the system's Win32 error code in `code`
     Reported,                // words read back from a report written before, in `detail`
-    kLast = Reported,
+    NameNotPlain,            // a name that would lead out of its folder (IsPlainName)
+    JournalIsLink,           // the journal's path names a symbolic link, not followed
+    JournalOwnedByAnother,   // another user owns the journal (also when root opens a user's)
+    JournalWritableByAll,    // every user may write the journal
+    kLast = JournalWritableByAll,
 };
 
 // Modelled on std::error_code: a small value, empty when nothing went wrong.

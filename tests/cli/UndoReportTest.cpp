@@ -210,6 +210,49 @@ TEST_F(UndoReportTest, MemoryRunningOutEndsTheUndoWithItsOwnStatus) {
 }
 
 #ifndef _WIN32
+TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing) {
+    const auto files = ThreeWrongNames();
+    ASSERT_EQ(Run(With({"--journal", Journal()}, {files[0]})).status, kSomeFailed);
+    // A line added to the run that names a file of the folder truly, but
+    // would put it back out of the folder.
+    std::string text = test::FileContent(Journal()).value_or("");
+    JournalRecord forged = DecodeJournal(text).back();
+    forged.n = 99;
+    const TempDir outside;  // beside the folder, so that nothing strays for long
+    forged.oldName = "../" + outside.path().filename().string() + "/stolen";
+    forged.newName = "b.05";
+    forged.identity = NativeFileSystem().IdentityAt(files[1]);
+    test::WriteFile(Journal(), text + EncodeJournalRecord(forged) + "\n");
+
+    const test::CliOutcome undo = Undo();
+
+    EXPECT_EQ(undo.status, kSomeFailed);
+    EXPECT_NE(undo.err.find("1 line of the rename journal after the run's start cannot be read"),
+              std::string::npos)
+        << undo.err;
+    EXPECT_TRUE(std::filesystem::exists(files[0]));  // the run's own rename is put back
+    EXPECT_TRUE(std::filesystem::exists(files[1]));
+    EXPECT_TRUE(outside.Snapshot().empty());
+}
+
+TEST_F(UndoReportTest, AJournalEveryUserMayWriteIsRefusedSayingHowToUseIt) {
+    const auto files = ThreeWrongNames();
+    ASSERT_EQ(Run(With({"--journal", Journal()}, {files[0]})).status, kSomeFailed);
+    ASSERT_EQ(::chmod(Journal().c_str(), 0666), 0);
+    const auto before = dir.Snapshot();
+    for (const auto& args : {With({"--journal", Journal()}, files),
+                             std::vector<std::string>{"--undo", "--journal", Journal()}}) {
+        const test::CliOutcome r = Run(args);
+        EXPECT_EQ(r.status, kUsageError);
+        EXPECT_NE(r.err.find(": every user may write it, so anyone could have written renames "
+                             "into it for an undo to make; to use it on purpose, take that right "
+                             "away (chmod o-w) or copy it to a file of your own"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(dir.Snapshot(), before);
+}
+
 TEST_F(UndoReportTest, AFifoIsNoJournal) {
     ASSERT_EQ(::mkfifo(Journal().c_str(), 0600), 0);
     const auto files = ThreeWrongNames();

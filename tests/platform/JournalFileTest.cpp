@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's file on a POSIX system: only a regular file is a journal, and
-// a line written after a write that was cut short (a full disk, a file size
-// limit, a killed program) starts on a line of its own.
+// only one that no other user could have written; its folders are made for
+// the user alone; a line written after a write that was cut short (a full
+// disk, a file size limit, a killed program) starts on a line of its own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -75,6 +76,76 @@ TEST(JournalFile, AFifoIsRefusedAtOnce) {
             FAIL() << "opening the FIFO waited";
         }
         EXPECT_EQ(answer.get(), "not a regular file but a FIFO");
+    }
+}
+
+// A journal whose lines another user could have written, or that leads
+// elsewhere, is refused for a run and for an undo, and what it points to or
+// holds stays as it was.
+TEST(JournalFile, AJournalAnotherUserCouldHaveWrittenIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&, const std::string& journal)> make;
+        ReasonKind error;
+        bool distrusted;  // for what another user could have written
+        bool asRootOnly = false;
+    } cases[] = {
+        {"ASymbolicLink",
+         [](const TempDir& dir, const std::string& journal) {
+             test::WriteFile(dir.Str("elsewhere"), Record(1) + "\n");
+             ASSERT_EQ(::symlink(dir.Str("elsewhere").c_str(), journal.c_str()), 0);
+         },
+         ReasonKind::JournalIsLink, false},
+        {"ALinkToNothingYet",
+         [](const TempDir& dir, const std::string& journal) {
+             ASSERT_EQ(::symlink(dir.Str("made-through-the-link").c_str(), journal.c_str()), 0);
+         },
+         ReasonKind::JournalIsLink, false},
+        {"WritableByEveryUser",
+         [](const TempDir&, const std::string& journal) {
+             test::WriteFile(journal, Record(1) + "\n");
+             ASSERT_EQ(::chmod(journal.c_str(), 0666), 0);
+         },
+         ReasonKind::JournalWritableByAll, true},
+        {"AnotherUsersForRoot",
+         [](const TempDir&, const std::string& journal) {
+             test::WriteFile(journal, Record(1) + "\n");
+             ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);  // nobody
+         },
+         ReasonKind::JournalOwnedByAnother, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRootOnly && ::geteuid() != 0) {
+            continue;  // only root can give a file away
+        }
+        TempDir dir;
+        const std::string journal = dir.Str("journal.jsonl");
+        c.make(dir, journal);
+        const auto before = dir.Snapshot();
+
+        Reason error;
+        EXPECT_FALSE(OpenJournalFile(journal, error));
+        EXPECT_EQ(error, Reason(c.error));
+        EXPECT_EQ(IsDistrustedJournal(error), c.distrusted);
+        error.clear();
+        bool missing = true;
+        EXPECT_FALSE(OpenJournalSource(journal, missing, error));
+        EXPECT_EQ(error, Reason(c.error));
+        EXPECT_EQ(IsDistrustedJournal(error), c.distrusted);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(dir.Snapshot(), before);
+    }
+}
+
+TEST(JournalFile, TheFoldersMadeForAJournalAreTheUsersAlone) {
+    TempDir dir;
+    Reason error;
+    ASSERT_TRUE(OpenJournalFile(dir.Str("state/datacheck/journal.jsonl"), error)) << error;
+    for (const char* folder : {"state", "state/datacheck"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.Str(folder).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
     }
 }
 

@@ -172,6 +172,18 @@ QString KindWords(datacheck::ReasonKind kind) {
         case Kind::WindowsError:
         case Kind::Reported:
             return QStringLiteral("系统错误：");
+        case Kind::NameNotPlain:
+            return QStringLiteral("名字不是所在文件夹里的普通名字");
+        case Kind::JournalIsLink:
+            return QStringLiteral("不是普通文件，而是符号链接");
+        case Kind::JournalOwnedByAnother:
+            return QStringLiteral(
+                "它属于另一个用户，其中的改名可能是别人写的；"
+                "如确要使用，请复制一份归您所有的文件代替它");
+        case Kind::JournalWritableByAll:
+            return QStringLiteral(
+                "所有用户都能改写它，其中的改名可能是别人写的；"
+                "如确要使用，请去掉其他用户的写权限（chmod o-w）");
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "core/journal/JournalFile.h"
 
@@ -24,6 +25,9 @@ ReasonKind NotAJournal(mode_t mode) {
     }
     if (S_ISSOCK(mode)) {
         return ReasonKind::JournalIsSocket;
+    }
+    if (S_ISLNK(mode)) {
+        return ReasonKind::JournalIsLink;
     }
     return ReasonKind::JournalIsDevice;
 }
@@ -44,20 +48,34 @@ bool ReadFully(int fd, std::uint64_t offset, char* data, std::size_t count, Reas
     return true;
 }
 
-// Opens `path` for `flags` only if it is a regular file. Stat first: opening
-// a FIFO would wait for a writer, or release one.
+// Why lines of the journal described by `st` could have been written by
+// another user than this program's; nothing when they could not.
+Reason DistrustOf(const struct stat& st) {
+    if (st.st_uid != ::geteuid()) {
+        return ReasonKind::JournalOwnedByAnother;
+    }
+    if ((st.st_mode & S_IWOTH) != 0) {
+        return ReasonKind::JournalWritableByAll;
+    }
+    return {};
+}
+
+// Opens `path` for `flags` only if it is a regular file of the user's own
+// that no other user may write; a symbolic link at `path` is not followed.
+// Stat first: opening a FIFO would wait for a writer, or release one.
 int OpenRegular(const std::string& path, int flags, bool& missing, Reason& error) {
     missing = false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = NotAJournal(st.st_mode);
         return -1;
     }
     // O_NONBLOCK: should a FIFO have taken the name meanwhile, it does not hang us.
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = Reason::Posix(errno);
+        error = errno == ELOOP ? Reason(ReasonKind::JournalIsLink) : Reason::Posix(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -65,7 +83,22 @@ int OpenRegular(const std::string& path, int flags, bool& missing, Reason& error
         ::close(fd);
         return -1;
     }
+    if (Reason doubt = DistrustOf(st); doubt) {
+        error = std::move(doubt);
+        ::close(fd);
+        return -1;
+    }
     return fd;
+}
+
+// Creates the folders of `folder` that are missing, for the user alone: a
+// journal tells which files the user has, and where.
+void CreateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path at;
+    for (const auto& part : folder) {
+        at /= part;
+        ::mkdir(at.c_str(), 0700);  // an existing one stays as it is
+    }
 }
 
 class AppendFile final : public LineSink {
@@ -133,7 +166,7 @@ Rotation RotateIfDue(const std::string& path, int fd, const JournalBounds& bound
     Rotation rotation = Rotation::None;
     struct stat mine {};
     struct stat atPath {};
-    if (::fstat(fd, &mine) != 0 || ::stat(path.c_str(), &atPath) != 0 ||
+    if (::fstat(fd, &mine) != 0 || ::lstat(path.c_str(), &atPath) != 0 ||
         mine.st_dev != atPath.st_dev || mine.st_ino != atPath.st_ino) {
         rotation = Rotation::MovedMeanwhile;
     } else if (mine.st_size > 0) {
@@ -167,8 +200,7 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error
                                           const JournalBounds& bounds) {
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::error_code ignored;  // opening tells what went wrong
-        std::filesystem::create_directories(file.parent_path(), ignored);
+        CreateFolders(file.parent_path());  // opening tells what went wrong
     }
     // A journal moved aside by another run meanwhile is opened anew; a few
     // tries are plenty.

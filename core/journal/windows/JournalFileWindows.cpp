@@ -6,21 +6,22 @@
 #include <filesystem>
 
 #include "core/journal/JournalFile.h"
+#include "core/platform/windows/LinkTest.h"
 #include "core/platform/windows/LongPath.h"
 #include "core/platform/windows/WideText.h"
 
 namespace datacheck {
 namespace {
 
-// Opens `path` for `access` only if it is a regular disk file: a named pipe
-// or a device ("NUL", "CON") is refused.
+// Opens `path` for `access` only if it is a regular disk file: a named pipe,
+// a device ("NUL", "CON") or a link (a reparse point, not followed) is refused.
 HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition, bool& missing,
                    Reason& error) {
     missing = false;
-    const HANDLE handle =
-        CreateFileW(ExtendedLengthPath(path).c_str(), access,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(
+        ExtendedLengthPath(path).c_str(), access,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -33,6 +34,8 @@ HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition, bo
     } else if (!GetFileInformationByHandle(handle, &info) ||
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = ReasonKind::JournalIsFolder;
+    } else if (IsLink(handle, info.dwFileAttributes)) {
+        error = ReasonKind::JournalIsLink;
     } else {
         return handle;
     }
@@ -150,6 +153,8 @@ bool RotateIfDue(const std::wstring& path, HANDLE handle, const JournalBounds& b
 
 }  // namespace
 
+// The owner of a journal and who may write it are not asked here: the user's
+// own folder (LOCALAPPDATA) keeps other users out.
 std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
                                           const JournalBounds& bounds) {
     const auto wide = WideFromUtf8(path);

@@ -23,6 +23,9 @@ struct PosixCalls {
     std::function<int(const char* path, struct stat* st)> lstat;
 
     static PosixCalls System();
+    // The same calls on names within the folder open as `folder` (renameat2,
+    // renameat, linkat, unlinkat, fstatat), no link followed.
+    static PosixCalls InFolder(int folder);
 };
 
 // pread of up to `count` bytes at `at`, again when a signal cut it short;

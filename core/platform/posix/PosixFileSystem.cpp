@@ -13,6 +13,7 @@
 #include <random>
 
 #include "core/platform/ReadUntilFull.h"
+#include "core/platform/posix/PosixFolder.h"
 
 namespace datacheck {
 namespace {}  // namespace
@@ -181,6 +182,10 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
     if (fd < 0) {
         return {nullptr, Reason::Posix(errno), ResourceShort(errno)};
     }
+    return OpenedForReading(fd);
+}
+
+OpenResult OpenedForReading(int fd) {
     // One call gives the type, the length and which file this is.
     struct statx st {};
     if (::statx(fd, "", AT_EMPTY_PATH, kIdentityMask, &st) != 0) {
@@ -204,6 +209,22 @@ PosixCalls PosixCalls::System() {
         [](const char* from, const char* to) { return ::link(from, to); },
         [](const char* path) { return ::unlink(path); },
         [](const char* path, struct stat* st) { return ::lstat(path, st); },
+    };
+}
+
+PosixCalls PosixCalls::InFolder(int folder) {
+    return {
+        [folder](const char* from, const char* to) {
+            return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+        },
+        [folder](const char* from, const char* to) { return ::renameat(folder, from, folder, to); },
+        [folder](const char* from, const char* to) {
+            return ::linkat(folder, from, folder, to, 0);
+        },
+        [folder](const char* path) { return ::unlinkat(folder, path, 0); },
+        [folder](const char* path, struct stat* st) {
+            return ::fstatat(folder, path, st, AT_SYMLINK_NOFOLLOW);
+        },
     };
 }
 
@@ -351,6 +372,10 @@ PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
     }
     error = Reason::MovedAsideTo(aside);
     return Removal::MovedAside;
+}
+
+std::unique_ptr<FileSystem> PosixFileSystem::OpenFolder(const std::string& folder, Reason& error) {
+    return OpenPosixFolder(folder, folderCalls_, error);
 }
 
 FileSystem& NativeFileSystem() {

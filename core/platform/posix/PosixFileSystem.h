@@ -32,10 +32,18 @@ private:
     int error_ = 0;
 };
 
+// The file open as `fd` (the caller's no longer) for reading, if it is a
+// regular file; else closed, and why not.
+OpenResult OpenedForReading(int fd);
+
 class PosixFileSystem final : public FileSystem {
 public:
-    PosixFileSystem() : calls_(PosixCalls::System()) {}
-    explicit PosixFileSystem(PosixCalls calls) : calls_(std::move(calls)) {}
+    // The calls a folder opened by OpenFolder renames with, given its descriptor.
+    using FolderCalls = std::function<PosixCalls(int folder)>;
+
+    PosixFileSystem() : calls_(PosixCalls::System()), folderCalls_(PosixCalls::InFolder) {}
+    explicit PosixFileSystem(PosixCalls calls, FolderCalls folderCalls = PosixCalls::InFolder)
+        : calls_(std::move(calls)), folderCalls_(std::move(folderCalls)) {}
 
     bool IsRegularFile(const std::string& path) override;
     Existence Examine(const std::string& path) override;
@@ -47,6 +55,8 @@ public:
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
     char FolderSeparator() const override { return '/'; }
+    // O_PATH | O_DIRECTORY, and every call relative to it.
+    std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
     FolderReading ReadFolder(const std::string& path, bool followLink) override;
     std::optional<std::string> NativePath(const std::string& path) override { return path; }
 
@@ -61,6 +71,7 @@ private:
     Removal RemoveName(const std::string& name, const struct stat& file, Reason& error);
 
     PosixCalls calls_;
+    FolderCalls folderCalls_;
 };
 
 }  // namespace datacheck

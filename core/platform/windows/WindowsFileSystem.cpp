@@ -10,9 +10,9 @@
 #include "core/platform/ReadUntilFull.h"
 #include "core/platform/windows/LongPath.h"
 #include "core/platform/windows/WideText.h"
+#include "core/platform/windows/WindowsFolder.h"
 
 namespace datacheck {
-namespace {
 
 // Which file an open handle is: the volume and the 128-bit file ID where the
 // file system gives one (ReFS needs all 128 bits), else the 64-bit index; its
@@ -43,6 +43,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle, Reason& error) {
         info.ftCreationTime.dwLowDateTime);
     return identity;
 }
+
+namespace {
 
 class WindowsOpenFile final : public OpenFile {
 public:
@@ -220,6 +222,11 @@ IdentityLookup WindowsFileSystem::LookUpIdentity(const std::string& path) {
     const auto identity = IdentityOfHandle(handle, error);
     CloseHandle(handle);
     return {identity, error};
+}
+
+std::unique_ptr<FileSystem> WindowsFileSystem::OpenFolder(const std::string& folder,
+                                                          Reason& error) {
+    return OpenWindowsFolder(*this, folder, error);
 }
 
 FileSystem& NativeFileSystem() {
