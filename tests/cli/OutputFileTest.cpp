@@ -75,7 +75,9 @@ TEST(OutputFileTest, ReportLandsWholeInPlaceOfTheOldFile) {
     for (const auto& [file, spec] : {std::pair{shard0, "0/2"}, std::pair{shard1, "1/2"}}) {
         const test::CliOutcome shard =
             RunCliInProcess({"--dry-run", "--json", "-o", file, "--shard", spec, empty, missing});
-        ASSERT_TRUE(shard.status == 1 || shard.status == 3) << shard.err;
+        // Which shard a folder falls to depends on its path: a shard may get
+        // no entry, or only the missing one.
+        ASSERT_TRUE(shard.status == 0 || shard.status == 1 || shard.status == 3) << shard.err;
     }
     const test::CliOutcome whole = RunCliInProcess({"--dry-run", empty, missing});
     const test::CliOutcome merged = RunCliInProcess({"-o", report, "--merge", shard0, shard1});
