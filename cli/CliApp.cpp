@@ -4,14 +4,64 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
+#include "cli/app/ReplacingFileBuffer.h"
 #include "cli/commands/Commands.h"
 #include "cli/journal/RunJournal.h"
 #include "cli/journal/ShardJournalName.h"
 #include "cli/options/CliOptions.h"
+#include "cli/platform/ReplacingFile.h"
 
 namespace datacheck::cli {
 namespace {
+
+int RunCommand(const CliOptions& options, const Command& command, CommandContext& context) {
+    std::ostream& err = context.err;
+    if (command.NeedsJournal(options) &&
+        !ResolveJournalPath(ShardJournalName(options.journalFile, options.shard), context.host, err,
+                            context.journal)) {
+        return kUsageError;
+    }
+    if (const std::string refusal = command.Refusal(options, context.journal); !refusal.empty()) {
+        err << "datacheck-cli: " << refusal << '\n';
+        return kUsageError;
+    }
+    return command.Run(options, context);
+}
+
+// --output: the report is written to a file that takes FILE's place only once
+// whole. It is made before the run, so that a folder that cannot take it
+// stops the run before any rename; a command that wrote no report (a usage
+// error) or could not write it all leaves FILE as it was.
+int RunIntoReplacingFile(const CliOptions& options, const Command& command, std::istream& in,
+                         std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
+    const ReplacingFileOpening opening = CreateReplacingFile(options.output);
+    if (!opening.file) {
+        err << "datacheck-cli: cannot write the output: " << options.output << ": "
+            << opening.error.message() << '\n';
+        return kOutputFailed;
+    }
+    ReplacingFileBuffer buffer(*opening.file);
+    std::ostream report(&buffer);
+    CommandContext context{in, report, err, fs, cliHost, std::nullopt};
+    const int status = RunCommand(options, command, context);
+    if (status == kUsageError || status == kOutputFailed) {
+        return status;
+    }
+    std::error_code error;
+    if (!report.flush()) {
+        error = buffer.Error();
+    } else {
+        error = opening.file->Finish();
+    }
+    if (error) {
+        err << "datacheck-cli: cannot write the output: " << options.output << ": "
+            << error.message() << '\n';
+        return kOutputFailed;
+    }
+    return status;
+}
 
 int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, FileSystem& fs, const CliHost& cliHost) {
@@ -21,17 +71,11 @@ int RunCliOrThrow(const std::vector<std::string>& args, std::istream& in, std::o
         return exitStatus;
     }
     const Command& command = ChooseCommand(*options);
+    if (!options->output.empty()) {
+        return RunIntoReplacingFile(*options, command, in, err, fs, cliHost);
+    }
     CommandContext context{in, out, err, fs, cliHost, std::nullopt};
-    if (command.NeedsJournal(*options) &&
-        !ResolveJournalPath(ShardJournalName(options->journalFile, options->shard), cliHost, err,
-                            context.journal)) {
-        return kUsageError;
-    }
-    if (const std::string refusal = command.Refusal(*options, context.journal); !refusal.empty()) {
-        err << "datacheck-cli: " << refusal << '\n';
-        return kUsageError;
-    }
-    return command.Run(*options, context);
+    return RunCommand(*options, command, context);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ enum ExitStatus : int {
     kSomeFailed = 1,
     kUsageError = 2,
     kSomeMissing = 3,   // none failed, but some are missing
-    kOutputFailed = 4,  // the report could not be written (the run itself took place)
+    kOutputFailed = 4,  // the report could not be written (the run took place, unless
+                        // --output's file could not even be made)
     kOutOfMemory = 5,   // memory ran out: ended like a stop, what was done reported
     // A run stopped by a signal ends with 128 + its number: 129 for SIGHUP (the
     // terminal closed), 130 for SIGINT (Ctrl+C), 143 for SIGTERM.

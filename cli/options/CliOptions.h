@@ -16,6 +16,8 @@ namespace datacheck::cli {
 struct CliOptions {
     bool dryRun = false;
     bool json = false;
+    // -o, --output FILE: the report goes to FILE, not standard output.
+    std::string output;
     bool quiet = false;
     // -r, --recursive: an entry that is a folder stands for the files below it.
     bool recursive = false;

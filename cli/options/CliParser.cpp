@@ -44,6 +44,10 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
                  "Rename nothing; report what a real run would do, the names its renames "
                  "would take and free included");
     app.add_flag("--json", options.json, "Write one JSON object instead of text");
+    app.add_option("-o,--output", options.output,
+                   "Write the report to FILE instead of standard output; it takes FILE's place "
+                   "only once whole, so a reader never sees half a report")
+        ->type_name("FILE");
     app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
     app.add_flag("-r,--recursive", options.recursive,
                  "A PATH or list entry that is a folder stands for every file below it, in the "

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line verifier as a real process in a hostile world: what only a
 # process shows (closed descriptors, a full disk, a broken pipe, a process
-# limit that refuses threads). Usage: process_faults.sh PATH/TO/datacheck-cli
+# limit that refuses threads, a report file on a full disk). Usage:
+# process_faults.sh PATH/TO/datacheck-cli
 set -u
 cli=$1
 work=$(mktemp -d)
@@ -40,6 +41,34 @@ expect "full disk" 4 "cannot write the output: No space left on device"
 "$cli" "${paths[@]}" >&- 2>"$work/err"
 status=$?
 expect "closed standard output" 4 "cannot write the output: Bad file descriptor"
+
+# --output on a disk that fills up midway (a file size limit: writes past it
+# fail with EFBIG; SIGXFSZ ignored, as a program that handles it sees): the
+# old report stays whole and no temporary is left beside it.
+mkdir "$work/reports"
+for i in $(seq 1 3000); do echo "$work/nothing-$i"; done >"$work/many"
+echo "the report of an earlier run" >"$work/reports/report"
+(
+    trap '' XFSZ
+    prlimit --fsize=20000 -- "$cli" --dry-run --list "$work/many" --output "$work/reports/report"
+) >"$work/out" 2>"$work/err"
+status=$?
+expect "--output on a full disk" 4 "cannot write the output: File too large"
+if [[ $(cat "$work/reports/report") != "the report of an earlier run" ]] ||
+    [[ $(ls -A "$work/reports") != report ]] || [[ -s "$work/out" ]]; then
+    echo "FAIL: --output on a full disk: left $(ls -A "$work/reports"): $(head -c 200 "$work/reports/report")"
+    failures=$((failures + 1))
+fi
+# The same run with room: the report standard output would get, in its place.
+"$cli" --dry-run --list "$work/many" >"$work/expected" 2>/dev/null
+"$cli" --dry-run --list "$work/many" --output "$work/reports/report" >"$work/out" 2>"$work/err"
+status=$?
+echo "(no message)" >>"$work/err"
+expect "--output with room" 3 "(no message)"
+if ! cmp -s "$work/expected" "$work/reports/report" || [[ $(ls -A "$work/reports") != report ]]; then
+    echo "FAIL: --output with room: left $(ls -A "$work/reports")"
+    failures=$((failures + 1))
+fi
 
 # A pipe whose reader is gone before the first write: the reader closes its
 # end, then lets the writer go on through a FIFO.

@@ -3,8 +3,10 @@
 # A sharded batch on a real Slurm: starts a one-node cluster here (munge with
 # a fresh key, slurmctld and slurmd in the foreground, everything in a
 # temporary folder, on loopback only), submits tools/slurm's array job over 4
-# shards of 20,000 files and its merge job, and compares the merged report
-# and the files on disk with one run over a copy of the same batch.
+# shards of 20,000 files (the last shard as an array of its own) and its
+# merge job, and compares the merged report and the files on disk with one
+# run over a copy of the same batch; a merge after a failed shard must be
+# cancelled.
 #
 #   one-node-slurm.sh DATACHECK-CLI MAKE-SHARD-BATCH [FILES] [SHARDS]
 #
@@ -129,27 +131,58 @@ $idle || skip "the node did not come up: $(tail -n 3 "$work/log/slurmctld.log" "
 cp -a "$work/batch" "$work/one-run"
 mkdir -p "$work/reports"
 
-# The array and its merge, as a user submits them.
-submitted=$(date +%s%N)
+# The state job $1 ended in, once it has ended.
+job_end() {
+  local state=""
+  for _ in $(seq 3000); do
+    state=$(scontrol show job "$1" 2>/dev/null | grep -o 'JobState=[A-Z_]*' | cut -d= -f2)
+    case $state in
+      COMPLETED | FAILED | CANCELLED | TIMEOUT | NODE_FAIL | OUT_OF_MEMORY) break ;;
+    esac
+    sleep 0.2
+  done
+  echo "$state"
+}
+
 export DATACHECK_CLI=$cli
-array=$(cd "$work/batch" && sbatch --parsable --array=0-$((shards - 1)) \
-  --output="$work/reports/shard-%a.log" "$scripts/datacheck-shard.sbatch" list.txt "$work/reports") ||
+# A shard that fails (its list is gone): the merge that waits for it is
+# cancelled, not left pending for ever.
+mkdir -p "$work/broken"
+broken=$(cd "$work/batch" && sbatch --parsable --array=0 --output="$work/broken/shard-%a.log" \
+  "$scripts/datacheck-shard.sbatch" no-such-list.txt "$work/broken" 1) ||
+  fail "sbatch of the broken shard refused"
+broken=${broken%%;*}
+broken_merge=$(sbatch --parsable --dependency=afterok:"$broken" --kill-on-invalid-dep=yes \
+  --output="$work/broken/merge.log" "$scripts/datacheck-merge.sbatch" "$work/broken" 1) ||
+  fail "sbatch of the broken merge refused"
+broken_merge=${broken_merge%%;*}
+
+# The array and its merge, as a user submits them, the last shard by itself
+# (as a shard re-run alone is): N comes from the scripts' argument, not from
+# the array's bounds.
+submitted=$(date +%s%N)
+array=$(cd "$work/batch" && sbatch --parsable --array=0-$((shards - 2)) \
+  --output="$work/reports/shard-%a.log" "$scripts/datacheck-shard.sbatch" list.txt \
+  "$work/reports" "$shards") ||
   fail "sbatch of the array refused"
 array=${array%%;*}
-merge=$(cd "$work/batch" && sbatch --parsable --dependency=afterok:"$array" \
-  --output="$work/reports/merge.log" "$scripts/datacheck-merge.sbatch" "$work/reports" "$shards") ||
+last=$(cd "$work/batch" && sbatch --parsable --array=$((shards - 1)) \
+  --output="$work/reports/shard-%a.log" "$scripts/datacheck-shard.sbatch" list.txt \
+  "$work/reports" "$shards") ||
+  fail "sbatch of the last shard refused"
+last=${last%%;*}
+merge=$(cd "$work/batch" && sbatch --parsable --dependency=afterok:"$array":"$last" \
+  --kill-on-invalid-dep=yes --output="$work/reports/merge.log" \
+  "$scripts/datacheck-merge.sbatch" "$work/reports" "$shards") ||
   fail "sbatch of the merge refused"
 merge=${merge%%;*}
 
-state=""
-for _ in $(seq 3000); do
-  state=$(scontrol show job "$merge" 2>/dev/null | grep -o 'JobState=[A-Z_]*' | cut -d= -f2)
-  case $state in
-    COMPLETED | FAILED | CANCELLED | TIMEOUT | NODE_FAIL | OUT_OF_MEMORY) break ;;
-  esac
-  sleep 0.2
-done
+state=$(job_end "$merge")
 finished=$(date +%s%N)
+broken_state=$(job_end "$broken_merge")
+[ "$broken_state" = CANCELLED ] ||
+  fail "the merge after a failed shard ended '$broken_state', not CANCELLED"
+[ ! -e "$work/broken/report.txt" ] || fail "the merge after a failed shard wrote a report"
 merge_exit=$(scontrol show job "$merge" | grep -o ' ExitCode=[0-9]*' | cut -d= -f2)
 cat "$work/reports/"*.log >&2
 case $state in
@@ -168,6 +201,10 @@ echo "one run over the same entries: $(((one_ended - one_started) / 1000000)) ms
 [ "$merge_exit" = "$one_status" ] || fail "merge job ended $merge_exit, the one run $one_status"
 cmp "$work/reports/report.txt" "$work/one-run.txt" ||
   fail "the merged report differs from the one run's: $(diff "$work/reports/report.txt" "$work/one-run.txt" | head -n 5)"
+# Every report written once, under its own name: no temporary left beside them.
+leftovers=$(find "$work/reports" -mindepth 1 -printf '%f\n' |
+  grep -v -E '^(shard-[0-9]+\.(json|log)|journal-[0-9]+\.jsonl|merge\.log|report\.txt)$')
+[ -z "$leftovers" ] || fail "left in the reports' folder: $leftovers"
 listing() { (cd "$1" && find . -type f ! -name list.txt -printf '%p %s\n' | LC_ALL=C sort); }
 diff <(listing "$work/batch") <(listing "$work/one-run") >"$work/files.diff" ||
   fail "the files differ: $(head -n 5 "$work/files.diff")"

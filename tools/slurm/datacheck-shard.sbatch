@@ -3,49 +3,51 @@
 # One shard of a datacheck batch, as a task of a Slurm array job:
 #
 #   sbatch --array=0-$((N - 1)) [--chdir=FOLDER] tools/slurm/datacheck-shard.sbatch \
-#          LIST REPORTS [DATACHECK-CLI OPTIONS...]
+#          LIST REPORTS N [DATACHECK-CLI OPTIONS...]
 #
-# Task K of N verifies the entries of LIST (a file of paths on the shared file
+# Task K verifies the entries of LIST (a file of paths on the shared file
 # system, relative to the job's working folder or absolute) whose folder falls
-# to shard K, writes its JSON report to REPORTS/shard-K.json and its renames
-# to REPORTS/journal-K.jsonl. The array must run 0 to N-1, each task once.
-# The task succeeds when its report is written, whatever the files' fates:
-# failed and missing files are the merge's business (datacheck-merge.sbatch).
+# to shard K of N, writes its JSON report to REPORTS/shard-K.json and its
+# renames to REPORTS/journal-K.jsonl. N is the batch's shard count, not the
+# array's: `sbatch --array=3 ... LIST REPORTS N` runs shard 3 alone, and the
+# array may be split into several submissions. The task succeeds when its
+# report is written, whatever the files' fates: failed and missing files are
+# the merge's business (datacheck-merge.sbatch).
 # DATACHECK_CLI names the program (default: datacheck-cli on PATH).
 #SBATCH --job-name=datacheck-shard
 #SBATCH --output=datacheck-shard-%A_%a.log
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: sbatch --array=0-(N-1) $0 LIST REPORTS [OPTIONS...]" >&2
+usage="usage: sbatch --array=0-(N-1) $0 LIST REPORTS N [OPTIONS...]"
+if [ $# -lt 3 ]; then
+  echo "$usage" >&2
   exit 2
 fi
 list=$1
 reports=$2
-shift 2
+n=$3
+shift 3
 k=${SLURM_ARRAY_TASK_ID:?not a task of an array job}
-n=${SLURM_ARRAY_TASK_COUNT:?not a task of an array job}
-if [ "${SLURM_ARRAY_TASK_MIN:-0}" != 0 ] || [ "${SLURM_ARRAY_TASK_MAX:-}" != $((n - 1)) ]; then
-  echo "datacheck-shard: the array must be 0-$((n - 1)), not ${SLURM_ARRAY_TASK_MIN}-${SLURM_ARRAY_TASK_MAX}" >&2
+if ! [[ $n =~ ^[1-9][0-9]*$ ]]; then
+  echo "datacheck-shard: N must be the number of shards, not '$n'; $usage" >&2
+  exit 2
+fi
+if ! [[ $k =~ ^[0-9]+$ ]] || [ "$k" -ge "$n" ]; then
+  echo "datacheck-shard: task $k is no shard of $n (the array runs within 0-$((n - 1)))" >&2
   exit 2
 fi
 cli=${DATACHECK_CLI:-datacheck-cli}
 mkdir -p "$reports"
 
 started=$(date +%s%N)
-# The report goes to a temporary name first: a task cut short leaves no
-# report that the merge could take for a whole one.
+# --output: the report takes its name only once whole, so a task cut short
+# leaves no report the merge could take for a whole one.
 "$cli" --json --quiet --shard "$k/$n" --list "$list" --journal "$reports/journal-%K.jsonl" \
-  "$@" >"$reports/shard-$k.json.part"
+  --output "$reports/shard-$k.json" "$@"
 status=$?
 ended=$(date +%s%N)
 echo "datacheck-shard $k/$n: exit status $status, $(((ended - started) / 1000000)) ms" >&2
 case $status in
-  0 | 1 | 3)
-    mv "$reports/shard-$k.json.part" "$reports/shard-$k.json"
-    exit 0
-    ;;
-  *)
-    exit "$status"
-    ;;
+  0 | 1 | 3) exit 0 ;;
+  *) exit "$status" ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Submits a datacheck batch to Slurm: N shards as an array job, then the merge
-# as a job that waits for all of them.
+# as a job that waits for all of them and is cancelled when one fails.
 #
 #   tools/slurm/submit.sh LIST REPORTS N [DATACHECK-CLI OPTIONS...]
 #
@@ -17,12 +17,16 @@ list=$1
 reports=$(realpath -m "$2")
 n=$3
 shift 3
+if ! [[ $n =~ ^[1-9][0-9]*$ ]]; then
+  echo "$0: N must be the number of shards, not '$n'" >&2
+  exit 2
+fi
 here=$(dirname "$(realpath "$0")")
 mkdir -p "$reports"
 array=$(sbatch --parsable --array=0-$((n - 1)) --chdir="$PWD" \
-  --output="$reports/shard-%a.log" "$here/datacheck-shard.sbatch" "$list" "$reports" "$@")
+  --output="$reports/shard-%a.log" "$here/datacheck-shard.sbatch" "$list" "$reports" "$n" "$@")
 array=${array%%;*}
-merge=$(sbatch --parsable --dependency=afterok:"$array" --chdir="$PWD" \
+merge=$(sbatch --parsable --dependency=afterok:"$array" --kill-on-invalid-dep=yes --chdir="$PWD" \
   --output="$reports/merge.log" "$here/datacheck-merge.sbatch" "$reports" "$n")
 merge=${merge%%;*}
 echo "shards: job $array; merge: job $merge (report: $reports/report.txt)"
