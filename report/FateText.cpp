@@ -41,7 +41,8 @@ std::string FailureReason(const FileReport& report) {
         return "cannot open: " + ReasonText(report.openError);
     }
     if (report.readFailed) {
-        return "cannot read the header";
+        return report.readError ? "cannot read the header: " + ReasonText(report.readError)
+                                : "cannot read the header";
     }
     const Judgement& j = report.judgement;
     switch (j.finding) {

@@ -52,7 +52,8 @@ QString FailureNote(const datacheck::FileReport& report) {
         return words::CannotOpen(SystemErrorInChinese(report.openError));
     }
     if (report.readFailed) {
-        return words::HeaderUnreadable();
+        return report.readError ? words::HeaderUnreadable(SystemErrorInChinese(report.readError))
+                                : words::HeaderUnreadable();
     }
     const datacheck::Judgement& j = report.judgement;
     switch (j.finding) {

@@ -71,6 +71,15 @@ nlohmann::ordered_json JsonStep(const UndoStep& step) {
     return file;
 }
 
+// The renames left not put back: when stopped, those not reached whose file
+// lacks its old name; when memory ran out, every one not reached.
+std::uint64_t NotUndone(const UndoResult& result) {
+    if (result.stopped && !result.outOfMemory) {
+        return result.notPutBack;
+    }
+    return result.run.renames - std::min<std::uint64_t>(result.steps.size(), result.run.renames);
+}
+
 void WriteJson(const UndoResult& result, std::ostream& out) {
     nlohmann::ordered_json head;
     head["undone_run"] = result.run.run;
@@ -90,9 +99,7 @@ void WriteJson(const UndoResult& result, std::ostream& out) {
         out << ", \"unreadable_lines\": " << result.unreadableLines;
     }
     if (result.stopped || result.outOfMemory) {
-        out << ", \"stopped\": true, \"not_undone\": "
-            << result.run.renames -
-                   std::min<std::uint64_t>(result.steps.size(), result.run.renames);
+        out << ", \"stopped\": true, \"not_undone\": " << NotUndone(result);
     }
     if (result.outOfMemory) {
         out << ", \"out_of_memory\": true";
@@ -181,8 +188,7 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
                "there are not undone\n";
         allPutBack = false;
     }
-    const std::uint64_t notDone =
-        result.run.renames - std::min<std::uint64_t>(result.steps.size(), result.run.renames);
+    const std::uint64_t notDone = NotUndone(result);
     if (result.outOfMemory) {
         err << "datacheck-cli: out of memory; " << notDone
             << " renames not put back (the journal is intact: --undo again finishes)\n";
@@ -190,8 +196,12 @@ ExitStatus UndoFromJournalFile(const std::string& journalPath, const std::string
     }
     if (result.stopped) {
         const int signal = stop ? stop->load() : 0;
-        err << "datacheck-cli: stopped by signal " << signal << "; " << notDone
-            << " renames not put back (--undo again finishes)\n";
+        err << "datacheck-cli: stopped by signal " << signal << "; ";
+        if (notDone == 0) {
+            err << "no rename is left to put back\n";
+        } else {
+            err << notDone << " renames not put back (--undo again finishes)\n";
+        }
         return StoppedBy(signal);
     }
     return allPutBack ? kAllPassed : kSomeFailed;

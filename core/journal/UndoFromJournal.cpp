@@ -114,9 +114,10 @@ UndoResult UndoFromJournal(FileSystem& fs, const std::string& journalPath,
             return result;
         }
         result.undoRun = writer.Run();
-        UndoRunSteps(fs, tail.records, result.run.run, &writer, result.steps, stopRequested);
-        result.stopped =
-            stopRequested && stopRequested() && result.steps.size() < result.run.renames;
+        const auto left =
+            UndoRunSteps(fs, tail.records, result.run.run, &writer, result.steps, stopRequested);
+        result.stopped = left.has_value();
+        result.notPutBack = left.value_or(0);
     } catch (const std::bad_alloc&) {
         result.outOfMemory = true;
     }

@@ -39,8 +39,9 @@ struct UndoResult {
     // Lines after the run's start that hold no record: renames written there
     // may be missing from the steps.
     std::size_t unreadableLines = 0;
-    bool stopped = false;      // asked to stop: the steps done so far are all
-    bool outOfMemory = false;  // memory ran out: the steps done so far are all
+    bool stopped = false;          // asked to stop: the steps done so far are all
+    std::uint64_t notPutBack = 0;  // stopped: renames not reached whose file lacks its old name
+    bool outOfMemory = false;      // memory ran out: the steps done so far are all
 };
 
 // Which run a plain undo (`selector` empty) or an undo of `selector` would

@@ -46,6 +46,15 @@ UndoStep::Kind FromCheckedRename(CheckedRenameResult::Kind kind) {
     return UndoStep::Kind::Failed;
 }
 
+// Whether the file `r` renamed bears its old name in `folder` and no file
+// its new one, as after an undo or a run stopped before that rename.
+bool BearsItsOldName(FileSystem& folder, const JournalRecord& r) {
+    const char separator = folder.FolderSeparator();
+    const IdentityLookup now = folder.LookUpIdentity(r.folder + separator + r.newName);
+    return r.identity && now.error.empty() && !now.identity &&
+           folder.LookUpIdentity(r.folder + separator + r.oldName).identity == r.identity;
+}
+
 }  // namespace
 
 bool PutBack(const UndoStep& step) {
@@ -72,9 +81,10 @@ std::optional<std::string> FindRun(const std::vector<JournalRecord>& records,
     return std::nullopt;
 }
 
-void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, const std::string& run,
-                  RenameJournal* journal, std::vector<UndoStep>& steps,
-                  const std::function<bool()>& stopRequested) {
+std::optional<std::uint64_t> UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records,
+                                          const std::string& run, RenameJournal* journal,
+                                          std::vector<UndoStep>& steps,
+                                          const std::function<bool()>& stopRequested) {
     std::map<std::uint64_t, bool> outcomes;
     std::vector<const JournalRecord*> intents;
     for (const JournalRecord& record : records) {
@@ -94,22 +104,37 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
     std::unique_ptr<FileSystem> folder;
     std::string folderPath;
     Reason folderError;
+    const auto openFolder = [&](const std::string& path) {
+        if (!folder || folderPath != path) {
+            folderPath = path;
+            folder = fs.OpenFolder(path, folderError);
+        }
+    };
+    const auto refused = [&outcomes](const JournalRecord& r) {
+        const auto outcome = outcomes.find(r.n);
+        return outcome != outcomes.end() && !outcome->second;
+    };
     for (auto it = intents.rbegin(); it != intents.rend(); ++it) {
         const JournalRecord& r = **it;
-        const auto outcome = outcomes.find(r.n);
-        if (outcome != outcomes.end() && !outcome->second) {
+        if (refused(r)) {
             continue;  // refused at the time: nothing to put back
         }
         if (stopRequested && stopRequested()) {
-            return;
+            // What is left counts only the files that do not bear their old
+            // name: an undo of a run put back already leaves nothing to do.
+            std::uint64_t notPutBack = 0;
+            for (; it != intents.rend(); ++it) {
+                if (!refused(**it)) {
+                    openFolder((*it)->folder);
+                    notPutBack += folder && BearsItsOldName(*folder, **it) ? 0 : 1;
+                }
+            }
+            return notPutBack;
         }
         UndoStep step;
         step.from = r.folder + separator + r.newName;
         step.to = r.folder + separator + r.oldName;
-        if (!folder || folderPath != r.folder) {
-            folderPath = r.folder;
-            folder = fs.OpenFolder(r.folder, folderError);
-        }
+        openFolder(r.folder);
         // Every name is looked up and renamed within the folder only. A
         // folder that is not there holds neither name.
         const IdentityLookup now =
@@ -152,6 +177,7 @@ void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, con
         }
         steps.push_back(std::move(step));
     }
+    return std::nullopt;
 }
 
 std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& records,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,10 +51,14 @@ std::size_t DropRenamesLeavingTheFolder(std::vector<JournalRecord>& records, cha
 // The renames back are written to `journal` too, so an undo can be undone.
 // Each step is added to `steps` as it is done, so that what was done stays
 // known should the undo end early; `stopRequested`, when given, is asked
-// before each step.
-void UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records, const std::string& run,
-                  RenameJournal* journal, std::vector<UndoStep>& steps,
-                  const std::function<bool()>& stopRequested = {});
+// before each step. Stopped before the last step, returns how many of the
+// renames not reached have a file that does not bear its old name (those
+// put back already, by an earlier undo or never made, are not counted);
+// nothing when every step was done.
+std::optional<std::uint64_t> UndoRunSteps(FileSystem& fs, const std::vector<JournalRecord>& records,
+                                          const std::string& run, RenameJournal* journal,
+                                          std::vector<UndoStep>& steps,
+                                          const std::function<bool()>& stopRequested = {});
 
 // The same, all steps at once.
 std::vector<UndoStep> UndoRun(FileSystem& fs, const std::vector<JournalRecord>& records,

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/platform/Reason.h"
+
 namespace datacheck {
 
 // Random access to the bytes of a file. ReadAt fills as much of the buffer as
@@ -16,6 +18,9 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) = 0;
+    // Why the last read that answered nothing failed, as the system said;
+    // empty where it said nothing (a read cut short, bytes in memory).
+    virtual Reason ReadError() const { return {}; }
 };
 
 // A ByteSource over bytes in memory.

@@ -86,6 +86,7 @@ public:
 
     std::uint64_t Position() const { return pos_; }
     bool Failed() const { return failed_; }
+    const Reason& Error() const { return error_; }
 
 private:
     bool Fill() {
@@ -106,6 +107,7 @@ private:
         const auto got = source_.ReadAt(start, window_);
         if (!got) {
             failed_ = true;
+            error_ = source_.ReadError();
             windowLength_ = 0;
             return false;
         }
@@ -130,6 +132,7 @@ private:
     bool endKnown_ = false;
     bool ended_ = false;
     bool failed_ = false;
+    Reason error_;
 };
 
 bool IsDigit(int c) {
@@ -214,6 +217,7 @@ HeaderRead ReadHeader(ByteSource& source) {
     f.recordCount = ReadDecimal(cursor, kRecordCountOffset, run);
     f.formatCode = ReadDecimal(cursor, kFormatCodeOffset, run);
     result.readFailed = cursor.Failed();
+    result.readError = cursor.Error();
     return result;
 }
 

@@ -9,6 +9,7 @@ namespace datacheck {
 struct HeaderRead {
     HeaderFields fields;
     bool readFailed = false;  // the source reported an error; fields may be incomplete
+    Reason readError;         // the system's reason, where the source gave one
 };
 
 // Reads the five header fields the way a text-mode C stream does: each field is

@@ -13,9 +13,11 @@ class LengthCheckedSource final : public ByteSource {
 public:
     explicit LengthCheckedSource(OpenFile& file) : file_(file) {}
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override;
+    Reason ReadError() const override { return error_; }
 
 private:
     OpenFile& file_;
+    Reason error_;
 };
 
 }  // namespace datacheck

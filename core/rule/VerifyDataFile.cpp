@@ -80,6 +80,7 @@ FileReport Finish(FileSystem& fs, const std::string& path, DataFileRead read, Ve
     report.judgement.actualSize = read.size;
     if (read.header.readFailed) {
         report.readFailed = true;
+        report.readError = std::move(read.header.readError);
         report.judgement.fields = read.header.fields;
         return report;
     }

@@ -24,6 +24,7 @@ struct FileReport {
     bool opened = false;      // the length is known
     Reason openError;         // why it could not be opened
     bool readFailed = false;  // opened, but the header could not be read
+    Reason readError;         // why, where the system said
     Judgement judgement;      // meaningful once opened and read
     RenameOutcome rename = RenameOutcome::NotNeeded;
     Reason renameError;                    // why the rename failed

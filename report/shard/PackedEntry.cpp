@@ -125,7 +125,8 @@ void AppendPackedEntry(std::string& records, const ReportedEntry& entry) {
         return;
     }
     const Judgement& j = r->judgement;
-    PutReason(records, r->openError);
+    // Only an opened file's header can fail to be read: one reason serves both.
+    PutReason(records, r->readFailed ? r->readError : r->openError);
     PutSigned(records, j.actualSize);
     for (const auto& number : {j.fields.formatCode, j.fields.nameNumber, j.fields.extensionNumber,
                                j.fields.recordCount}) {
@@ -199,7 +200,8 @@ std::size_t ReadPackedEntry(std::string_view records, std::size_t at, ReportedEn
     j.wrongSize = flags & kWrongSize;
     j.finding = static_cast<Finding>((flags >> kFindingShift) & 7);
     r.rename = static_cast<RenameOutcome>((flags >> kRenameShift) & 7);
-    read.ReadReason(r.openError);
+    (r.readFailed ? r.openError : r.readError).clear();  // a report reused holds the last one's
+    read.ReadReason(r.readFailed ? r.readError : r.openError);
     j.actualSize = read.Signed();
     const auto number = [&](std::uint32_t flag, std::optional<std::int32_t>& field) {
         field.reset();

@@ -21,7 +21,12 @@ void AppendFailureJson(std::string& out, const FileReport& r) {
         return;
     }
     if (r.readFailed) {
-        out += "{\"read_failed\":true}";
+        out += "{\"read_failed\":true";
+        if (r.readError) {
+            out += ",\"read_error\":";
+            AppendJsonString(out, ReasonText(r.readError));
+        }
+        out += '}';
         return;
     }
     const Judgement& j = r.judgement;

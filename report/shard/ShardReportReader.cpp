@@ -47,7 +47,7 @@ struct FileFields {
     std::optional<std::int32_t> formatCode;
     std::optional<std::uint64_t> position;
     bool failure = false;
-    KeptText openError, finding, rename, renameError;
+    KeptText openError, readError, finding, rename, renameError;
     std::optional<bool> readFailed, wrongName, wrongSize;
     std::optional<std::int32_t> nameNumber, extensionNumber, recordCount;
 
@@ -55,7 +55,7 @@ struct FileFields {
     void Clear() {
         for (KeptText* text :
              {&path, &pathBytes, &status, &reason, &expectedName, &expectedNameBytes, &newName,
-              &newNameBytes, &openError, &finding, &rename, &renameError}) {
+              &newNameBytes, &openError, &readError, &finding, &rename, &renameError}) {
             text->Clear();
         }
         actualSize.reset();
@@ -145,11 +145,12 @@ enum class Member {
     WrongSize,
     NameNumber,
     ExtensionNumber,
-    RecordCount,  // "failure"'s
+    RecordCount,
+    ReadError,  // "failure"'s
 };
 // Which members an object has given, one bit each.
 using MemberSet = std::uint64_t;
-static_assert(static_cast<int>(Member::RecordCount) < 64);
+static_assert(static_cast<int>(Member::ReadError) < 64);
 constexpr MemberSet Bit(Member member) {
     return MemberSet{1} << static_cast<int>(member);
 }
@@ -190,6 +191,7 @@ Member MemberOf(std::string_view name) {
         case 10:
             return among({{"path_bytes", Member::PathBytes},
                           {"open_error", Member::OpenError},
+                          {"read_error", Member::ReadError},
                           {"wrong_name", Member::WrongName},
                           {"wrong_size", Member::WrongSize}});
         case 11:
@@ -250,6 +252,7 @@ std::string_view NameOf(Member member) {
         {Member::NameNumber, "name_number"},
         {Member::ExtensionNumber, "extension_number"},
         {Member::RecordCount, "record_count"},
+        {Member::ReadError, "read_error"},
     };
     for (const auto& [known, name] : kNames) {
         if (known == member) {
@@ -595,6 +598,8 @@ private:
                 return Whole(value, f.extensionNumber);
             case Member::RecordCount:
                 return Whole(value, f.recordCount);
+            case Member::ReadError:
+                return Text(value, f.readError);
             default:
                 return true;
         }
@@ -720,6 +725,9 @@ private:
         }
         r.readFailed = f.readFailed.value_or(false);
         if (r.readFailed) {
+            if (f.readError) {
+                r.readError = Reason::FromReport(*f.readError);
+            }
             return true;
         }
         if (!f.finding) {

@@ -12,6 +12,7 @@
 #include "cli/CliApp.h"
 #include "cli/input/PathList.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
@@ -268,6 +269,43 @@ TEST(MissingReason, TextAndJsonSayWhyAPathCouldNotBeExamined) {
         for (const auto& file : files) {
             EXPECT_EQ(file["status"], "missing");
             EXPECT_FALSE(file.contains("actual_size"));
+        }
+    }
+}
+
+TEST(HeaderReadFailure, TextAndJsonGiveTheSystemsReasonWhereItGaveOne) {
+    const std::string header = dataheader::HeaderBytes();
+    const struct {
+        const char* name;
+        test::Faults faults;
+        const char* reason;
+    } cases[] = {
+        {"FirstReadFailsWithEio",
+         {.failingRead = 0, .readError = Reason::Posix(EIO)},
+         "cannot read the header: Input/output error"},
+        {"ReadFailsWithoutAReason", {.failingRead = 0}, "cannot read the header"},
+        {"ReadCutShort", {.endsAt = 20}, "cannot read the header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool json : {false, true}) {
+            test::FaultyFileSystem fs;
+            fs.AddFile("/obs/XY~234.05", header + std::string(4000, ' '), c.faults);
+            std::vector<std::string> args = {"/obs/XY~234.05"};
+            if (json) {
+                args.insert(args.begin(), "--json");
+            }
+            const CliOutcome r = RunCliInProcess(args, {.fs = &fs});
+            ASSERT_EQ(r.status, kSomeFailed) << r.err;
+            if (json) {
+                const auto files = nlohmann::json::parse(r.out)["files"];
+                ASSERT_EQ(files.size(), 1U);
+                EXPECT_EQ(files[0]["reason"], c.reason);
+            } else {
+                EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+                          std::string("failed   /obs/XY~234.05: ") + c.reason);
+            }
+            EXPECT_TRUE(fs.Files().contains("/obs/XY~234.05"));  // left as it is
         }
     }
 }

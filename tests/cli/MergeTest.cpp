@@ -247,6 +247,10 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
              r.openError = Reason::Posix(EACCES);
          })},
         {"cannot read", EntryStatus::Failed, report([](FileReport& r) { r.readFailed = true; })},
+        {"cannot read, the system says why", EntryStatus::Failed, report([](FileReport& r) {
+             r.readFailed = true;
+             r.readError = Reason::Posix(EIO);
+         })},
         {"unknown format", EntryStatus::Failed, report([](FileReport& r) {
              r.judgement.fields.formatCode = 10;
              r.judgement.expectedSize.reset();

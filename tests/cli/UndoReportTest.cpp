@@ -50,6 +50,19 @@ private:
     int left_;
 };
 
+// Asks to stop, as SIGTERM would, at the first look at a file.
+class StopAtFirstLook final : public test::ForwardingFileSystem {
+public:
+    explicit StopAtFirstLook(std::atomic<int>& stop) : stop_(stop) {}
+    IdentityLookup LookUpIdentity(const std::string& path) override {
+        stop_.store(15);
+        return ForwardingFileSystem::LookUpIdentity(path);
+    }
+
+private:
+    std::atomic<int>& stop_;
+};
+
 class UndoReportTest : public testing::Test {
 protected:
     test::CliOutcome Run(const std::vector<std::string>& args, const CliHost& host = {},
@@ -174,6 +187,51 @@ TEST_F(UndoReportTest, AnUndoThatWasStoppedIsFinishedByAPlainUndo) {
     EXPECT_EQ(dir.Snapshot(), before);
     EXPECT_EQ(finish.out.find("undone    " + files[2]), 0u) << finish.out;
     EXPECT_NE(finish.out.find("restored  " + files[0]), std::string::npos) << finish.out;
+}
+
+TEST_F(UndoReportTest, AStoppedUndoCountsOnlyTheRenamesNotBackYet) {
+    const struct {
+        const char* name;
+        int renamesBackBefore;  // by an earlier undo, stopped after so many
+        std::uint64_t notPutBack;
+        const char* says;
+    } cases[] = {
+        {"WhollyUndoneAlready", 3, 0, "stopped by signal 15; no rename is left to put back\n"},
+        {"OneOfThreeUndoneAlready", 1, 2,
+         "stopped by signal 15; 2 renames not put back (--undo again finishes)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Journal());
+        const auto files = ThreeWrongNames();
+        const auto before = dir.Snapshot();
+        ASSERT_EQ(Run(With({"--journal", Journal()}, files)).status, kSomeFailed);
+        std::atomic<int> earlierStop{0};
+        StoppingFileSystem earlier(earlierStop, c.renamesBackBefore);
+        CliHost earlierHost;
+        earlierHost.stop = &earlierStop;
+        ASSERT_NE(Undo({}, earlierHost, earlier).status, kUsageError);
+
+        // The undo of the run, stopped after its first step.
+        std::atomic<int> stop{0};
+        StopAtFirstLook stopping(stop);
+        CliHost host;
+        host.stop = &stop;
+        const std::string run = DecodeJournal(test::FileContent(Journal()).value_or(""))[0].run;
+        const test::CliOutcome stopped = Undo({run, "--json"}, host, stopping);
+
+        EXPECT_EQ(stopped.status, 143) << stopped.err;
+        const auto report = nlohmann::json::parse(stopped.out);
+        EXPECT_EQ(report["files"].size(), 1u);
+        EXPECT_EQ(report["stopped"], true);
+        EXPECT_EQ(report["not_undone"], c.notPutBack);
+        EXPECT_TRUE(stopped.err.ends_with(c.says)) << stopped.err;
+        if (c.notPutBack == 0) {
+            EXPECT_EQ(dir.Snapshot(), before);
+        }
+        ASSERT_EQ(Undo({run}).status, kAllPassed);
+        EXPECT_EQ(dir.Snapshot(), before);
+    }
 }
 
 TEST_F(UndoReportTest, ALineThatCannotBeReadAfterTheRunsStartFailsTheUndo) {

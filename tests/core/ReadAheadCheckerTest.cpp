@@ -22,6 +22,10 @@
 #include "tests/support/TempDir.h"
 #include "tools/datafile/DataHeader.h"
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 namespace datacheck {
 namespace {
 
@@ -428,6 +432,33 @@ TEST(ReadAheadChecker, AnErrorWhileReadingAheadEndsTheRunAtThatEntrysTurn) {
     EXPECT_EQ(list.Status(4), EntryStatus::Passed);
     EXPECT_EQ(host.caption, "");
 }
+
+#ifdef __linux__
+// A header read that the system refuses keeps the system's reason with either
+// reader: reading the process's own memory file at offset 0 (no page mapped
+// there) fails with EIO, though the file opens as a regular file.
+class HeaderReadError : public testing::TestWithParam<ReaderKind> {};
+
+TEST_P(HeaderReadError, KeepsTheSystemsReason) {
+    const std::string memory = "/proc/" + std::to_string(::getpid()) + "/mem";
+    const std::vector<std::string> paths(8, memory);
+    CountingFileSystem fs;
+    ReadAheadChecker checker(fs, paths, {.rename = false}, 2, {}, GetParam());
+    SKIP_WITHOUT_RING(checker, GetParam());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(checker.Exists(path));
+        const FileReport report = checker.Verify(path);
+        EXPECT_TRUE(report.opened);
+        EXPECT_TRUE(report.readFailed);
+        EXPECT_EQ(report.readError, Reason::Posix(EIO));
+    }
+    EXPECT_EQ(checker.ReadAgainCount(), 0);  // every header read by the readers ahead
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, HeaderReadError, kReaders,
+                         [](const auto& info) { return ReaderName(info.param); });
+#endif
 
 class ReadAheadEnd : public testing::TestWithParam<ReaderKind> {};
 

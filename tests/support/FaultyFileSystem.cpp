@@ -35,6 +35,7 @@ public:
         std::copy_n(content_.data() + offset, n, buffer.data());
         return n;
     }
+    Reason ReadError() const override { return faults_.readError; }
 
 private:
     FaultyFileSystem& fs_;

@@ -15,10 +15,11 @@ namespace datacheck::test {
 
 // What goes wrong for one file.
 struct Faults {
-    std::optional<Reason> openRefused{};        // open fails for this reason
-    bool vanishesBeforeOpen = false;            // gone right after the existence test
-    std::optional<int> failingRead{};           // this read (counted from 0) fails
-    std::optional<std::uint64_t> endsAt{};      // reads end here, though the length says more
+    std::optional<Reason> openRefused{};    // open fails for this reason
+    bool vanishesBeforeOpen = false;        // gone right after the existence test
+    std::optional<int> failingRead{};       // this read (counted from 0) fails
+    Reason readError{};                     // ... with this reason (none: the system said nothing)
+    std::optional<std::uint64_t> endsAt{};  // reads end here, though the length says more
     std::optional<RenameResult> renameFails{};  // a rename away from this file answers so
 };
 

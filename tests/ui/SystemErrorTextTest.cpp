@@ -29,6 +29,7 @@ private slots:
     void reasonInChinese();
     void everyKindHasWordsAtBothEdges();
     void failedRenameNote();
+    void unreadableHeaderNote();
 };
 
 namespace {
@@ -154,6 +155,20 @@ void SystemErrorTextTest::failedRenameNote() {
              qPrintable(note));
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
     QVERIFY2(!note.mid(note.indexOf(QStringLiteral("："))).contains(latinWord), qPrintable(note));
+}
+
+// The tooltip of an entry whose header could not be read: with the system's
+// reason where it gave one, without where it did not (a read cut short).
+void SystemErrorTextTest::unreadableHeaderNote() {
+    datacheck::FileReport report;
+    report.opened = true;
+    report.readFailed = true;
+    QCOMPARE(FailureNote(report), QStringLiteral("读不出文件头"));
+    report.readError = Denied();
+    const QString note = FailureNote(report);
+    QCOMPARE(note, QStringLiteral("读不出文件头：") + SystemErrorInChinese(Denied()));
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+    QVERIFY2(!note.contains(latinWord), qPrintable(note));
 }
 
 DATACHECK_UI_TEST_MAIN(SystemErrorTextTest)

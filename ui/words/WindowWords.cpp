@@ -212,6 +212,10 @@ QString HeaderUnreadable() {
     return QStringLiteral("读不出文件头");
 }
 
+QString HeaderUnreadable(const QString& reason) {
+    return HeaderUnreadable() + QStringLiteral("：") + reason;
+}
+
 QString UnknownFormat(std::int32_t formatCode) {
     return QStringLiteral("格式代码 %1 不认识").arg(formatCode);
 }

@@ -84,6 +84,7 @@ QString NotRenamedTargetExists(const QString& to);
 QString RenameFailed(const QString& to, const QString& reason);
 QString CannotOpen(const QString& reason);
 QString HeaderUnreadable();
+QString HeaderUnreadable(const QString& reason);  // with the system's reason
 QString UnknownFormat(std::int32_t formatCode);
 QString IncompleteHeader();
 QString NameCodeUnusable();

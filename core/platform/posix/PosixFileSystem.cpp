@@ -48,13 +48,19 @@ public:
     std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<char> buffer) override {
         const auto readSome = [this](std::uint64_t at, char* data,
                                      std::size_t count) -> std::optional<std::size_t> {
-            return ReadAtRetrying(fd_, data, count, at);
+            const auto got = ReadAtRetrying(fd_, data, count, at);
+            if (!got) {
+                error_ = Reason::Posix(errno);
+            }
+            return got;
         };
         return ReadUntilFull(readSome, offset, buffer, size_);
     }
+    Reason ReadError() const override { return error_; }
 
 private:
     int fd_;
+    Reason error_;
     std::int64_t size_;
     FileIdentity identity_;
 };

@@ -91,6 +91,7 @@ public:
                                      std::size_t count) -> std::optional<std::size_t> {
             if (at < kFirstRead) {
                 if (firstRead_ < 0) {
+                    error_ = Reason::Posix(-firstRead_);
                     return std::nullopt;
                 }
                 const auto got = static_cast<std::uint64_t>(firstRead_);
@@ -102,13 +103,19 @@ public:
                 std::memcpy(data, bytes_ + at, n);
                 return n;
             }
-            return ReadAtRetrying(fd_, data, count, at);
+            const auto got = ReadAtRetrying(fd_, data, count, at);
+            if (!got) {
+                error_ = Reason::Posix(errno);
+            }
+            return got;
         };
         return ReadUntilFull(readSome, offset, buffer, size_);
     }
+    Reason ReadError() const override { return error_; }
 
 private:
     int fd_;
+    Reason error_;
     std::int64_t size_;
     FileIdentity identity_;
     const char* bytes_;

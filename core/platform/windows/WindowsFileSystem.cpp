@@ -66,18 +66,22 @@ public:
             const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
             DWORD got = 0;
             if (!ReadFile(handle_, data, wanted, &got, &position)) {
-                if (GetLastError() == ERROR_HANDLE_EOF) {
+                const DWORD error = GetLastError();
+                if (error == ERROR_HANDLE_EOF) {
                     return 0;  // positioned at or past the end
                 }
+                error_ = Reason::Windows(error);
                 return std::nullopt;
             }
             return got;
         };
         return ReadUntilFull(readSome, offset, buffer, size_);
     }
+    Reason ReadError() const override { return error_; }
 
 private:
     HANDLE handle_;
+    Reason error_;
     std::int64_t size_;
     FileIdentity identity_;
 };
