@@ -563,10 +563,12 @@ void TMain::N6Click(QObject*) {
     }
     const auto journalPath = datacheck::DefaultJournalPath();
     datacheck::Reason error;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
+    bool allUndone = false;
+    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &allUndone) : std::nullopt;
     if (!run) {
         if (error.empty()) {
-            MessageDialog::Information(this, words::NothingToUndo());
+            MessageDialog::Information(
+                this, allUndone ? words::EverythingUndone() : words::NothingToUndo());
         } else {
             MessageDialog::Warning(this, words::JournalCannotRead(JournalFaultText(error)));
         }

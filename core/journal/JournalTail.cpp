@@ -51,12 +51,28 @@ bool RunChooser::Renamed(const std::string& run) const {
     return it != seen_.end() && !it->second.undo && it->second.intents > it->second.refused;
 }
 
+bool RunChooser::Undone(const std::string& run) const {
+    return skipUndone_ && std::find(undone_.begin(), undone_.end(), run) != undone_.end();
+}
+
+// An undo seen before (newer than) the run it names puts that run back, unless
+// a still newer undo put the undo itself back.
+void RunChooser::NoteUndo(const JournalRecord& record) {
+    if (record.undoes.empty() || Undone(record.run) || Undone(record.undoes)) {
+        return;
+    }
+    undone_.push_back(record.undoes);
+}
+
 bool RunChooser::Take(const JournalRecord& record) {
+    if (record.kind != JournalRecord::Kind::Outcome && skipUndone_) {
+        NoteUndo(record);
+    }
     if (record.kind == JournalRecord::Kind::Start) {
         if (!selector_.empty()) {
             return record.run.starts_with(selector_);
         }
-        return record.undoes.empty() && Renamed(record.run);
+        return record.undoes.empty() && Renamed(record.run) && !Undone(record.run);
     }
     auto it = std::find_if(seen_.begin(), seen_.end(),
                            [&](const auto& entry) { return entry.first == record.run; });
@@ -79,7 +95,7 @@ std::optional<std::string> RunChooser::ChooseAmong(
         if (it->kind == JournalRecord::Kind::Outcome) {
             continue;
         }
-        if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run))
+        if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run) && !Undone(it->run))
                               : it->run.starts_with(selector_)) {
             return it->run;
         }
@@ -88,8 +104,8 @@ std::optional<std::string> RunChooser::ChooseAmong(
 }
 
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, Reason& error) {
-    RunChooser chooser(selector);
+                     JournalTail& tail, Reason& error, bool skipUndone) {
+    RunChooser chooser(selector, skipUndone);
     std::vector<JournalRecord> newestFirst;
     std::size_t unreadable = 0;
     bool found = false;

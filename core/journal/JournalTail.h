@@ -24,11 +24,14 @@ struct JournalTail {
 // `selector` (an id, or the beginning of a start time such as
 // "2026-12-15T16:05"); for an empty selector the last run that renamed
 // something and is no undo itself, so that a run that renamed nothing, or an
-// undo that was stopped half way, does not hide it. The records are passed
-// newest first, as the tail is read.
+// undo that was stopped half way, does not hide it. With `skipUndone` an empty
+// selector passes over a run that a later undo put back (unless that undo was
+// undone in turn), so that the run offered is one not yet undone. The records
+// are passed newest first, as the tail is read.
 class RunChooser {
 public:
-    explicit RunChooser(std::string selector) : selector_(std::move(selector)) {}
+    explicit RunChooser(std::string selector, bool skipUndone = false)
+        : selector_(std::move(selector)), skipUndone_(skipUndone) {}
     // Takes the next record back; true when it is the first line of the run meant.
     bool Take(const JournalRecord& record);
     // For journals whose runs have no first line: the run meant among `records`.
@@ -41,14 +44,19 @@ private:
         bool undo = false;
     };
     bool Renamed(const std::string& run) const;
+    bool Undone(const std::string& run) const;
+    void NoteUndo(const JournalRecord& record);
     std::string selector_;
+    bool skipUndone_ = false;
+    std::vector<std::string> undone_;                 // runs put back by an undo that stands
     std::vector<std::pair<std::string, Seen>> seen_;  // few runs in a tail: a list will do
 };
 
 // Reads `sources` (the rotated journal first, then the journal) from the end
 // backwards, only as far as the first line of the run that `selector` means.
 // False, with the reason in `error`, when a source could not be read.
+// `skipUndone` as for RunChooser.
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, Reason& error);
+                     JournalTail& tail, Reason& error, bool skipUndone = false);
 
 }  // namespace datacheck

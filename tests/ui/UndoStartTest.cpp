@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
@@ -132,6 +133,7 @@ private slots:
     void undoPutsBackTheLastRunThatRenamed();
     void keptFilesAreNamedWithTheirReason_data();
     void keptFilesAreNamedWithTheirReason();
+    void eachUndoTakesAnOlderRun();
     void nothingToUndo_data();
     void nothingToUndo();
     void journalThatCannotBeReadUndoesNothing();
@@ -275,6 +277,73 @@ void UndoStartTest::keptFilesAreNamedWithTheirReason() {
             QCOMPARE(Bytes(file.renamed), file.bytes);
         }
     }
+}
+
+// The records of the journal in `stateFolder`.
+std::vector<datacheck::JournalRecord> JournalRecords(const QString& stateFolder) {
+    datacheck::Reason error;
+    const auto text = datacheck::ReadJournalFile(
+        QDir(stateFolder).filePath("datacheck/journal.jsonl").toStdString(), error);
+    return text ? datacheck::DecodeJournal(*text) : std::vector<datacheck::JournalRecord>{};
+}
+
+void UndoStartTest::eachUndoTakesAnOlderRun() {
+    QTemporaryDir state;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    StateFolder folder(state.path());
+    const WrongFile older = MakeWrongFile(first, 41);
+    const WrongFile newer = MakeWrongFile(second, 42);
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({older.path});
+    main.sbnStartClick(nullptr);
+    main.Items().Clear();
+    main.Items().Append({newer.path});
+    main.sbnStartClick(nullptr);
+    QVERIFY(QFileInfo::exists(older.renamed) && QFileInfo::exists(newer.renamed));
+
+    // Each undo names the folder of the run it offers, the newer one first.
+    const struct {
+        const QTemporaryDir& dir;
+        const WrongFile& file;
+    } undos[] = {{second, newer}, {first, older}};
+    for (const auto& undo : undos) {
+        MessageDialog::ClearShown();
+        MessageDialog::SetNextAnswer(QMessageBox::Yes);
+        QTest::keyClick(main.ListView1, Qt::Key_Z, Qt::ControlModifier);
+        const QStringList shown = MessageDialog::Shown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains(Native(undo.dir.path())) &&
+                     shown[0].contains(QStringLiteral("改了 1 个文件")),
+                 qPrintable(shown[0]));
+        const QTemporaryDir& other = &undo.dir == &first ? second : first;
+        QVERIFY2(!shown[0].contains(Native(other.path())), qPrintable(shown[0]));
+        QCOMPARE(shown[1], QStringLiteral("已有 1 个文件改回了原来的名字。"));
+        QCOMPARE(Bytes(undo.file.path), undo.file.bytes);
+    }
+
+    // Nothing is left: the window says so instead of offering a run again.
+    const std::size_t lines = JournalRecords(state.path()).size();
+    MessageDialog::ClearShown();
+    MessageDialog::SetNextAnswer(QMessageBox::Yes);  // would be taken by a question
+    QTest::keyClick(main.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(
+        MessageDialog::Shown(),
+        QStringList{QStringLiteral("改名记录里改过文件名的运行都已撤销，没有可以撤销的改名。")});
+    const auto records = JournalRecords(state.path());
+    QCOMPARE(records.size(), lines);
+    std::map<std::string, int> undoneTimes;
+    for (const datacheck::JournalRecord& record : records) {
+        if (record.kind == datacheck::JournalRecord::Kind::Start && !record.undoes.empty()) {
+            ++undoneTimes[record.undoes];
+        }
+    }
+    QCOMPARE(undoneTimes.size(), std::size_t{2});
+    for (const auto& [run, times] : undoneTimes) {
+        QCOMPARE(times, 1);
+    }
+    QVERIFY(QFileInfo::exists(older.path) && QFileInfo::exists(newer.path));
 }
 
 void UndoStartTest::nothingToUndo_data() {
