@@ -525,8 +525,10 @@ void TMain::sbnStartClick(QObject*) {
     // undone; without one, the user decides.
     datacheck::UserRunJournal journal(fs.FolderSeparator());
     if (!journal.Journal() &&
-        MessageDialog::Question(this, words::JournalCannotOpenQuestion(
-                                          JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
+        MessageDialog::Question(
+            this, words::JournalCannotOpenQuestion(
+                      QDir::toNativeSeparators(QString::fromStdString(journal.Path())),
+                      JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
         return;
     }
     WaitCursor wait;

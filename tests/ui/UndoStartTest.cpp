@@ -18,6 +18,7 @@
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
 #include "tests/support/DataFiles.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/ui/UiTest.h"
 
 using uitest::CaptionAfterFailures;
@@ -139,6 +140,7 @@ private slots:
     void journalThatCannotBeReadUndoesNothing();
     void startAsksWhenTheJournalCannotOpen_data();
     void startAsksWhenTheJournalCannotOpen();
+    void startNamesTheReadOnlyDiskAndTheJournal();
 };
 
 void UndoStartTest::undoPutsBackTheLastRunThatRenamed_data() {
@@ -420,7 +422,11 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
     MessageDialog::SetNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
     main.sbnStartClick(nullptr);
 
-    const QString prefix = QStringLiteral("无法写改名记录（");
+    // The journal's path is named where there is one.
+    const QString journal =
+        noStateFolder ? QString()
+                      : QStringLiteral(" ") + Native(state.filePath("datacheck/journal.jsonl"));
+    const QString prefix = QStringLiteral("无法写改名记录") + journal + QStringLiteral("（");
     const QString suffix = QStringLiteral("），这次改名将无法撤销。仍然开始？");
     QCOMPARE(MessageDialog::Shown().size(), 1);
     const QString question = MessageDialog::Shown()[0];
@@ -444,6 +450,32 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
         QCOMPARE(main.windowTitle(), kCaption);
     }
     QVERIFY(QFileInfo(state.filePath(QStringLiteral("datacheck"))).isFile());
+}
+
+// The journal's folder cannot be made on a read-only disk: the question says
+// so, not that a folder is missing, and names the journal.
+void UndoStartTest::startNamesTheReadOnlyDiskAndTheJournal() {
+    QTemporaryDir state;
+    QTemporaryDir dir;
+    const datacheck::test::ReadOnlyMount readOnly(state.path().toStdString());
+    if (!readOnly.Why().empty()) {
+        QSKIP(qPrintable(QStringLiteral("no read-only mount: ") +
+                         QString::fromStdString(readOnly.Why())));
+    }
+    StateFolder folder(state.path());
+    const WrongFile file = MakeWrongFile(dir, 32);
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({file.path});
+
+    MessageDialog::SetNextAnswer(QMessageBox::No);
+    main.sbnStartClick(nullptr);
+
+    QCOMPARE(MessageDialog::Shown(),
+             QStringList{QStringLiteral("无法写改名记录 ") +
+                         Native(state.filePath("datacheck/journal.jsonl")) +
+                         QStringLiteral("（只读文件系统），这次改名将无法撤销。仍然开始？")});
+    QCOMPARE(Bytes(file.path), file.bytes);
 }
 
 DATACHECK_UI_TEST_MAIN(UndoStartTest)

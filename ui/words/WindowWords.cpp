@@ -236,8 +236,9 @@ QString NoJournalFolder() {
     return QStringLiteral("没有存放改名记录的文件夹");
 }
 
-QString JournalCannotOpenQuestion(const QString& reason) {
-    return QStringLiteral("无法写改名记录（") + reason +
+QString JournalCannotOpenQuestion(const QString& path, const QString& reason) {
+    const QString journal = path.isEmpty() ? QString() : QStringLiteral(" ") + path;
+    return QStringLiteral("无法写改名记录") + journal + QStringLiteral("（") + reason +
            QStringLiteral("），这次改名将无法撤销。仍然开始？");
 }
 

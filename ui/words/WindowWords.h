@@ -94,7 +94,8 @@ QString MarkedAndRename(const QString& reason, const QString& rename);
 
 // The message boxes around the rename journal. `reason` is already in Chinese.
 QString NoJournalFolder();
-QString JournalCannotOpenQuestion(const QString& reason);
+// `path` the journal's, empty when there is none to name.
+QString JournalCannotOpenQuestion(const QString& path, const QString& reason);
 QString NothingToUndo();
 // Every run that renamed files was undone already.
 QString EverythingUndone();
