@@ -5,6 +5,9 @@
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -28,4 +31,36 @@ inline QRect AvailableAreaFor(const QRect& frame) {
         screen = QGuiApplication::primaryScreen();
     }
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// Where a dialog whose frame is `frame` big opens: centred on its owner's
+// frame (on `area` when it has none), moved and cut to lie wholly in `area`,
+// the available area of the owner's screen.
+inline QRect DialogFrame(QSize frame, const QRect& ownerFrame, const QRect& area) {
+    QRect placed(QPoint(), frame);
+    placed.moveCenter(ownerFrame.isNull() ? area.center() : ownerFrame.center());
+    return PlaceInside(placed, area);
+}
+
+// Places `dialog` by DialogFrame on the screen that holds `owner` (the
+// primary screen without one), before it is shown: a size designed for one
+// scale may not fit the screen at another. The frame's margins are known
+// before the first showing where the platform draws frames itself, and are
+// zero where a window manager adds them later.
+inline void PlaceOnOwnersScreen(QWidget& dialog, const QWidget* owner) {
+    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
+    QRect area = owner ? AvailableAreaFor(ownerFrame) : QRect();
+    if (area.isEmpty()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        area = screen ? screen->availableGeometry() : QRect();
+    }
+    if (area.isEmpty()) {
+        return;
+    }
+    dialog.winId();
+    const QMargins margins =
+        dialog.windowHandle() ? dialog.windowHandle()->frameMargins() : QMargins();
+    const QRect frame = DialogFrame(dialog.size().grownBy(margins), ownerFrame, area);
+    dialog.resize(frame.size().shrunkBy(margins));
+    dialog.move(frame.topLeft());
 }
