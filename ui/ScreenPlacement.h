@@ -45,8 +45,8 @@ inline QRect DialogFrame(QSize frame, const QRect& ownerFrame, const QRect& area
 // Places `dialog` by DialogFrame on the screen that holds `owner` (the
 // primary screen without one), before it is shown: a size designed for one
 // scale may not fit the screen at another. The frame's margins are known
-// before the first showing where the platform draws frames itself, and are
-// zero where a window manager adds them later.
+// before the first showing where the platform draws frames itself; where a
+// window manager adds them later, the owner's stand in for them.
 inline void PlaceOnOwnersScreen(QWidget& dialog, const QWidget* owner) {
     const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
     QRect area = owner ? AvailableAreaFor(ownerFrame) : QRect();
@@ -58,8 +58,15 @@ inline void PlaceOnOwnersScreen(QWidget& dialog, const QWidget* owner) {
         return;
     }
     dialog.winId();
-    const QMargins margins =
-        dialog.windowHandle() ? dialog.windowHandle()->frameMargins() : QMargins();
+    QMargins margins = dialog.windowHandle() ? dialog.windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull() && owner) {
+        // Not framed yet: the owner's frame, by the same window manager, is
+        // the best guess of the one it will get.
+        const QRect inner = owner->geometry();
+        margins =
+            QMargins(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
+                     ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
+    }
     const QRect frame = DialogFrame(dialog.size().grownBy(margins), ownerFrame, area);
     dialog.resize(frame.size().shrunkBy(margins));
     dialog.move(frame.topLeft());
