@@ -194,6 +194,50 @@ TEST_P(UndoChoice, TakesTheRunMeant) {
 INSTANTIATE_TEST_SUITE_P(Journals, UndoChoice, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Which run an undo that passes over runs already undone takes.
+const ChoiceCase kNotUndoneChoiceCases[] = {
+    {"TheOlderRunWhenTheLastWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kB), Intent(kB, 1, "c", "d"), Start(kC, kB),
+      Intent(kC, 1, "d", "c", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"NoneWhenEveryRunWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kC, kA),
+      Intent(kC, 1, "b", "a", FileIdentity{1, 1}, kA)},
+     "",
+     std::nullopt},
+    {"ARunWhoseUndoWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kB, kA),
+      Intent(kB, 1, "b", "a", FileIdentity{1, 1}, kA), Start(kC, kB),
+      Intent(kC, 1, "a", "b", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"RunsWithoutAFirstLine",
+     {Intent(kA, 1, "a", "b"), Intent(kB, 1, "c", "d"),
+      Intent(kC, 1, "d", "c", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"AnUndoneRunWhenNamed",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kC, kA),
+      Intent(kC, 1, "b", "a", FileIdentity{1, 1}, kA)},
+     kA,
+     kA},
+};
+
+class NotUndoneChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(NotUndoneChoice, TakesTheRunMeant) {
+    const ChoiceCase& c = GetParam();
+    TextSource source(Lines(c.records));
+    JournalTail tail;
+    Reason error;
+    ASSERT_TRUE(ReadJournalTail({&source}, c.selector, tail, error, true)) << error;
+    EXPECT_EQ(tail.run, c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, NotUndoneChoice, ::testing::ValuesIn(kNotUndoneChoiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(JournalTail, AnUndoOfTheLastRunReadsOnlyTheEndOfALongJournal) {
     // 20,000 renames of an older run: the same line will do.
     const std::string line =
