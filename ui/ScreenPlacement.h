@@ -44,9 +44,10 @@ inline QRect DialogFrame(QSize frame, const QRect& ownerFrame, const QRect& area
 
 // Places `dialog` by DialogFrame on the screen that holds `owner` (the
 // primary screen without one), before it is shown: a size designed for one
-// scale may not fit the screen at another. The frame's margins are known
-// before the first showing where the platform draws frames itself; where a
-// window manager adds them later, the owner's stand in for them.
+// scale may not fit the screen at another. Its native window is not made
+// early for its frame's margins (a window manager then maps it as another
+// kind of window): until it has them, the owner's, from the same window
+// manager or platform, stand in for them.
 inline void PlaceOnOwnersScreen(QWidget& dialog, const QWidget* owner) {
     const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
     QRect area = owner ? AvailableAreaFor(ownerFrame) : QRect();
@@ -57,11 +58,8 @@ inline void PlaceOnOwnersScreen(QWidget& dialog, const QWidget* owner) {
     if (area.isEmpty()) {
         return;
     }
-    dialog.winId();
     QMargins margins = dialog.windowHandle() ? dialog.windowHandle()->frameMargins() : QMargins();
     if (margins.isNull() && owner) {
-        // Not framed yet: the owner's frame, by the same window manager, is
-        // the best guess of the one it will get.
         const QRect inner = owner->geometry();
         margins =
             QMargins(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
