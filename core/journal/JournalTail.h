@@ -25,8 +25,9 @@ struct JournalTail {
 // "2026-12-15T16:05"); for an empty selector the last run that renamed
 // something and is no undo itself, so that a run that renamed nothing, or an
 // undo that was stopped half way, does not hide it. With `skipUndone` an empty
-// selector passes over a run that a later undo put back (unless that undo was
-// undone in turn), so that the run offered is one not yet undone. The records
+// selector passes over a run that later undos put wholly back (unless an undo
+// was undone in turn), so that the run offered is one not yet undone; a run
+// whose undo stopped half way is offered again, to be finished. The records
 // are passed newest first, as the tail is read.
 class RunChooser {
 public:
@@ -43,12 +44,18 @@ private:
         std::uint64_t refused = 0;
         bool undo = false;
     };
+    struct StandingUndo {
+        std::string run;     // the undo's own id
+        std::string undoes;  // the run it puts back
+    };
     bool Renamed(const std::string& run) const;
+    std::uint64_t Made(const std::string& run) const;
+    bool Targeted(const std::string& run) const;
     bool Undone(const std::string& run) const;
     void NoteUndo(const JournalRecord& record);
     std::string selector_;
     bool skipUndone_ = false;
-    std::vector<std::string> undone_;                 // runs put back by an undo that stands
+    std::vector<StandingUndo> undos_;                 // undos not put back in turn
     std::vector<std::pair<std::string, Seen>> seen_;  // few runs in a tail: a list will do
 };
 
