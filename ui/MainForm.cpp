@@ -525,8 +525,10 @@ void TMain::sbnStartClick(QObject*) {
     // undone; without one, the user decides.
     datacheck::UserRunJournal journal(fs.FolderSeparator());
     if (!journal.Journal() &&
-        MessageDialog::Question(this, words::JournalCannotOpenQuestion(
-                                          JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
+        MessageDialog::Question(
+            this, words::JournalCannotOpenQuestion(
+                      QDir::toNativeSeparators(QString::fromStdString(journal.Path())),
+                      JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
         return;
     }
     WaitCursor wait;
@@ -563,10 +565,12 @@ void TMain::N6Click(QObject*) {
     }
     const auto journalPath = datacheck::DefaultJournalPath();
     datacheck::Reason error;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error) : std::nullopt;
+    bool allUndone = false;
+    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &allUndone) : std::nullopt;
     if (!run) {
         if (error.empty()) {
-            MessageDialog::Information(this, words::NothingToUndo());
+            MessageDialog::Information(
+                this, allUndone ? words::EverythingUndone() : words::NothingToUndo());
         } else {
             MessageDialog::Warning(this, words::JournalCannotRead(JournalFaultText(error)));
         }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "ui/FolderModel.h"
+#include "ui/ScreenPlacement.h"
 #include "ui/UiScale.h"
 #include "ui/words/WindowWords.h"
 
@@ -510,6 +511,7 @@ bool TOpenDialog::Execute() {
     }
     FileDialogWidget dialog(owner_);
     Prepare(dialog);
+    PlaceOnOwnersScreen(dialog, owner_ ? owner_->window() : nullptr);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenFiles().isEmpty()) {
         return false;
     }

@@ -15,17 +15,25 @@ bool JournalExists(const std::string& path) {
 
 }  // namespace
 
-std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath,
-                                           datacheck::Reason& error) {
+std::optional<UndoableRun> LastUndoableRun(const std::string& journalPath, datacheck::Reason& error,
+                                           bool* allUndone) {
     error.clear();
+    if (allUndone) {
+        *allUndone = false;
+    }
     if (!JournalExists(journalPath)) {
         return std::nullopt;
     }
-    const auto candidate = datacheck::FindUndoCandidate(journalPath, {}, error);
+    const auto candidate = datacheck::FindUndoCandidate(journalPath, {}, error, true);
     if (!candidate || candidate->renames == 0) {
+        if (allUndone && error.empty()) {
+            const auto any = datacheck::FindUndoCandidate(journalPath, {}, error);
+            *allUndone = any && any->renames > 0;
+        }
         return std::nullopt;
     }
-    return UndoableRun{candidate->run, candidate->started, static_cast<int>(candidate->renames)};
+    return UndoableRun{candidate->run, candidate->started, static_cast<int>(candidate->renames),
+                       candidate->folders};
 }
 
 std::optional<std::vector<datacheck::UndoStep>> UndoJournalRun(const std::string& journalPath,

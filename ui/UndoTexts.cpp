@@ -2,6 +2,7 @@
 #include "ui/UndoTexts.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QStringList>
 
 #include "ui/SystemErrorText.h"
@@ -46,7 +47,17 @@ QString JournalFaultText(const datacheck::Reason& error) {
 }
 
 QString UndoQuestion(const UndoableRun& run) {
-    return words::UndoQuestion(LocalTime(run.startTime), run.renamed);
+    constexpr qsizetype kFoldersShown = 3;
+    QStringList shown;
+    for (const std::string& folder : run.folders) {
+        if (shown.size() == kFoldersShown) {
+            break;
+        }
+        shown << QDir::toNativeSeparators(Text(folder));
+    }
+    const auto all = static_cast<qsizetype>(run.folders.size());
+    return words::UndoQuestion(LocalTime(run.startTime), words::FolderList(shown, all),
+                               run.renamed);
 }
 
 QString UndoResultText(const std::vector<datacheck::UndoStep>& steps) {

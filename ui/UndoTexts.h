@@ -17,7 +17,7 @@
 // environment names no folder for it.
 QString JournalFaultText(const datacheck::Reason& error);
 
-// Names the run's start in local time and how many files it renamed.
+// Names the run's start in local time, its folders and how many files it renamed.
 QString UndoQuestion(const UndoableRun& run);
 
 // How many names were put back and, for the files that were not, where they

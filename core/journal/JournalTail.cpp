@@ -51,12 +51,57 @@ bool RunChooser::Renamed(const std::string& run) const {
     return it != seen_.end() && !it->second.undo && it->second.intents > it->second.refused;
 }
 
+// The renames `run` made: those whose outcome did not say refused.
+std::uint64_t RunChooser::Made(const std::string& run) const {
+    const auto it = std::find_if(seen_.begin(), seen_.end(),
+                                 [&](const auto& entry) { return entry.first == run; });
+    return it == seen_.end()
+               ? 0
+               : it->second.intents - std::min(it->second.intents, it->second.refused);
+}
+
+bool RunChooser::Targeted(const std::string& run) const {
+    return std::any_of(undos_.begin(), undos_.end(),
+                       [&](const StandingUndo& undo) { return undo.undoes == run; });
+}
+
+// Put back by the undos that stand, all its renames: an undo stopped half way
+// leaves the run to be finished, as `--undo` again finishes it. The run's own
+// records and those of its undos, which are newer, are all seen by the time
+// its first line is.
+bool RunChooser::Undone(const std::string& run) const {
+    if (!skipUndone_ || !Targeted(run)) {
+        return false;
+    }
+    std::uint64_t putBack = 0;
+    for (const StandingUndo& undo : undos_) {
+        if (undo.undoes == run) {
+            putBack += Made(undo.run);
+        }
+    }
+    return putBack >= Made(run);
+}
+
+// An undo seen before (newer than) the run it names stands, unless a still
+// newer undo put the undo itself back.
+void RunChooser::NoteUndo(const JournalRecord& record) {
+    if (record.undoes.empty() || Targeted(record.run) ||
+        std::any_of(undos_.begin(), undos_.end(),
+                    [&](const StandingUndo& undo) { return undo.run == record.run; })) {
+        return;
+    }
+    undos_.push_back({record.run, record.undoes});
+}
+
 bool RunChooser::Take(const JournalRecord& record) {
+    if (record.kind != JournalRecord::Kind::Outcome && skipUndone_) {
+        NoteUndo(record);
+    }
     if (record.kind == JournalRecord::Kind::Start) {
         if (!selector_.empty()) {
             return record.run.starts_with(selector_);
         }
-        return record.undoes.empty() && Renamed(record.run);
+        return record.undoes.empty() && Renamed(record.run) && !Undone(record.run);
     }
     auto it = std::find_if(seen_.begin(), seen_.end(),
                            [&](const auto& entry) { return entry.first == record.run; });
@@ -79,7 +124,7 @@ std::optional<std::string> RunChooser::ChooseAmong(
         if (it->kind == JournalRecord::Kind::Outcome) {
             continue;
         }
-        if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run))
+        if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run) && !Undone(it->run))
                               : it->run.starts_with(selector_)) {
             return it->run;
         }
@@ -88,8 +133,8 @@ std::optional<std::string> RunChooser::ChooseAmong(
 }
 
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, Reason& error) {
-    RunChooser chooser(selector);
+                     JournalTail& tail, Reason& error, bool skipUndone) {
+    RunChooser chooser(selector, skipUndone);
     std::vector<JournalRecord> newestFirst;
     std::size_t unreadable = 0;
     bool found = false;

@@ -24,11 +24,15 @@ struct JournalTail {
 // `selector` (an id, or the beginning of a start time such as
 // "2026-12-15T16:05"); for an empty selector the last run that renamed
 // something and is no undo itself, so that a run that renamed nothing, or an
-// undo that was stopped half way, does not hide it. The records are passed
-// newest first, as the tail is read.
+// undo that was stopped half way, does not hide it. With `skipUndone` an empty
+// selector passes over a run that later undos put wholly back (unless an undo
+// was undone in turn), so that the run offered is one not yet undone; a run
+// whose undo stopped half way is offered again, to be finished. The records
+// are passed newest first, as the tail is read.
 class RunChooser {
 public:
-    explicit RunChooser(std::string selector) : selector_(std::move(selector)) {}
+    explicit RunChooser(std::string selector, bool skipUndone = false)
+        : selector_(std::move(selector)), skipUndone_(skipUndone) {}
     // Takes the next record back; true when it is the first line of the run meant.
     bool Take(const JournalRecord& record);
     // For journals whose runs have no first line: the run meant among `records`.
@@ -40,15 +44,26 @@ private:
         std::uint64_t refused = 0;
         bool undo = false;
     };
+    struct StandingUndo {
+        std::string run;     // the undo's own id
+        std::string undoes;  // the run it puts back
+    };
     bool Renamed(const std::string& run) const;
+    std::uint64_t Made(const std::string& run) const;
+    bool Targeted(const std::string& run) const;
+    bool Undone(const std::string& run) const;
+    void NoteUndo(const JournalRecord& record);
     std::string selector_;
+    bool skipUndone_ = false;
+    std::vector<StandingUndo> undos_;                 // undos not put back in turn
     std::vector<std::pair<std::string, Seen>> seen_;  // few runs in a tail: a list will do
 };
 
 // Reads `sources` (the rotated journal first, then the journal) from the end
 // backwards, only as far as the first line of the run that `selector` means.
 // False, with the reason in `error`, when a source could not be read.
+// `skipUndone` as for RunChooser.
 bool ReadJournalTail(const std::vector<JournalSource*>& sources, const std::string& selector,
-                     JournalTail& tail, Reason& error);
+                     JournalTail& tail, Reason& error, bool skipUndone = false);
 
 }  // namespace datacheck

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/journal/UndoFromJournal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -14,7 +15,7 @@ namespace {
 
 // Reads the tail of the journal at `path`, its rotated file before it.
 bool ReadTail(const std::string& path, const std::string& selector, JournalTail& tail,
-              Reason& error) {
+              Reason& error, bool skipUndone = false) {
     bool missing = false;
     auto current = OpenJournalSource(path, missing, error);
     if (!current && !missing) {
@@ -38,7 +39,7 @@ bool ReadTail(const std::string& path, const std::string& selector, JournalTail&
         sources.push_back(current.get());
     }
     error.clear();
-    return ReadJournalTail(sources, selector, tail, error);
+    return ReadJournalTail(sources, selector, tail, error, skipUndone);
 }
 
 UndoCandidate Describe(const JournalTail& tail) {
@@ -53,6 +54,10 @@ UndoCandidate Describe(const JournalTail& tail) {
             } else if (record.kind == JournalRecord::Kind::Intent) {
                 ++candidate.renames;
                 candidate.undoes = record.undoes;
+                if (std::find(candidate.folders.begin(), candidate.folders.end(), record.folder) ==
+                    candidate.folders.end()) {
+                    candidate.folders.push_back(record.folder);
+                }
             } else if (!record.renamed) {
                 ++refused;
             }
@@ -67,9 +72,10 @@ UndoCandidate Describe(const JournalTail& tail) {
 }  // namespace
 
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, Reason& error) {
+                                               const std::string& selector, Reason& error,
+                                               bool skipUndone) {
     JournalTail tail;
-    if (!ReadTail(journalPath, selector, tail, error) || !tail.run) {
+    if (!ReadTail(journalPath, selector, tail, error, skipUndone) || !tail.run) {
         return std::nullopt;
     }
     return Describe(tail);

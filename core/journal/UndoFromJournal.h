@@ -15,11 +15,12 @@ namespace datacheck {
 
 // A run an undo would put back, as the journal has it.
 struct UndoCandidate {
-    std::string run;            // its id
-    std::string started;        // its start time, "2026-12-15T16:05:39.123Z"
-    std::uint64_t renames = 0;  // renames it made (written down and not refused)
-    std::string undoes;         // when it is an undo itself: the run it put back
-    std::string lastUndo;       // the last undo of it so far, if any
+    std::string run;                   // its id
+    std::string started;               // its start time, "2026-12-15T16:05:39.123Z"
+    std::uint64_t renames = 0;         // renames it made (written down and not refused)
+    std::string undoes;                // when it is an undo itself: the run it put back
+    std::string lastUndo;              // the last undo of it so far, if any
+    std::vector<std::string> folders;  // where its renames were, in the order first written
 };
 
 // What an undo did.
@@ -47,9 +48,11 @@ struct UndoResult {
 // Which run a plain undo (`selector` empty) or an undo of `selector` would
 // take, reading the journal at `journalPath` (and its rotated file) from the
 // end only as far as needed. Nothing when none, with the reason in `error`
-// when the journal could not be read.
+// when the journal could not be read. With `skipUndone` a plain undo takes the
+// last run that renamed files and that no undo standing put back yet.
 std::optional<UndoCandidate> FindUndoCandidate(const std::string& journalPath,
-                                               const std::string& selector, Reason& error);
+                                               const std::string& selector, Reason& error,
+                                               bool skipUndone = false);
 
 // The one way to undo a run: finds it as FindUndoCandidate does, puts back
 // its names (UndoRunSteps), and writes the renames back to the journal as a

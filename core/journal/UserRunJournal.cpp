@@ -10,7 +10,8 @@ UserRunJournal::UserRunJournal(char separator) {
     if (!path) {
         return;
     }
-    sink_ = OpenJournalFile(*path, error_);
+    path_ = *path;
+    sink_ = OpenJournalFile(path_, error_);
     if (!sink_) {
         return;
     }

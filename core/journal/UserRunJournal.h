@@ -19,8 +19,11 @@ public:
     RenameJournal* Journal() { return writer_ ? &*writer_ : nullptr; }
     // The system's reason; empty when the environment names no state folder.
     const Reason& Error() const { return error_; }
+    // The journal's path; empty when the environment names no state folder.
+    const std::string& Path() const { return path_; }
 
 private:
+    std::string path_;
     Reason error_;
     std::unique_ptr<LineSink> sink_;
     std::optional<JournalWriter> writer_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <new>
 
 #include "core/journal/JournalBounds.h"
@@ -19,6 +20,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/PrintReason.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TempDir.h"
 
 namespace datacheck {
@@ -92,6 +94,22 @@ const std::string kC = "2026-12-15T11:00:00.000Z-cc";
 
 // A write cut short leaves the start of a record without its line feed; the
 // next record is then glued to it, or starts on a line of its own.
+// The journal's folders cannot be made on a read-only disk: the reason is
+// that, not that the journal's folder is missing when the file is opened.
+TEST(JournalFolder, OnAReadOnlyDiskTheReasonIsTheDisks) {
+    TempDir dir;
+    const test::ReadOnlyMount readOnly(dir.path().string());
+    if (!readOnly.Why().empty()) {
+        GTEST_SKIP() << "no read-only mount: " << readOnly.Why();
+    }
+    for (const char* tail : {"journal.jsonl", "state/datacheck/journal.jsonl"}) {
+        Reason error;
+        const auto sink = OpenJournalFile((dir.path() / tail).string(), error);
+        EXPECT_FALSE(sink) << tail;
+        EXPECT_EQ(error, Reason::Posix(EROFS)) << tail;
+    }
+}
+
 TEST(TornJournalLine, TheRecordAfterATornLineIsRead) {
     const std::string whole = EncodeJournalRecord(Intent(kA, 1, "a", "b"));
     const std::string next = EncodeJournalRecord(Intent(kA, 2, "c", "d"));
@@ -174,6 +192,61 @@ TEST_P(UndoChoice, TakesTheRunMeant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, UndoChoice, ::testing::ValuesIn(kChoiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Which run an undo that passes over runs already undone takes.
+const ChoiceCase kNotUndoneChoiceCases[] = {
+    {"TheOlderRunWhenTheLastWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kB), Intent(kB, 1, "c", "d"), Start(kC, kB),
+      Intent(kC, 1, "d", "c", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"NoneWhenEveryRunWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kC, kA),
+      Intent(kC, 1, "b", "a", FileIdentity{1, 1}, kA)},
+     "",
+     std::nullopt},
+    {"ARunWhoseUndoWasUndone",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kB, kA),
+      Intent(kB, 1, "b", "a", FileIdentity{1, 1}, kA), Start(kC, kB),
+      Intent(kC, 1, "a", "b", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"RunsWithoutAFirstLine",
+     {Intent(kA, 1, "a", "b"), Intent(kB, 1, "c", "d"),
+      Intent(kC, 1, "d", "c", FileIdentity{1, 1}, kB)},
+     "",
+     kA},
+    {"ARunWhoseUndoStoppedHalfWay",
+     {Start(kA), Intent(kA, 1, "a", "b"), Intent(kA, 2, "c", "d"), Start(kB, kA),
+      Intent(kB, 1, "b", "a", FileIdentity{1, 1}, kA)},
+     "",
+     kA},
+    {"NoneWhenTwoStoppedUndosPutEveryRenameBack",
+     {Start(kA), Intent(kA, 1, "a", "b"), Intent(kA, 2, "c", "d"), Start(kB, kA),
+      Intent(kB, 1, "b", "a", FileIdentity{1, 1}, kA), Start(kC, kA),
+      Intent(kC, 1, "d", "c", FileIdentity{1, 2}, kA)},
+     "",
+     std::nullopt},
+    {"AnUndoneRunWhenNamed",
+     {Start(kA), Intent(kA, 1, "a", "b"), Start(kC, kA),
+      Intent(kC, 1, "b", "a", FileIdentity{1, 1}, kA)},
+     kA,
+     kA},
+};
+
+class NotUndoneChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(NotUndoneChoice, TakesTheRunMeant) {
+    const ChoiceCase& c = GetParam();
+    TextSource source(Lines(c.records));
+    JournalTail tail;
+    Reason error;
+    ASSERT_TRUE(ReadJournalTail({&source}, c.selector, tail, error, true)) << error;
+    EXPECT_EQ(tail.run, c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, NotUndoneChoice, ::testing::ValuesIn(kNotUndoneChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JournalTail, AnUndoOfTheLastRunReadsOnlyTheEndOfALongJournal) {

@@ -2,12 +2,15 @@
 // The main window: its layout and settings, the popup menu, the Add and Start
 // commands bound to it, and where the windows open.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <mutex>
 
@@ -84,6 +87,8 @@ private slots:
     void startShowsWaitCursorAndNotifiesOnce();
     void placeInside_data();
     void placeInside();
+    void dialogFrame_data();
+    void dialogFrame();
     void windowsOpenOnScreen();
 };
 
@@ -403,6 +408,38 @@ void MainFormTest::placeInside_data() {
         << designed << QRect(10, 20, 400, 300) << QRect(10, 20, 400, 300);
 }
 
+void MainFormTest::dialogFrame_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QSize designed(628, 430);  // the Add dialog's frame at 96 dpi
+    const QRect main(193, 332, 436, 360);
+    QTest::newRow("fits, centred on the main window")
+        << designed << main << QRect(0, 0, 1280, 1024) << QRect(97, 297, 628, 430);
+    // 1024 x 768 at scale 2: the dialog at twice its size would not fit.
+    QTest::newRow("scale 2 on 1024 x 768")
+        << designed << QRect(38, 12, 436, 360) << QRect(0, 0, 512, 384) << QRect(0, 0, 512, 384);
+    QTest::newRow("scale 1.5 on 1024 x 768, a panel at the top")
+        << designed << QRect(120, 100, 436, 360) << QRect(0, 24, 682, 488)
+        << QRect(24, 65, 628, 430);
+    QTest::newRow("saved larger than the screen")
+        << QSize(2000, 1500) << main << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768);
+    QTest::newRow("main window on the second screen")
+        << designed << main.translated(1280, 0) << QRect(1280, 0, 1024, 768)
+        << QRect(1377, 297, 628, 430);
+    QTest::newRow("no owner: the area's centre")
+        << designed << QRect() << QRect(0, 0, 1024, 768) << QRect(198, 169, 628, 430);
+}
+
+void MainFormTest::dialogFrame() {
+    QFETCH(QSize, frame);
+    QFETCH(QRect, owner);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    QCOMPARE(DialogFrame(frame, owner, area), placed);
+}
+
 void MainFormTest::placeInside() {
     QFETCH(QRect, frame);
     QFETCH(QRect, area);
@@ -432,6 +469,34 @@ void MainFormTest::windowsOpenOnScreen() {
     about.ShowHelp();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(area.contains(about.frameGeometry()));
+
+    // The Add dialog, with its buttons, on the main window's screen too.
+    main.OpenDialog1->SetAnswersOnly(false);
+    QRect dialogFrame;
+    bool buttonsInside = false;
+    QTimer::singleShot(0, &main, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            return;
+        }
+        if (!QTest::qWaitForWindowExposed(dialog)) {
+            dialog->close();
+            return;
+        }
+        dialogFrame = dialog->frameGeometry();
+        buttonsInside = true;
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+            buttonsInside = buttonsInside && (!button->isVisible() || area.contains(onScreen));
+        }
+        dialog->close();
+    });
+    main.sbnAddClick(nullptr);
+    qInfo("Add dialog at %d,%d, %dx%d", dialogFrame.x(), dialogFrame.y(), dialogFrame.width(),
+          dialogFrame.height());
+    QVERIFY(!dialogFrame.isNull());
+    QVERIFY(area.contains(dialogFrame));
+    QVERIFY(buttonsInside);
 }
 
 DATACHECK_UI_TEST_MAIN(MainFormTest)

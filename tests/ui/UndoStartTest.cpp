@@ -13,10 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/journal/JournalFile.h"
 #include "core/journal/JournalRecord.h"
 #include "tests/support/DataFiles.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/ui/UiTest.h"
 
 using uitest::CaptionAfterFailures;
@@ -132,11 +134,13 @@ private slots:
     void undoPutsBackTheLastRunThatRenamed();
     void keptFilesAreNamedWithTheirReason_data();
     void keptFilesAreNamedWithTheirReason();
+    void eachUndoTakesAnOlderRun();
     void nothingToUndo_data();
     void nothingToUndo();
     void journalThatCannotBeReadUndoesNothing();
     void startAsksWhenTheJournalCannotOpen_data();
     void startAsksWhenTheJournalCannotOpen();
+    void startNamesTheReadOnlyDiskAndTheJournal();
 };
 
 void UndoStartTest::undoPutsBackTheLastRunThatRenamed_data() {
@@ -277,6 +281,73 @@ void UndoStartTest::keptFilesAreNamedWithTheirReason() {
     }
 }
 
+// The records of the journal in `stateFolder`.
+std::vector<datacheck::JournalRecord> JournalRecords(const QString& stateFolder) {
+    datacheck::Reason error;
+    const auto text = datacheck::ReadJournalFile(
+        QDir(stateFolder).filePath("datacheck/journal.jsonl").toStdString(), error);
+    return text ? datacheck::DecodeJournal(*text) : std::vector<datacheck::JournalRecord>{};
+}
+
+void UndoStartTest::eachUndoTakesAnOlderRun() {
+    QTemporaryDir state;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    StateFolder folder(state.path());
+    const WrongFile older = MakeWrongFile(first, 41);
+    const WrongFile newer = MakeWrongFile(second, 42);
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({older.path});
+    main.sbnStartClick(nullptr);
+    main.Items().Clear();
+    main.Items().Append({newer.path});
+    main.sbnStartClick(nullptr);
+    QVERIFY(QFileInfo::exists(older.renamed) && QFileInfo::exists(newer.renamed));
+
+    // Each undo names the folder of the run it offers, the newer one first.
+    const struct {
+        const QTemporaryDir& dir;
+        const WrongFile& file;
+    } undos[] = {{second, newer}, {first, older}};
+    for (const auto& undo : undos) {
+        MessageDialog::ClearShown();
+        MessageDialog::SetNextAnswer(QMessageBox::Yes);
+        QTest::keyClick(main.ListView1, Qt::Key_Z, Qt::ControlModifier);
+        const QStringList shown = MessageDialog::Shown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains(Native(undo.dir.path())) &&
+                     shown[0].contains(QStringLiteral("改了 1 个文件")),
+                 qPrintable(shown[0]));
+        const QTemporaryDir& other = &undo.dir == &first ? second : first;
+        QVERIFY2(!shown[0].contains(Native(other.path())), qPrintable(shown[0]));
+        QCOMPARE(shown[1], QStringLiteral("已有 1 个文件改回了原来的名字。"));
+        QCOMPARE(Bytes(undo.file.path), undo.file.bytes);
+    }
+
+    // Nothing is left: the window says so instead of offering a run again.
+    const std::size_t lines = JournalRecords(state.path()).size();
+    MessageDialog::ClearShown();
+    MessageDialog::SetNextAnswer(QMessageBox::Yes);  // would be taken by a question
+    QTest::keyClick(main.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(
+        MessageDialog::Shown(),
+        QStringList{QStringLiteral("改名记录里改过文件名的运行都已撤销，没有可以撤销的改名。")});
+    const auto records = JournalRecords(state.path());
+    QCOMPARE(records.size(), lines);
+    std::map<std::string, int> undoneTimes;
+    for (const datacheck::JournalRecord& record : records) {
+        if (record.kind == datacheck::JournalRecord::Kind::Start && !record.undoes.empty()) {
+            ++undoneTimes[record.undoes];
+        }
+    }
+    QCOMPARE(undoneTimes.size(), std::size_t{2});
+    for (const auto& [run, times] : undoneTimes) {
+        QCOMPARE(times, 1);
+    }
+    QVERIFY(QFileInfo::exists(older.path) && QFileInfo::exists(newer.path));
+}
+
 void UndoStartTest::nothingToUndo_data() {
     QTest::addColumn<bool>("startFirst");  // a Start over a file that passes
     QTest::newRow("no journal yet") << false;
@@ -351,7 +422,11 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
     MessageDialog::SetNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
     main.sbnStartClick(nullptr);
 
-    const QString prefix = QStringLiteral("无法写改名记录（");
+    // The journal's path is named where there is one.
+    const QString journal =
+        noStateFolder ? QString()
+                      : QStringLiteral(" ") + Native(state.filePath("datacheck/journal.jsonl"));
+    const QString prefix = QStringLiteral("无法写改名记录") + journal + QStringLiteral("（");
     const QString suffix = QStringLiteral("），这次改名将无法撤销。仍然开始？");
     QCOMPARE(MessageDialog::Shown().size(), 1);
     const QString question = MessageDialog::Shown()[0];
@@ -375,6 +450,32 @@ void UndoStartTest::startAsksWhenTheJournalCannotOpen() {
         QCOMPARE(main.windowTitle(), kCaption);
     }
     QVERIFY(QFileInfo(state.filePath(QStringLiteral("datacheck"))).isFile());
+}
+
+// The journal's folder cannot be made on a read-only disk: the question says
+// so, not that a folder is missing, and names the journal.
+void UndoStartTest::startNamesTheReadOnlyDiskAndTheJournal() {
+    QTemporaryDir state;
+    QTemporaryDir dir;
+    const datacheck::test::ReadOnlyMount readOnly(state.path().toStdString());
+    if (!readOnly.Why().empty()) {
+        QSKIP(qPrintable(QStringLiteral("no read-only mount: ") +
+                         QString::fromStdString(readOnly.Why())));
+    }
+    StateFolder folder(state.path());
+    const WrongFile file = MakeWrongFile(dir, 32);
+    Windows windows;
+    TMain& main = windows.main();
+    main.Items().Append({file.path});
+
+    MessageDialog::SetNextAnswer(QMessageBox::No);
+    main.sbnStartClick(nullptr);
+
+    QCOMPARE(MessageDialog::Shown(),
+             QStringList{QStringLiteral("无法写改名记录 ") +
+                         Native(state.filePath("datacheck/journal.jsonl")) +
+                         QStringLiteral("（只读文件系统），这次改名将无法撤销。仍然开始？")});
+    QCOMPARE(Bytes(file.path), file.bytes);
 }
 
 DATACHECK_UI_TEST_MAIN(UndoStartTest)

@@ -240,8 +240,9 @@ QString NoJournalFolder() {
     return QStringLiteral("没有存放改名记录的文件夹");
 }
 
-QString JournalCannotOpenQuestion(const QString& reason) {
-    return QStringLiteral("无法写改名记录（") + reason +
+QString JournalCannotOpenQuestion(const QString& path, const QString& reason) {
+    const QString journal = path.isEmpty() ? QString() : QStringLiteral(" ") + path;
+    return QStringLiteral("无法写改名记录") + journal + QStringLiteral("（") + reason +
            QStringLiteral("），这次改名将无法撤销。仍然开始？");
 }
 
@@ -257,12 +258,21 @@ QString UndoNotStarted(const QString& reason) {
     return QStringLiteral("无法写改名记录（") + reason + QStringLiteral("），没有撤销任何改名。");
 }
 
-QString UndoQuestion(const QString& startTime, int renamed) {
+QString UndoQuestion(const QString& startTime, const QString& folders, int renamed) {
     return QStringLiteral(
-               "撤销 %1 开始的那次运行所改的名字？\n那次运行改了 %2 个文件的名字，"
+               "撤销 %1 开始、在 %2 里的那次运行所改的名字？\n那次运行改了 %3 个文件的名字，"
                "它们将改回原来的名字。")
-        .arg(startTime)
+        .arg(startTime, folders)
         .arg(renamed);
+}
+
+QString FolderList(const QStringList& shown, qsizetype all) {
+    const QString list = shown.join(QStringLiteral("、"));
+    return all > shown.size() ? QStringLiteral("%1 等 %2 个文件夹").arg(list).arg(all) : list;
+}
+
+QString EverythingUndone() {
+    return QStringLiteral("改名记录里改过文件名的运行都已撤销，没有可以撤销的改名。");
 }
 
 QString PutBackCount(int count) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -94,12 +95,18 @@ QString MarkedAndRename(const QString& reason, const QString& rename);
 
 // The message boxes around the rename journal. `reason` is already in Chinese.
 QString NoJournalFolder();
-QString JournalCannotOpenQuestion(const QString& reason);
+// `path` the journal's, empty when there is none to name.
+QString JournalCannotOpenQuestion(const QString& path, const QString& reason);
 QString NothingToUndo();
+// Every run that renamed files was undone already.
+QString EverythingUndone();
 QString JournalCannotRead(const QString& reason);
 QString UndoNotStarted(const QString& reason);
-// `startTime` as the user reads it; `renamed` files.
-QString UndoQuestion(const QString& startTime, int renamed);
+// `startTime` as the user reads it; `folders` where the run renamed, as the
+// user reads them; `renamed` files.
+QString UndoQuestion(const QString& startTime, const QString& folders, int renamed);
+// The folders of a run: the first few, then how many there are in all.
+QString FolderList(const QStringList& shown, qsizetype all);
 
 // The Undo command's result: how many names were put back, then one line per
 // file that was not (`path` as shown, why), the first few and a count of the

@@ -92,13 +92,20 @@ int OpenRegular(const std::string& path, int flags, bool& missing, Reason& error
 }
 
 // Creates the folders of `folder` that are missing, for the user alone: a
-// journal tells which files the user has, and where.
-void CreateFolders(const std::filesystem::path& folder) {
+// journal tells which files the user has, and where. The reason of the first
+// folder that could not be made, when one could not: the later ones then fail
+// only because it is missing.
+Reason CreateFolders(const std::filesystem::path& folder) {
     std::filesystem::path at;
+    Reason first;
     for (const auto& part : folder) {
         at /= part;
-        ::mkdir(at.c_str(), 0700);  // an existing one stays as it is
+        // An existing one stays as it is.
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST && first.empty()) {
+            first = Reason::Posix(errno);
+        }
     }
+    return first;
 }
 
 class AppendFile final : public LineSink {
@@ -199,9 +206,8 @@ bool EndsWithLineFeed(int fd) {
 std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error,
                                           const JournalBounds& bounds) {
     const std::filesystem::path file(path);
-    if (file.has_parent_path()) {
-        CreateFolders(file.parent_path());  // opening tells what went wrong
-    }
+    const Reason folderError =
+        file.has_parent_path() ? CreateFolders(file.parent_path()) : Reason();
     // A journal moved aside by another run meanwhile is opened anew; a few
     // tries are plenty.
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -210,6 +216,11 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error
         // the last write was cut short.
         const int fd = OpenRegular(path, O_RDWR | O_APPEND | O_CREAT, missing, error);
         if (fd < 0) {
+            // Opening tells what went wrong, unless it only misses a folder
+            // that could not be made: then that folder's reason is the true one.
+            if (missing && !folderError.empty()) {
+                error = folderError;
+            }
             return nullptr;
         }
         if (attempt < 3 && RotateIfDue(path, fd, bounds) != Rotation::None) {

@@ -163,15 +163,20 @@ std::unique_ptr<LineSink> OpenJournalFile(const std::string& path, Reason& error
         return nullptr;
     }
     const std::filesystem::path file(*wide);
+    // The reason a folder could not be made is the true one when opening
+    // then only misses it.
+    std::error_code folderError;
     if (file.has_parent_path()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
+        std::filesystem::create_directories(file.parent_path(), folderError);
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
         bool missing = false;
         const HANDLE handle =
             OpenRegular(*wide, FILE_APPEND_DATA | FILE_READ_DATA, OPEN_ALWAYS, missing, error);
         if (handle == INVALID_HANDLE_VALUE) {
+            if (missing && folderError) {
+                error = Reason::Windows(static_cast<unsigned long>(folderError.value()));
+            }
             return nullptr;
         }
         if (attempt < 3 && RotateIfDue(*wide, handle, bounds)) {
