@@ -72,9 +72,9 @@ TEST(OutputFileTest, ReportLandsWholeInPlaceOfTheOldFile) {
     }
 
     // Shards written with -o, merged with -o: the merge reads what they wrote.
-    for (const auto& [file, spec] : {std::pair{shard0, "0/2"}, std::pair{shard1, "1/2"}}) {
+    for (const auto& [file, which] : {std::pair{shard0, "0/2"}, std::pair{shard1, "1/2"}}) {
         const test::CliOutcome shard =
-            RunCliInProcess({"--dry-run", "--json", "-o", file, "--shard", spec, empty, missing});
+            RunCliInProcess({"--dry-run", "--json", "-o", file, "--shard", which, empty, missing});
         // Which shard a folder falls to depends on its path: a shard may get
         // no entry, or only the missing one.
         ASSERT_TRUE(shard.status == 0 || shard.status == 1 || shard.status == 3) << shard.err;
