@@ -55,6 +55,13 @@ void WriteTextStep(const UndoStep& step, std::ostream& out) {
             break;
     }
     out << '\n';
+    if (!step.privateNameKept.empty()) {
+        // A name a killed rename left: the user decides about it.
+        out << "kept      " << ShownPath(step.privateNameKept) << ": left by a stopped rename, "
+            << (step.privateNameError.empty() ? std::string("another file")
+                                              : ReasonText(step.privateNameError))
+            << '\n';
+    }
 }
 
 nlohmann::ordered_json JsonStep(const UndoStep& step) {
@@ -67,6 +74,12 @@ nlohmann::ordered_json JsonStep(const UndoStep& step) {
     }
     if (!step.error.empty()) {
         file["reason"] = ReasonText(step.error);
+    }
+    if (!step.privateNameKept.empty()) {
+        AddJsonPath(file, "private_name_kept", step.privateNameKept);
+        file["private_name_reason"] = step.privateNameError.empty()
+                                          ? std::string("another file")
+                                          : ReasonText(step.privateNameError);
     }
     return file;
 }

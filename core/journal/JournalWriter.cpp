@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/journal/JournalWriter.h"
 
+#include "core/rename/PrivateName.h"
+
 namespace datacheck {
 namespace {
 
@@ -67,6 +69,10 @@ bool JournalWriter::BeforeRename(const std::string& from, const std::string& to,
     record.identity = identity;
     record.undoes = undoes_;
     return sink_.AppendLine(EncodeJournalRecord(record), error);
+}
+
+std::string JournalWriter::PrivateNameOfLast() const {
+    return n_ == 0 ? std::string() : PrivateName(run_, n_);
 }
 
 void JournalWriter::AfterRename(bool renamed) {

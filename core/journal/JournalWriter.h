@@ -32,6 +32,7 @@ public:
     bool BeforeRename(const std::string& from, const std::string& to,
                       const std::optional<FileIdentity>& identity, Reason& error) override;
     void AfterRename(bool renamed) override;
+    std::string PrivateNameOfLast() const override;
 
 private:
     LineSink& sink_;

@@ -7,6 +7,7 @@
 
 #include "core/platform/PlainName.h"
 #include "core/rename/CheckedRename.h"
+#include "core/rename/PrivateName.h"
 
 namespace datacheck {
 namespace {
@@ -53,6 +54,32 @@ bool BearsItsOldName(FileSystem& folder, const JournalRecord& r) {
     const IdentityLookup now = folder.LookUpIdentity(r.folder + separator + r.newName);
     return r.identity && now.error.empty() && !now.identity &&
            folder.LookUpIdentity(r.folder + separator + r.oldName).identity == r.identity;
+}
+
+// A run killed while the fallback of rename `r` had moved a name of the file
+// aside left that private name as a second name of the file. It is removed
+// only while it names the file the record's old or new name names.
+void RemovePrivateName(FileSystem& folder, const JournalRecord& r, UndoStep& step) {
+    const std::string aside = r.folder + folder.FolderSeparator() + PrivateName(r.run, r.n);
+    const IdentityLookup left = folder.LookUpIdentity(aside);
+    if (!left.error.empty()) {
+        step.privateNameKept = aside;
+        step.privateNameError = left.error;
+        return;
+    }
+    if (!left.identity) {
+        return;
+    }
+    for (const std::string& name : {step.to, step.from}) {
+        if (left.identity == r.identity && folder.LookUpIdentity(name).identity == r.identity) {
+            step.privateNameError = folder.RemoveSecondName(aside, name);
+            if (!step.privateNameError.empty()) {
+                step.privateNameKept = aside;
+            }
+            return;
+        }
+    }
+    step.privateNameKept = aside;  // another file: not ours to remove
 }
 
 }  // namespace
@@ -176,6 +203,10 @@ std::optional<std::uint64_t> UndoRunSteps(FileSystem& fs, const std::vector<Jour
             step.error = renamed.error;
         }
         steps.push_back(std::move(step));
+        // After the step is known, so that an undo ended here keeps it.
+        if (folder) {
+            RemovePrivateName(*folder, r, steps.back());
+        }
     }
     return std::nullopt;
 }

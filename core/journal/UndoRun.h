@@ -29,6 +29,11 @@ struct UndoStep {
     Kind kind = Kind::Failed;
     Reason error;
     std::string undoneBy;  // AlreadyUndone: the undo's run id
+    // The private name (PrivateName) a run killed in the rename's fallback
+    // left in the folder, when it was not removed: it names another file
+    // (privateNameError empty), or could not be removed (why).
+    std::string privateNameKept;
+    Reason privateNameError;
 };
 
 // Whether the file of `step` bears its old name after the undo.

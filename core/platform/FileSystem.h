@@ -137,6 +137,15 @@ public:
         return {RenameResult::Kind::Failed, ReasonKind::NotSupported};
     }
 
+    // Removes `name`, a name this program's rename fallback moved a name
+    // aside to, while it and `other` name the one file; the reason when it
+    // did not. Only for a private name the rename journal tells.
+    virtual Reason RemoveSecondName(const std::string& name, const std::string& other) {
+        static_cast<void>(name);
+        static_cast<void>(other);
+        return ReasonKind::NotSupported;
+    }
+
     virtual char FolderSeparator() const = 0;
 
     // The names in the folder at `path`. When `followLink`, a path that is a
@@ -190,6 +199,17 @@ public:
                                                  std::optional<bool> takenAhead) {
         static_cast<void>(takenAhead);
         return RenameNoReplace(from, to);
+    }
+
+    // RenameNoReplaceLookedUp, where a fallback that moves a name aside for
+    // a moment takes `privateName` (a plain name in the folder, empty for
+    // one of its own) while nothing stands there: an undo can then find
+    // what a run killed at that moment left.
+    virtual RenameResult RenameNoReplaceNamingAside(const std::string& from, const std::string& to,
+                                                    std::optional<bool> takenAhead,
+                                                    const std::string& privateName) {
+        static_cast<void>(privateName);
+        return RenameNoReplaceLookedUp(from, to, takenAhead);
     }
 
     // A key under which two paths compare equal exactly when they name the

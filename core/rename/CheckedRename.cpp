@@ -42,7 +42,8 @@ CheckedRenameResult CheckedRename(FileSystem& fs, const std::string& from, const
                     Reason::Because(ReasonKind::JournalNotWritten, std::move(error))};
         }
     }
-    CheckedRenameResult result = FromRenameResult(fs.RenameNoReplaceLookedUp(from, to, takenAhead));
+    CheckedRenameResult result = FromRenameResult(fs.RenameNoReplaceNamingAside(
+        from, to, takenAhead, journal ? journal->PrivateNameOfLast() : std::string()));
     if (result.kind == CheckedRenameResult::Kind::Renamed && NamesAnother(fs, to, judged)) {
         // Replaced between the test and the rename: put the newcomer back.
         if (fs.RenameNoReplace(to, from).kind == RenameResult::Kind::Renamed) {

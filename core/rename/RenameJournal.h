@@ -19,6 +19,10 @@ public:
                               const std::optional<FileIdentity>& identity, Reason& error) = 0;
     // Whether the rename announced last was made.
     virtual void AfterRename(bool renamed) = 0;
+    // The name a fallback of the rename announced last moves a name aside
+    // to (PrivateName), as an undo can derive it from the journal; empty
+    // where it cannot.
+    virtual std::string PrivateNameOfLast() const { return {}; }
 };
 
 }  // namespace datacheck

@@ -257,8 +257,20 @@ IdentityLookup PosixFileSystem::LookUpIdentity(const std::string& path) {
     return {IdentityOf(st), {}};
 }
 
-RenameResult PosixFileSystem::RenameNoReplace(const std::string& longFrom,
-                                              const std::string& longTo) {
+RenameResult PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    return RenameAvoiding(from, to, {});
+}
+
+RenameResult PosixFileSystem::RenameNoReplaceNamingAside(const std::string& from,
+                                                         const std::string& to,
+                                                         std::optional<bool> takenAhead,
+                                                         const std::string& privateName) {
+    static_cast<void>(takenAhead);
+    return RenameAvoiding(from, to, privateName);
+}
+
+RenameResult PosixFileSystem::RenameAvoiding(const std::string& longFrom, const std::string& longTo,
+                                             const std::string& privateName) {
     const ReachablePath reachableFrom(longFrom);
     const ReachablePath reachableTo(longTo);
     if (reachableFrom.Error() != 0 || reachableTo.Error() != 0) {
@@ -274,7 +286,7 @@ RenameResult PosixFileSystem::RenameNoReplace(const std::string& longFrom,
         // The file system refuses the flag. A hard link fails atomically on an
         // existing name; the old name is then removed only while it is the file.
         if (calls_.link(from.c_str(), to.c_str()) == 0) {
-            return FinishLinkedRename(from, to);
+            return FinishLinkedRename(from, to, privateName);
         }
         error = errno;
         if (LinkUnsupported(error)) {
@@ -305,16 +317,50 @@ RenameResult PosixFileSystem::FinishStoppedRename(const std::string& longFrom,
         a.st_nlink < 2) {
         return Failure(EEXIST);
     }
-    return FinishLinkedRename(from, to);
+    return FinishLinkedRename(from, to, {});
 }
 
-RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const std::string& to) {
+Reason PosixFileSystem::RemoveSecondName(const std::string& longName,
+                                         const std::string& longOther) {
+    const ReachablePath reachableName(longName);
+    const ReachablePath reachableOther(longOther);
+    if (reachableName.Error() != 0 || reachableOther.Error() != 0) {
+        return Reason::Posix(reachableName.Error() != 0 ? reachableName.Error()
+                                                        : reachableOther.Error());
+    }
+    const std::string name = reachableName.Path();
+    const std::string other = reachableOther.Path();
+    struct stat a {};
+    struct stat b {};
+    if (calls_.lstat(name.c_str(), &a) != 0 || calls_.lstat(other.c_str(), &b) != 0) {
+        return Reason::Posix(errno);
+    }
+    if (name == other || DifferOnlyInLetterCase(name, other) || !S_ISREG(a.st_mode) ||
+        !SameFile(a, b) || a.st_nlink < 2) {
+        return Reason::Posix(EEXIST);
+    }
+    Reason error;
+    switch (RemoveName(name, b, error, {})) {
+        case Removal::Removed:
+            return {};
+        case Removal::NotThere:
+            // Another file took the name meanwhile: it stays.
+            return calls_.lstat(name.c_str(), &a) == 0 ? Reason::Posix(EEXIST) : Reason{};
+        case Removal::StillThere:
+        case Removal::MovedAside:
+            break;
+    }
+    return error;
+}
+
+RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const std::string& to,
+                                                 const std::string& privateName) {
     struct stat linked {};
     if (calls_.lstat(to.c_str(), &linked) != 0) {
         return Failure(errno);
     }
     Reason error;
-    switch (RemoveName(from, linked, error)) {
+    switch (RemoveName(from, linked, error, privateName)) {
         case Removal::Removed:
         case Removal::NotThere:
             return {RenameResult::Kind::Renamed, {}};
@@ -323,7 +369,7 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
             // is the one just made, so removing it outright is the last resort.
             Reason ignored;
             struct stat st {};
-            if (RemoveName(to, linked, ignored) == Removal::StillThere &&
+            if (RemoveName(to, linked, ignored, privateName) == Removal::StillThere &&
                 calls_.lstat(to.c_str(), &st) == 0 && SameFile(st, linked)) {
                 calls_.unlink(to.c_str());
             }
@@ -339,7 +385,8 @@ RenameResult PosixFileSystem::FinishLinkedRename(const std::string& from, const 
 // name is first moved aside to a name of our own, so that a file another
 // program put there in the meantime is never the one removed.
 PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
-                                                     const struct stat& file, Reason& error) {
+                                                     const struct stat& file, Reason& error,
+                                                     const std::string& privateName) {
     struct stat st {};
     if (calls_.lstat(name.c_str(), &st) != 0) {
         if (errno == ENOENT) {
@@ -351,10 +398,11 @@ PosixFileSystem::Removal PosixFileSystem::RemoveName(const std::string& name,
     if (!SameFile(st, file)) {
         return Removal::NotThere;  // another file stands there now: not ours
     }
-    std::string aside;
-    do {
+    // The private name given, while nothing stands there; else one at random.
+    std::string aside = privateName.empty() ? std::string() : FolderPrefix(name) + privateName;
+    while (aside.empty() || calls_.lstat(aside.c_str(), &st) == 0) {
         aside = FolderPrefix(name) + ".datacheck-" + RandomHex();
-    } while (calls_.lstat(aside.c_str(), &st) == 0);
+    }
     if (calls_.rename(name.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) {
             return Removal::NotThere;

@@ -51,9 +51,13 @@ public:
     // With RENAME_NOREPLACE where the file system takes it; else by a hard link
     // and removing the old name, which never replaces either; else not at all.
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    RenameResult RenameNoReplaceNamingAside(const std::string& from, const std::string& to,
+                                            std::optional<bool> takenAhead,
+                                            const std::string& privateName) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
+    Reason RemoveSecondName(const std::string& name, const std::string& other) override;
     char FolderSeparator() const override { return '/'; }
     // O_PATH | O_DIRECTORY, and every call relative to it.
     std::unique_ptr<FileSystem> OpenFolder(const std::string& folder, Reason& error) override;
@@ -67,8 +71,13 @@ private:
         StillThere,  // could not be removed
         MovedAside,  // another file that arrived there could not get the name back
     };
-    RenameResult FinishLinkedRename(const std::string& from, const std::string& to);
-    Removal RemoveName(const std::string& name, const struct stat& file, Reason& error);
+    // `privateName`: the name to move a name aside to, empty for a random one.
+    RenameResult RenameAvoiding(const std::string& from, const std::string& to,
+                                const std::string& privateName);
+    RenameResult FinishLinkedRename(const std::string& from, const std::string& to,
+                                    const std::string& privateName);
+    Removal RemoveName(const std::string& name, const struct stat& file, Reason& error,
+                       const std::string& privateName);
 
     PosixCalls calls_;
     FolderCalls folderCalls_;

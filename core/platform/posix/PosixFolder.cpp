@@ -69,6 +69,17 @@ RenameResult PosixFolder::RenameNoReplace(const std::string& from, const std::st
     return names_.RenameNoReplace(*fromName, *toName);
 }
 
+RenameResult PosixFolder::RenameNoReplaceNamingAside(const std::string& from, const std::string& to,
+                                                     std::optional<bool> takenAhead,
+                                                     const std::string& privateName) {
+    const auto fromName = NameInFolder(from, prefix_, '/');
+    const auto toName = NameInFolder(to, prefix_, '/');
+    if (!fromName || !toName) {
+        return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
+    }
+    return names_.RenameNoReplaceNamingAside(*fromName, *toName, takenAhead, privateName);
+}
+
 std::optional<FileIdentity> PosixFolder::IdentityAt(const std::string& path) {
     return LookUpIdentity(path).identity;
 }
@@ -97,6 +108,15 @@ RenameResult PosixFolder::FinishStoppedRename(const std::string& from, const std
         return {RenameResult::Kind::Failed, ReasonKind::NameNotPlain};
     }
     return names_.FinishStoppedRename(*fromName, *toName);
+}
+
+Reason PosixFolder::RemoveSecondName(const std::string& name, const std::string& other) {
+    const auto plainName = NameInFolder(name, prefix_, '/');
+    const auto otherName = NameInFolder(other, prefix_, '/');
+    if (!plainName || !otherName) {
+        return ReasonKind::NameNotPlain;
+    }
+    return names_.RemoveSecondName(*plainName, *otherName);
 }
 
 std::unique_ptr<FileSystem> OpenPosixFolder(const std::string& folder,

@@ -27,9 +27,13 @@ public:
     Existence Examine(const std::string& path) override;
     OpenResult OpenForReading(const std::string& path) override;
     RenameResult RenameNoReplace(const std::string& from, const std::string& to) override;
+    RenameResult RenameNoReplaceNamingAside(const std::string& from, const std::string& to,
+                                            std::optional<bool> takenAhead,
+                                            const std::string& privateName) override;
     std::optional<FileIdentity> IdentityAt(const std::string& path) override;
     IdentityLookup LookUpIdentity(const std::string& path) override;
     RenameResult FinishStoppedRename(const std::string& from, const std::string& to) override;
+    Reason RemoveSecondName(const std::string& name, const std::string& other) override;
     char FolderSeparator() const override { return '/'; }
 
 private:
