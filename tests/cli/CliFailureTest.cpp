@@ -291,11 +291,13 @@ TEST(HeaderReadFailure, TextAndJsonGiveTheSystemsReasonWhereItGaveOne) {
         for (const bool json : {false, true}) {
             test::FaultyFileSystem fs;
             fs.AddFile("/obs/XY~234.05", header + std::string(4000, ' '), c.faults);
-            std::vector<std::string> args = {"/obs/XY~234.05"};
+            // From a list: on Windows an argument that begins with '/' is read
+            // as an option.
+            std::vector<std::string> args = {"--list", "-"};
             if (json) {
                 args.insert(args.begin(), "--json");
             }
-            const CliOutcome r = RunCliInProcess(args, {.fs = &fs});
+            const CliOutcome r = RunCliInProcess(args, {.input = "/obs/XY~234.05\n", .fs = &fs});
             ASSERT_EQ(r.status, kSomeFailed) << r.err;
             if (json) {
                 const auto files = nlohmann::json::parse(r.out)["files"];
