@@ -38,6 +38,7 @@ void FileChoice::PrepareFolderDialog(QFileDialog& dialog) {
     SetWords(dialog, words::AddFolderTitle(), words::ChooseFolderButton());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::FileType, words::FolderTypeLabel());
     dialog.setObjectName(QStringLiteral("FolderDialog"));
 }
 

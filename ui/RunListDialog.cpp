@@ -90,9 +90,10 @@ RunListDialog::RunListDialog(const std::vector<datacheck::JournalRun>& runs, QWi
     layout->addWidget(buttons_);
     resize(Scaled(560), Scaled(260));
 
-    // The newest run not undone is where a plain undo would start.
+    // The run a plain undo would take: the newest not undone that is no undo.
     for (int i = 0; i < runs_->topLevelItemCount(); ++i) {
-        if (!runs[static_cast<std::size_t>(i)].undone) {
+        const datacheck::JournalRun& run = runs[static_cast<std::size_t>(i)];
+        if (!run.undone && run.undoes.empty()) {
             runs_->setCurrentItem(runs_->topLevelItem(i));
             break;
         }

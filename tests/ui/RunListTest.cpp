@@ -157,12 +157,18 @@ void RunListTest::runsUndoneCannotBePicked() {
         {"r", "2026-12-15T16:00:00.000Z", 1, {"/a"}, {}, true},
         {"q", "2026-12-15T15:00:00.000Z", 2, {"/b"}, {}, false}};
     RunListDialog dialog(listed, &main);
-    QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(0));
+    QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(2));  // no undo, not undone
+    dialog.Runs()->topLevelItem(0)->setSelected(true);
+    QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(0));  // an undo can be undone
     dialog.Runs()->clearSelection();
     dialog.Runs()->topLevelItem(1)->setSelected(true);
     QCOMPARE(dialog.Chosen(), std::nullopt);
     dialog.Runs()->topLevelItem(2)->setSelected(true);
     QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(2));
+    // A dialog whose runs are all undone offers none.
+    std::vector<datacheck::JournalRun> undone{listed[1]};
+    RunListDialog none(undone, &main);
+    QCOMPARE(none.Chosen(), std::nullopt);
 }
 
 void RunListTest::cancelOrNoUndoesNothing_data() {

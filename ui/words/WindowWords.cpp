@@ -400,6 +400,10 @@ QString ChooseFolderButton() {
     return QStringLiteral("选择(&S)");
 }
 
+QString FolderTypeLabel() {
+    return QStringLiteral("文件类型(&T)：");
+}
+
 QString CannotReadFolder(const QString& path, const QString& reason) {
     return QStringLiteral("无法读文件夹 ") + path + QStringLiteral("（") + reason +
            QStringLiteral("），没有增加任何文件。");

@@ -149,6 +149,7 @@ QString NothingToSave();
 QString CannotSave(const QString& path, const QString& reason);
 QString AddFolderTitle();
 QString ChooseFolderButton();
+QString FolderTypeLabel();
 QString CannotReadFolder(const QString& path, const QString& reason);
 
 }  // namespace words
