@@ -151,13 +151,13 @@ void RunListTest::runsUndoneCannotBePicked() {
 
     // The dialog itself offers the newest run not undone, and its undo button
     // refuses a row undone.
-    datacheck::Reason error;
     std::vector<datacheck::JournalRun> listed{
         {"u", "2026-12-15T16:05:39.100Z", 1, {"/a"}, "r", false},
         {"r", "2026-12-15T16:00:00.000Z", 1, {"/a"}, {}, true},
         {"q", "2026-12-15T15:00:00.000Z", 2, {"/b"}, {}, false}};
     RunListDialog dialog(listed, &main);
     QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(2));  // no undo, not undone
+    dialog.Runs()->clearSelection();
     dialog.Runs()->topLevelItem(0)->setSelected(true);
     QCOMPARE(dialog.Chosen(), std::optional<std::size_t>(0));  // an undo can be undone
     dialog.Runs()->clearSelection();
