@@ -95,8 +95,17 @@ void FileListModel::SetStateIndex(int row, int state) {
     Changed(row);
 }
 
-void FileListModel::SetReport(int row, std::unique_ptr<datacheck::FileReport> report) {
-    reports_[static_cast<std::size_t>(row)] = std::move(report);
+std::optional<datacheck::FileReport> FileListModel::Report(int row) const {
+    const auto& kept = reports_[static_cast<std::size_t>(row)];
+    if (!kept) {
+        return std::nullopt;
+    }
+    return kept->Report(CaptionBytes(row));
+}
+
+void FileListModel::SetReport(int row, datacheck::FileReport report) {
+    reports_[static_cast<std::size_t>(row)] =
+        KeptReport::Keep(std::move(report), CaptionBytes(row));
 }
 
 void FileListModel::Exchange(int a, int b) {

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
+#include "ui/KeptReport.h"
 
 class TImageList;
 
@@ -48,11 +50,11 @@ public:
     void SetStateIndex(int row, int state);
     // What the last run found of the entry's file, for the reports the window
     // saves: the file's report, or for a missing entry why (as its open
-    // error); null for none. It moves with the entry.
-    const datacheck::FileReport* Report(int row) const {
-        return reports_[static_cast<std::size_t>(row)].get();
-    }
-    void SetReport(int row, std::unique_ptr<datacheck::FileReport> report);
+    // error); nothing for none. It moves with the entry; a passed file's is
+    // kept small (KeptReport).
+    std::optional<datacheck::FileReport> Report(int row) const;
+    void SetReport(int row, datacheck::FileReport report);
+    void DropReport(int row) { reports_[static_cast<std::size_t>(row)].reset(); }
     // Swaps caption, state, note and report of two rows; the rows (and
     // selection on them) stay.
     void Exchange(int a, int b);
@@ -99,7 +101,7 @@ private:
     std::vector<std::string> paths_;
     std::vector<std::int8_t> states_;  // the image list holds a handful
     std::vector<std::unique_ptr<QString>> notes_;
-    std::vector<std::unique_ptr<datacheck::FileReport>> reports_;
+    std::vector<std::unique_ptr<KeptReport>> reports_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;

@@ -7,7 +7,7 @@
 #include "ui/FailureNote.h"
 
 void RunRecords::TurnBegins(int index, int) {
-    items_.SetReport(index, nullptr);  // nothing of an earlier run stays
+    items_.DropReport(index);  // nothing of an earlier run stays
 }
 
 void RunRecords::Verified(int index, datacheck::FileReport report) {
@@ -15,7 +15,7 @@ void RunRecords::Verified(int index, datacheck::FileReport report) {
         report.rename = datacheck::RenameOutcome::Skipped;
     }
     items_.SetNote(index, report.passed ? QString() : FailureNote(report));
-    items_.SetReport(index, std::make_unique<datacheck::FileReport>(std::move(report)));
+    items_.SetReport(index, std::move(report));
 }
 
 void RunRecords::Missing(int index, const datacheck::Reason& reason) {
@@ -23,7 +23,7 @@ void RunRecords::Missing(int index, const datacheck::Reason& reason) {
         return;
     }
     // Carried as the error of a file that was never opened, as the reports read it.
-    auto report = std::make_unique<datacheck::FileReport>();
-    report->openError = reason;
+    datacheck::FileReport report;
+    report.openError = reason;
     items_.SetReport(index, std::move(report));
 }

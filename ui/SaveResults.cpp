@@ -30,8 +30,8 @@ datacheck::report::EntrySequence Entries(const FileListModel& items) {
                     datacheck::report::ReportedEntry entry;
                     entry.caption = items.CaptionBytes(row);
                     entry.status = static_cast<datacheck::EntryStatus>(items.StateIndex(row));
-                    if (const datacheck::FileReport* report = items.Report(row)) {
-                        entry.report = std::make_unique<datacheck::FileReport>(*report);
+                    if (auto report = items.Report(row)) {
+                        entry.report = std::make_unique<datacheck::FileReport>(std::move(*report));
                     }
                     entry.position = i;
                     visitor(entry);
