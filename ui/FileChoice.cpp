@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "ui/ScreenPlacement.h"
 #include "ui/words/WindowWords.h"
 
 namespace {
@@ -64,6 +65,15 @@ FileChoice::SaveTarget FileChoice::SaveTargetOf(const QFileDialog& dialog) {
     return target;
 }
 
+void FileChoice::PlaceDialog(QWidget& dialog, const QWidget* parent) {
+    // Its own size, which at a large scale may exceed a small screen: wholly
+    // on the screen that holds the window, as the Add dialog opens.
+    if (!dialog.testAttribute(Qt::WA_Resized)) {
+        dialog.resize(dialog.sizeHint());
+    }
+    PlaceOnOwnersScreen(dialog, parent ? parent->window() : nullptr);
+}
+
 std::optional<QString> FileChoice::Folder(QWidget* parent) {
     Seam& seam = TheSeam();
     ++seam.asked;
@@ -77,6 +87,7 @@ std::optional<QString> FileChoice::Folder(QWidget* parent) {
     }
     QFileDialog dialog(parent);
     PrepareFolderDialog(dialog);
+    PlaceDialog(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -96,6 +107,7 @@ std::optional<FileChoice::SaveTarget> FileChoice::SaveTo(QWidget* parent) {
     }
     QFileDialog dialog(parent);
     PrepareSaveDialog(dialog);
+    PlaceDialog(dialog, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -41,4 +41,7 @@ public:
     // The path and kind of a save dialog's choice: the file type's suffix added
     // to a name typed without one.
     static SaveTarget SaveTargetOf(const QFileDialog& dialog);
+    // Places a dialog of the window's wholly on the window's screen, before
+    // it is shown.
+    static void PlaceDialog(QWidget& dialog, const QWidget* parent);
 };

@@ -11,6 +11,7 @@
 #include <deque>
 #include <utility>
 
+#include "ui/FileChoice.h"
 #include "ui/ImageList.h"
 #include "ui/UiScale.h"
 #include "ui/UndoTexts.h"
@@ -149,6 +150,7 @@ std::optional<std::size_t> RunListDialog::Choose(QWidget* parent,
     if (seam.answersOnly) {
         return std::nullopt;
     }
+    FileChoice::PlaceDialog(dialog, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
