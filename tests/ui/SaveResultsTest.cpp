@@ -167,6 +167,19 @@ void SaveResultsTest::cancelledFailedOrEmpty() {
     QVERIFY2(text.startsWith(QStringLiteral("无法保存结果到 ") + nowhere + QStringLiteral("（")),
              qPrintable(text));
     QVERIFY(!QFileInfo::exists(nowhere));
+
+#ifdef __linux__
+    // A full disk: the report cannot be written whole, and the box says why.
+    MessageDialog::ClearShown();
+    FileChoice::QueueSaveTarget(
+        FileChoice::SaveTarget{QStringLiteral("/dev/full"), ResultsFormat::Json});
+    main.N7->trigger();
+    QCOMPARE(MessageDialog::Shown().size(), 1);
+    QVERIFY2(MessageDialog::Shown()[0].startsWith(QStringLiteral("无法保存结果到 /dev/full（")),
+             qPrintable(MessageDialog::Shown()[0]));
+    QVERIFY2(MessageDialog::Shown()[0].contains(QStringLiteral("设备上没有空间")),
+             qPrintable(MessageDialog::Shown()[0]));
+#endif
 }
 
 DATACHECK_UI_TEST_MAIN(SaveResultsTest)
