@@ -89,7 +89,23 @@ void FileListModel::SetNote(int row, QString note) {
 
 void FileListModel::SetStateIndex(int row, int state) {
     states_[static_cast<std::size_t>(row)] = static_cast<std::int8_t>(state);
+    if (state < 0) {
+        reports_[static_cast<std::size_t>(row)].reset();  // unchecked: no verdict to report
+    }
     Changed(row);
+}
+
+std::optional<datacheck::FileReport> FileListModel::Report(int row) const {
+    const auto& kept = reports_[static_cast<std::size_t>(row)];
+    if (!kept) {
+        return std::nullopt;
+    }
+    return kept->Report(CaptionBytes(row));
+}
+
+void FileListModel::SetReport(int row, datacheck::FileReport report) {
+    reports_[static_cast<std::size_t>(row)] =
+        KeptReport::Keep(std::move(report), CaptionBytes(row));
 }
 
 void FileListModel::Exchange(int a, int b) {
@@ -101,6 +117,7 @@ void FileListModel::Exchange(int a, int b) {
     std::swap(paths_[first], paths_[second]);
     std::swap(states_[first], states_[second]);
     std::swap(notes_[first], notes_[second]);
+    std::swap(reports_[first], reports_[second]);
     Changed(a);
     Changed(b);
 }
@@ -117,6 +134,7 @@ void FileListModel::Append(const QStringList& paths) {
     }
     states_.resize(paths_.size(), -1);
     notes_.resize(paths_.size());
+    reports_.resize(paths_.size());
     endInsertRows();
 }
 
@@ -139,6 +157,7 @@ void FileListModel::AppendBytes(std::vector<std::string> paths) {
     }
     states_.resize(paths_.size(), -1);
     notes_.resize(paths_.size());
+    reports_.resize(paths_.size());
     endInsertRows();
 }
 
@@ -178,12 +197,14 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
         paths_.erase(paths_.begin() + first, paths_.begin() + last + 1);
         states_.erase(states_.begin() + first, states_.begin() + last + 1);
         notes_.erase(notes_.begin() + first, notes_.begin() + last + 1);
+        reports_.erase(reports_.begin() + first, reports_.begin() + last + 1);
         endRemoveRows();
     } else {
         emit layoutAboutToBeChanged();
         KeepOthers(paths_, ascendingRows);
         KeepOthers(states_, ascendingRows);
         KeepOthers(notes_, ascendingRows);
+        KeepOthers(reports_, ascendingRows);
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());
@@ -203,6 +224,7 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
         Release(paths_);
         Release(states_);
         Release(notes_);
+        Release(reports_);
     }
 }
 
@@ -211,6 +233,7 @@ void FileListModel::Clear() {
     Release(paths_);
     Release(states_);
     Release(notes_);
+    Release(reports_);
     endResetModel();
 }
 

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
+#include "ui/KeptReport.h"
 
 class TImageList;
 
@@ -43,8 +46,17 @@ public:
     const QString& Note(int row) const;
     void SetNote(int row, QString note);
     int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
+    // A state of -1 (not checked) drops the entry's report too.
     void SetStateIndex(int row, int state);
-    // Swaps caption and state of two rows; the rows (and selection on them) stay.
+    // What the last run found of the entry's file, for the reports the window
+    // saves: the file's report, or for a missing entry why (as its open
+    // error); nothing for none. It moves with the entry; a passed file's is
+    // kept small (KeptReport).
+    std::optional<datacheck::FileReport> Report(int row) const;
+    void SetReport(int row, datacheck::FileReport report);
+    void DropReport(int row) { reports_[static_cast<std::size_t>(row)].reset(); }
+    // Swaps caption, state, note and report of two rows; the rows (and
+    // selection on them) stay.
     void Exchange(int a, int b);
 
     // Appends entries with no status, captions turned into native form. One
@@ -89,6 +101,7 @@ private:
     std::vector<std::string> paths_;
     std::vector<std::int8_t> states_;  // the image list holds a handful
     std::vector<std::unique_ptr<QString>> notes_;
+    std::vector<std::unique_ptr<KeptReport>> reports_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;

@@ -2,9 +2,11 @@
 #include "ui/MainForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QUrl>
@@ -18,14 +20,22 @@
 #include <vector>
 
 #include "core/journal/JournalFile.h"
+#include "core/journal/JournalRuns.h"
 #include "core/journal/UserRunJournal.h"
 #include "core/platform/FileSystem.h"
+#include "core/run/FolderEntries.h"
+#include "core/run/dryrun/DryRunFileSystem.h"
 #include "ui/Application.h"
-#include "ui/FailureNote.h"
+#include "ui/CopyPaths.h"
+#include "ui/FileChoice.h"
 #include "ui/MessageDialog.h"
 #include "ui/RenameUndo.h"
+#include "ui/RunListDialog.h"
 #include "ui/RunProgress.h"
+#include "ui/RunRecords.h"
+#include "ui/SaveResults.h"
 #include "ui/ScreenPlacement.h"
+#include "ui/SystemErrorText.h"
 #include "ui/UiScale.h"
 #include "ui/UndoTexts.h"
 #include "ui/about.h"
@@ -216,11 +226,19 @@ void TMain::BuildPopupMenu() {
     item(N3, "N3", words::StartItem());
     item(N5, "N5", words::HelpItem());
     item(N6, "N6", words::UndoItem());
+    item(N7, "N7", words::SaveResultsItem());
+    item(N8, "N8", words::CheckOnlyItem());
+    item(N9, "N9", words::AddFolderItem());
+    item(N10, "N10", words::RunListItem());
     Bind(N1, &QAction::triggered, &TMain::sbnAddClick);
     Bind(N2, &QAction::triggered, &TMain::sbnDeleteClick);
     Bind(N3, &QAction::triggered, &TMain::sbnStartClick);
     Bind(N5, &QAction::triggered, &TMain::sbnHelpClick);
     Bind(N6, &QAction::triggered, &TMain::N6Click);
+    Bind(N7, &QAction::triggered, &TMain::N7Click);
+    Bind(N8, &QAction::triggered, &TMain::N8Click);
+    Bind(N9, &QAction::triggered, &TMain::N9Click);
+    Bind(N10, &QAction::triggered, &TMain::N10Click);
 
     // A right-click anywhere on the toolbar, its buttons and text included (they
     // pass the request on to the toolbar), but not in the edit box, which has
@@ -279,7 +297,9 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         int key = keyEvent->key();
         const Qt::KeyboardModifiers shift = keyEvent->modifiers();
         RunCommandGuarded([&] { ListView1KeyDown(ListView1, key, shift); });
-        return false;  // the key goes on to the list's own handling
+        // The key goes on to the list's own handling, unless a command took it
+        // whose key the list would act on too (its Ctrl+C copies one entry).
+        return key == 0;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -402,24 +422,10 @@ void TMain::sbnDeleteClick(QObject*) {
     if (running_) {
         return;
     }
-    // The rows come from the selection's ranges: selectedRows() would test each
-    // row against every range, which a scattered selection makes quadratic.
     QItemSelectionModel& selection = *ListView1->selectionModel();
-    std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : selection.selection()) {
-        if (range.isValid()) {
-            ranges.emplace_back(range.top(), range.bottom());
-        }
-    }
-    if (ranges.empty()) {
+    const std::vector<int> rows = SelectedRows(selection);
+    if (rows.empty()) {
         return;
-    }
-    std::sort(ranges.begin(), ranges.end());
-    std::vector<int> rows;
-    for (const auto& [top, bottom] : ranges) {
-        for (int row = rows.empty() ? top : std::max(top, rows.back() + 1); row <= bottom; ++row) {
-            rows.push_back(row);
-        }
     }
     const int current = selection.currentIndex().row();
     const int nextCurrent = CurrentAfterRemoval(rows, current, Items().Count());
@@ -453,6 +459,22 @@ void TMain::ListView1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
     if (Key == Qt::Key_Z && Shift.testFlag(Qt::ControlModifier)) {
         N6Click(nullptr);
     }
+    if (Key == Qt::Key_S && Shift.testFlag(Qt::ControlModifier)) {
+        N7Click(nullptr);
+    }
+    if (Key == Qt::Key_K && Shift.testFlag(Qt::ControlModifier)) {
+        N8Click(nullptr);
+    }
+    if (Key == Qt::Key_A && Shift.testFlag(Qt::ControlModifier)) {
+        ListView1->selectAll();
+    }
+    if (Key == Qt::Key_C && Shift.testFlag(Qt::ControlModifier)) {
+        const std::vector<int> rows = SelectedRows(*ListView1->selectionModel());
+        if (!rows.empty()) {
+            QApplication::clipboard()->setMimeData(PathsForClipboard(Items(), rows).release());
+        }
+        Key = 0;  // taken: the list's own copy would replace it with one entry
+    }
 }
 
 void TMain::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
@@ -473,20 +495,7 @@ void TMain::sbnAddClick(QObject*) {
 
 namespace {
 
-// Hands each failed file's report, as the run finishes with it, to its entry's
-// tooltip; the entry is still at the position the run reports.
-class FailureNotes final : public datacheck::RunObserver {
-public:
-    explicit FailureNotes(FileListModel& items) : items_(items) {}
-    void Verified(int index, datacheck::FileReport report) override {
-        items_.SetNote(index, report.passed ? QString() : FailureNote(report));
-    }
-
-private:
-    FileListModel& items_;
-};
-
-// One run, two listeners: the progress bar and the failure notes.
+// One run, two listeners: the progress bar and the entries' records.
 class RunObservers final : public datacheck::RunObserver {
 public:
     RunObservers(datacheck::RunObserver& first, datacheck::RunObserver& second)
@@ -521,15 +530,24 @@ void TMain::sbnStartClick(QObject*) {
         datacheck::RunVerification(FileList(), *host_, fs);
         return;
     }
-    // Every rename goes to the user's journal first, from which it can be
-    // undone; without one, the user decides.
-    datacheck::UserRunJournal journal(fs.FolderSeparator());
-    if (!journal.Journal() &&
-        MessageDialog::Question(
-            this, words::JournalCannotOpenQuestion(
-                      QDir::toNativeSeparators(QString::fromStdString(journal.Path())),
-                      JournalFaultText(journal.Error()))) != QMessageBox::Yes) {
-        return;
+    // A check renames on an overlay only, so that later entries meet the names
+    // Start would give and free; it writes no journal.
+    const bool check = checkOnly_;
+    std::optional<datacheck::DryRunFileSystem> overlay;
+    std::optional<datacheck::UserRunJournal> journal;
+    if (check) {
+        overlay.emplace(fs, static_cast<std::size_t>(Items().Count()));
+    } else {
+        // Every rename goes to the user's journal first, from which it can be
+        // undone; without one, the user decides.
+        journal.emplace(fs.FolderSeparator());
+        if (!journal->Journal() &&
+            MessageDialog::Question(
+                this, words::JournalCannotOpenQuestion(
+                          QDir::toNativeSeparators(QString::fromStdString(journal->Path())),
+                          JournalFaultText(journal->Error()))) != QMessageBox::Yes) {
+            return;
+        }
     }
     WaitCursor wait;
     // The list shows the run's outcome once, when the command has returned.
@@ -547,10 +565,15 @@ void TMain::sbnStartClick(QObject*) {
         }
     } runEnd{*this};
     RunProgress progress(*ListView1);
-    FailureNotes notes(Items());
-    RunObservers observers(progress, notes);
+    RunRecords records(Items(), check);
+    RunObservers observers(progress, records);
     const datacheck::RunResult result = datacheck::RunVerification(
-        FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
+        FileList(), *host_, check ? static_cast<datacheck::FileSystem&>(*overlay) : fs,
+        {.journal = journal ? journal->Journal() : nullptr}, &observers);
+    lastRunChecked_ = check;
+    if (check) {
+        setWindowTitle(windowTitle() + words::CheckedOnlyMark());
+    }
     // Entries a stopped run did not reach were not checked: no status of an
     // earlier run stays on them.
     for (int i = Items().Count() - result.notReached; i < Items().Count(); ++i) {
@@ -576,14 +599,19 @@ void TMain::N6Click(QObject*) {
         }
         return;
     }
-    if (MessageDialog::Question(this, UndoQuestion(*run)) != QMessageBox::Yes) {
+    UndoAfterAsking(*journalPath, *run);
+}
+
+void TMain::UndoAfterAsking(const std::string& journalPath, const UndoableRun& run) {
+    if (MessageDialog::Question(this, UndoQuestion(run)) != QMessageBox::Yes) {
         return;
     }
     datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
+    datacheck::Reason error;
     std::optional<std::vector<datacheck::UndoStep>> steps;
     {
         WaitCursor wait;
-        steps = UndoJournalRun(*journalPath, run->run, fs, error);
+        steps = UndoJournalRun(journalPath, run.run, fs, error);
     }
     if (!steps) {
         MessageDialog::Warning(this, words::UndoNotStarted(JournalFaultText(error)));
@@ -609,6 +637,103 @@ void TMain::N6Click(QObject*) {
         }
     }
     MessageDialog::Information(this, UndoResultText(*steps));
+}
+
+void TMain::N10Click(QObject*) {
+    if (running_) {
+        return;
+    }
+    const auto journalPath = datacheck::DefaultJournalPath();
+    datacheck::Reason error;
+    const auto runs = journalPath ? datacheck::ListJournalRuns(*journalPath, error)
+                                  : std::optional<std::vector<datacheck::JournalRun>>(
+                                        std::vector<datacheck::JournalRun>());
+    if (!runs) {
+        MessageDialog::Warning(this, words::JournalCannotRead(JournalFaultText(error)));
+        return;
+    }
+    if (runs->empty()) {
+        MessageDialog::Information(this, words::NothingToUndo());
+        return;
+    }
+    const auto chosen = RunListDialog::Choose(this, *runs);
+    if (!chosen) {
+        return;
+    }
+    const datacheck::JournalRun& run = (*runs)[*chosen];
+    UndoAfterAsking(*journalPath,
+                    {run.run, run.started, static_cast<int>(run.renames), run.folders});
+}
+
+void TMain::N7Click(QObject*) {
+    if (running_) {
+        return;
+    }
+    if (Items().Count() == 0) {
+        MessageDialog::Information(this, words::NothingToSave());
+        return;
+    }
+    const auto target = FileChoice::SaveTo(this);
+    if (!target) {
+        return;
+    }
+    datacheck::Reason error;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        saved = SaveResults(Items(), target->format, lastRunChecked_, target->path, error);
+    }
+    if (!saved) {
+        MessageDialog::Warning(this, words::CannotSave(QDir::toNativeSeparators(target->path),
+                                                       SystemErrorInChinese(error)));
+    }
+}
+
+void TMain::N8Click(QObject*) {
+    if (running_) {
+        return;
+    }
+    checkOnly_ = true;
+    struct CheckEnd {
+        bool& flag;
+        ~CheckEnd() { flag = false; }
+    } checkEnd{checkOnly_};
+    sbnStartClick(nullptr);
+}
+
+void TMain::N9Click(QObject*) {
+    if (running_) {
+        return;
+    }
+    const auto folder = FileChoice::Folder(this);
+    if (!folder) {
+        return;
+    }
+    // The files below it as `datacheck-cli -r` takes them: every one at any
+    // depth, in the order of their paths' bytes.
+    const QString native = QDir::toNativeSeparators(*folder);
+#ifdef _WIN32
+    const QByteArray bytes = native.toUtf8();
+#else
+    const QByteArray bytes = QFile::encodeName(native);
+#endif
+    datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
+    datacheck::FolderEntries entries;
+    {
+        WaitCursor wait;
+        entries = datacheck::ExpandFolder(
+            fs, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            fs.FolderSeparator());
+    }
+    if (!entries.error.empty()) {
+        const std::string& unread = entries.unreadFolder;
+        MessageDialog::Warning(
+            this, words::CannotReadFolder(
+                      QString::fromUtf8(unread.data(), static_cast<qsizetype>(unread.size())),
+                      SystemErrorInChinese(entries.error)));
+        return;
+    }
+    Items().AppendBytes(std::move(entries.paths));
 }
 
 void TMain::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,7 @@
 #include "ui/ImageList.h"
 #include "ui/ListView.h"
 #include "ui/OpenDialog.h"
+#include "ui/RenameUndo.h"
 #include "ui/SpeedButton.h"
 
 // TMain: the main window with its toolbar, popup menu, file list and
@@ -37,6 +38,10 @@ public:
     QAction* N3;
     QAction* N5;
     QAction* N6;
+    QAction* N7;
+    QAction* N8;
+    QAction* N9;
+    QAction* N10;
     TSpeedButton* sbnStart;
     TSpeedButton* sbnAdd;
     TSpeedButton* sbnDelete;
@@ -56,6 +61,10 @@ public:
     void FormCreate(QObject* Sender);         // registers the window for dropped files
     void SpeedButton1Click(QObject* Sender);  // Clear command
     void N6Click(QObject* Sender);            // Undo command: the last Start that renamed files
+    void N7Click(QObject* Sender);            // Save the results: the report of the list
+    void N8Click(QObject* Sender);            // Check without renaming: a dry run of Start
+    void N9Click(QObject* Sender);            // Add a folder's data files
+    void N10Click(QObject* Sender);           // Undo a run chosen from the journal's runs
     // Esc anywhere in the window: stops a running Start after the file at hand.
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
@@ -104,6 +113,8 @@ private:
     void BuildToolbar();
     void BuildPopupMenu();
     void BuildListView();
+    // Asks whether to undo `run`, undoes it and tells how it went.
+    void UndoAfterAsking(const std::string& journalPath, const UndoableRun& run);
 
     std::unique_ptr<TImageList> imageList_;
     std::unique_ptr<TOpenDialog> openDialog_;
@@ -115,6 +126,8 @@ private:
     bool running_ = false;
     bool closeWhenRunEnds_ = false;
     bool stopRequested_ = false;
+    bool checkOnly_ = false;       // the Start under way is a check that renames nothing
+    bool lastRunChecked_ = false;  // the last run was such a check
 };
 
 // The main window, created by the application at start-up.

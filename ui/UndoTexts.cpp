@@ -46,18 +46,24 @@ QString JournalFaultText(const datacheck::Reason& error) {
     return error.empty() ? words::NoJournalFolder() : SystemErrorInChinese(error);
 }
 
-QString UndoQuestion(const UndoableRun& run) {
-    constexpr qsizetype kFoldersShown = 3;
+QString RunStartText(const UndoableRun& run) {
+    return LocalTime(run.startTime);
+}
+
+QString RunFoldersText(const UndoableRun& run, qsizetype shownAtMost) {
     QStringList shown;
     for (const std::string& folder : run.folders) {
-        if (shown.size() == kFoldersShown) {
+        if (shown.size() == shownAtMost) {
             break;
         }
         shown << QDir::toNativeSeparators(Text(folder));
     }
     const auto all = static_cast<qsizetype>(run.folders.size());
-    return words::UndoQuestion(LocalTime(run.startTime), words::FolderList(shown, all),
-                               run.renamed);
+    return words::FolderList(shown, all);
+}
+
+QString UndoQuestion(const UndoableRun& run) {
+    return words::UndoQuestion(RunStartText(run), RunFoldersText(run), run.renamed);
 }
 
 QString UndoResultText(const std::vector<datacheck::UndoStep>& steps) {

@@ -17,6 +17,12 @@
 // environment names no folder for it.
 QString JournalFaultText(const datacheck::Reason& error);
 
+// The run's start in local time, as the user reads it.
+QString RunStartText(const UndoableRun& run);
+// Where the run renamed: the first `shownAtMost` folders (all for -1), then
+// how many there are in all.
+QString RunFoldersText(const UndoableRun& run, qsizetype shownAtMost = 3);
+
 // Names the run's start in local time, its folders and how many files it renamed.
 QString UndoQuestion(const UndoableRun& run);
 

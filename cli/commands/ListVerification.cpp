@@ -11,9 +11,9 @@
 #include "cli/app/WriteError.h"
 #include "cli/commands/CaptionOnlyHost.h"
 #include "cli/commands/ReportCollector.h"
-#include "cli/dryrun/DryRunFileSystem.h"
 #include "cli/input/ReadEntries.h"
 #include "cli/journal/RunJournal.h"
+#include "core/run/dryrun/DryRunFileSystem.h"
 
 namespace datacheck::cli {
 namespace {

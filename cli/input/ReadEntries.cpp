@@ -8,10 +8,11 @@
 #include <istream>
 #include <ostream>
 
-#include "cli/input/FolderEntries.h"
 #include "cli/input/PathList.h"
 #include "core/platform/PathFromUtf8.h"
+#include "core/run/FolderEntries.h"
 #include "core/text/PathUpToNul.h"
+#include "report/ReasonText.h"
 #include "report/ShownPath.h"
 
 namespace datacheck::cli {
@@ -43,7 +44,7 @@ bool AddEntry(const std::string& path, FileSystem* folders, char separator, std:
     const FolderEntries entries = ExpandFolder(*folders, path, separator);
     if (!entries.error.empty()) {
         err << "datacheck-cli: cannot read folder " << ShownPath(entries.unreadFolder) << ": "
-            << entries.error << '\n';
+            << ReasonText(entries.error) << '\n';
         return false;
     }
     for (const std::string& file : entries.paths) {

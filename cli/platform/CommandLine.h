@@ -27,13 +27,6 @@ void GuardStandardStreams();
 // True when standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
-// Why the platform's rename that never replaces refuses when the new name is
-// taken, and whether it renames a file to the name it already has (Windows
-// does, as a no-op; POSIX refuses, the name being taken). A dry run reports
-// what the real run would.
-Reason TargetTakenReason();
-bool RenamesOntoItself();
-
 // While it lives, the console shows the UTF-8 the program writes. Output that
 // goes to a file or pipe is UTF-8 on every platform anyway.
 class Utf8ConsoleOutput {

@@ -37,6 +37,10 @@ public:
     bool Take(const JournalRecord& record);
     // For journals whose runs have no first line: the run meant among `records`.
     std::optional<std::string> ChooseAmong(const std::vector<JournalRecord>& records) const;
+    // Whether the undos that stand put back every rename `run` made, once every
+    // record from its first line on was taken (as a plain undo that passes
+    // over undone runs judges; only with `skipUndone`).
+    bool PutWhollyBack(const std::string& run) const { return Undone(run); }
 
 private:
     struct Seen {

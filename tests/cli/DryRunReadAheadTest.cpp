@@ -7,9 +7,9 @@
 #include <thread>
 #include <tuple>
 
-#include "cli/dryrun/DryRunFileSystem.h"
 #include "core/run/ReadAheadChecker.h"
 #include "core/run/VerificationRun.h"
+#include "core/run/dryrun/DryRunFileSystem.h"
 #include "report/ReasonText.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/MemoryFileList.h"

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "cli/CliApp.h"
-#include "cli/dryrun/DryRunFileSystem.h"
+#include "core/run/dryrun/DryRunFileSystem.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TempDir.h"

@@ -2,7 +2,7 @@
 // What an entry stands for under --recursive, on a file system made of
 // listings: the files below a folder in the order of their paths' bytes,
 // folders entered only as folders themselves, an unreadable one told by name.
-#include "cli/input/FolderEntries.h"
+#include "core/run/FolderEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <map>
 #include <ostream>
+
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -66,7 +68,7 @@ TEST_P(FolderEntriesTest, StandsForTheFilesBelow) {
     const FolderEntries got = ExpandFolder(fs, c.entry, c.separator);
     EXPECT_EQ(got.paths, c.paths);
     EXPECT_EQ(got.unreadFolder, c.unreadFolder);
-    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.error.empty() ? std::string() : ReasonText(got.error), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

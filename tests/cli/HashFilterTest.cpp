@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "cli/dryrun/HashFilter.h"
+#include "core/run/dryrun/HashFilter.h"
 
 namespace datacheck::cli {
 namespace {

@@ -8,16 +8,21 @@
 #   2. Ctrl+Z with a journal that holds no run says so in a box and renames
 #      nothing;
 #   3. when the journal cannot be opened, Start asks first: No renames
-#      nothing, Yes renames without a journal.
+#      nothing, Yes renames without a journal;
+#   4. two Starts over two folders, Ctrl+Z undoes the second, and the first
+#      is picked from the list of the journal's runs and undone; a check
+#      renames nothing; the results saved after a Start are byte for byte
+#      datacheck-cli's report for the same files.
 #
-# Usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER
+# Usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER CLI
 # With DATACHECK_SHOTS=FOLDER the screen is saved there while each box shows.
 # Exit 0 passed, 1 failed, 77 skipped (only when no X server or window manager
 # can be started).
 set -uo pipefail
 
-program=${1:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
-make_data_header=${2:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER}
+program=${1:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER CLI}
+make_data_header=${2:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER CLI}
+cli=${3:?usage: undo-under-openbox.sh PROGRAM MAKE_DATA_HEADER CLI}
 # shellcheck source=tests/e2e/x-session.sh
 . "$(dirname "$0")/x-session.sh"
 require_tools Xvfb openbox xdotool xwininfo xclip cmp
@@ -184,4 +189,118 @@ wait_for_caption "$caption   1个文件有问题!"
 echo "journal cannot open: No renamed nothing, Yes renamed without a journal"
 stop_program
 
-echo "PASSED: Start's undo and journal question under openbox"
+# The program's visible window titled $1, or nothing.
+titled_window() {
+  xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# Waits until a window titled $1 shows; sets dialog.
+wait_for_dialog() {
+  dialog=""
+  for _ in $(seq 100); do
+    dialog=$(titled_window "$1")
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "no window \"$1\": $2"
+  sleep 0.5  # drawn
+}
+
+# Opens the toolbar's popup menu and takes the item of accelerator $1.
+popup_item() {
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 188 13 click 3  # the toolbar between 开始 and 清空
+  sleep 0.5
+  xdotool key "$1"
+}
+
+# Files named wrong in folder $1, $2 of them from number $3 on.
+wrong_files() {
+  mkdir -p "$1"
+  for i in $(seq "$3" $(($3 + $2 - 1))); do
+    "$make_data_header" --size expected "$1/观测-$i.dat" XY "$i" 3 0 11 || fail "no data file $i"
+  done
+}
+
+# 4. Two runs, undone one after the other: the second with Ctrl+Z, the first
+# picked from the list of runs.
+first="$work/第一次 观测"
+second="$work/第二次 观测"
+wrong_files "$first" 3 201
+wrong_files "$second" 2 301
+start_program "$work/state-runs"
+add_files "$first"
+start_and_wait_for "$caption   3个文件有问题!"
+xdotool mousemove --window "$wid" 224 13 click 1  # 清空 (Clear)
+sleep 0.3
+add_files "$second"
+start_and_wait_for "$caption   3个文件有问题!   2个文件有问题!"
+[ "$(find "$first" "$second" -name '*WN_' | wc -l)" = 5 ] || fail "the two Starts did not rename 5 files"
+
+undo_key
+wait_for_box "Ctrl+Z asked nothing after two runs"
+answer_box y
+wait_for_box "no result after undoing the second run"
+answer_box Return
+[ "$(find "$second" -name '*WN_' | wc -l)" = 0 ] || fail "Ctrl+Z left the second run's names"
+[ "$(find "$first" -name '*WN_' | wc -l)" = 3 ] || fail "Ctrl+Z touched the first run"
+echo "Ctrl+Z undid the second run only"
+
+popup_item l  # 选择撤销的运行(&L)
+wait_for_dialog 改名记录里的运行 "the popup item did not list the runs"
+shot run-list
+xdotool key End  # the oldest run: the first
+sleep 0.3
+xdotool key Return  # 撤销(U)
+wait_for_box "picking the first run asked nothing"
+shot run-list-question
+answer_box y
+wait_for_box "no result after undoing the first run"
+answer_box Return
+[ "$(find "$first" "$second" -name '*WN_' | wc -l)" = 0 ] || fail "the first run's names stayed"
+for i in 201 202 203; do
+  [ -f "$first/观测-$i.dat" ] || fail "观测-$i.dat is not back"
+done
+echo "the first run, picked from the list, undone"
+
+# A check over the second folder's entries renames nothing.
+before=$(wc -c <"$work/state-runs/datacheck/journal.jsonl")
+popup_item k  # 只检查不改名(&K)
+wait_for_caption "$caption   3个文件有问题!   2个文件有问题!   2个文件有问题!   (只检查，未改名)"
+shot check-only
+[ "$(find "$second" -name '*WN_' | wc -l)" = 0 ] || fail "the check renamed files"
+[ "$(wc -c <"$work/state-runs/datacheck/journal.jsonl")" = "$before" ] || fail "the check wrote to the journal"
+echo "a check renamed nothing and wrote no journal"
+
+# The folder dialog of the Add-folder item, looked at and cancelled.
+popup_item f  # 增加文件夹(&F)
+wait_for_dialog 增加文件夹里的文件 "the popup item opened no folder dialog"
+shot add-folder
+xdotool key Escape
+sleep 0.5
+
+# The results saved after a Start against datacheck-cli's report of a run
+# over the same files (put back again by its own undo).
+"$cli" --journal "$work/cli.jsonl" "$second"/* >"$work/cli-report.txt"
+[ $? = 1 ] || fail "datacheck-cli did not report failed files"
+"$cli" --undo --journal "$work/cli.jsonl" >/dev/null 2>&1 || fail "datacheck-cli --undo failed"
+start_and_wait_for "$caption   3个文件有问题!   2个文件有问题!   2个文件有问题!   (只检查，未改名)   2个文件有问题!"
+xdotool mousemove --window "$wid" 200 300 click 1  # the list takes the focus
+sleep 0.3
+xdotool key ctrl+s
+wait_for_dialog 保存结果 "Ctrl+S opened no save dialog"
+shot save-results
+printf '%s' "$work/report.txt" | xclip -selection clipboard
+xdotool key ctrl+a ctrl+v
+sleep 0.5
+xdotool key Return  # 保存(S)
+for _ in $(seq 100); do
+  [ -s "$work/report.txt" ] && break
+  sleep 0.1
+done
+cmp "$work/cli-report.txt" "$work/report.txt" ||
+  fail "the saved results differ from datacheck-cli's: $(diff "$work/cli-report.txt" "$work/report.txt" | head -n 5)"
+echo "the saved results are datacheck-cli's report, byte for byte"
+stop_program
+
+echo "PASSED: Start's undo, the list of runs, a check and the saved results under openbox"

@@ -211,8 +211,10 @@ void MainFormTest::popupMenuItems() {
     for (QAction* action : main.PopupMenu1->actions()) {
         captions << action->objectName() + ' ' + action->text();
     }
+    // The designed items first, the later commands after them.
     QCOMPARE(captions, (QStringList{"N1 增加(&A)", "N2 删除(&D)", "N3 开始(&R)", "N5 帮助(&H)",
-                                    "N6 撤销改名(&U)"}));
+                                    "N6 撤销改名(&U)", "N7 保存结果(&S)...", "N8 只检查不改名(&K)",
+                                    "N9 增加文件夹(&F)...", "N10 选择撤销的运行(&L)..."}));
 
     Folder folder;
     main.OpenDialog1->QueueAnswer(QStringList{folder.Path("P1")});

@@ -15,8 +15,10 @@
 
 #include "tests/support/DataFiles.h"
 #include "ui/Application.h"
+#include "ui/FileChoice.h"
 #include "ui/MainForm.h"
 #include "ui/MessageDialog.h"
+#include "ui/RunListDialog.h"
 #include "ui/StartUp.h"
 #include "ui/about.h"
 
@@ -48,6 +50,10 @@ public:
         Main->OpenDialog1->SetAnswersOnly(true);
         MessageDialog::SetAnswersOnly(true);
         MessageDialog::ClearShown();
+        FileChoice::SetAnswersOnly(true);
+        FileChoice::ClearAsked();
+        RunListDialog::SetAnswersOnly(true);
+        RunListDialog::ClearShown();
         SetExceptionMessageHook([this](const QString& caption, const QString& text) {
             exceptions.push_back({caption, text});
         });

@@ -19,53 +19,24 @@
 #include "core/journal/JournalRecord.h"
 #include "tests/support/DataFiles.h"
 #include "tests/support/ReadOnlyMount.h"
+#include "tests/ui/StateFolder.h"
 #include "tests/ui/UiTest.h"
 
 using uitest::CaptionAfterFailures;
 using uitest::kCaption;
+using uitest::StateFolder;
 using uitest::States;
 using uitest::Windows;
 
 namespace {
 
 #ifdef _WIN32
-const QList<QByteArray> kStateVariables = {"LOCALAPPDATA"};
 // The system's own Chinese words, where it has them, differ between Windows
 // and Wine: any Chinese reason will do.
 const QString kNotAFolder;
 #else
-const QList<QByteArray> kStateVariables = {"XDG_STATE_HOME", "HOME"};
 const QString kNotAFolder = QStringLiteral("不是目录");  // ENOTDIR
 #endif
-
-// Points the user's state folder at `folder` (none when empty) while it lives.
-class StateFolder {
-public:
-    explicit StateFolder(const QString& folder) {
-        for (const QByteArray& name : kStateVariables) {
-            saved_[name] =
-                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-            qunsetenv(name);
-        }
-        if (!folder.isEmpty()) {
-            qputenv(kStateVariables.front(), QDir::toNativeSeparators(folder).toLocal8Bit());
-        }
-    }
-    ~StateFolder() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                qputenv(name, *value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    StateFolder(const StateFolder&) = delete;
-    StateFolder& operator=(const StateFolder&) = delete;
-
-private:
-    std::map<QByteArray, std::optional<QByteArray>> saved_;
-};
 
 // A data file whose name lacks the leading zero its header asks for: Start
 // renames "XY-11.3" to "XY-011.3WN_".

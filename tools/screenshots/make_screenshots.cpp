@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's screenshots: the main window after a run over a few
-// prepared data files (statuses and caption summary visible) and the help
-// window. Runs under the offscreen platform, so no display is needed:
+// prepared data files (statuses and caption summary visible), the help
+// window and the list of the journal's runs to undo. Runs under the offscreen platform, so no
+// display is needed:
 //   QT_QPA_PLATFORM=offscreen build/release/make-screenshots docs
 // The window frame is drawn by this tool (the offscreen platform has none): a
 // plain title bar with the program icon and the window's caption.
@@ -13,11 +14,14 @@
 #include <QTest>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/support/DataFiles.h"
 #include "ui/Application.h"
 #include "ui/ImageList.h"
 #include "ui/MainForm.h"
+#include "ui/RunListDialog.h"
 #include "ui/StartUp.h"
 #include "ui/UiScale.h"
 #include "ui/about.h"
@@ -89,5 +93,17 @@ int main(int argc, char** argv) {
     QTest::qWait(50);
     ok &= Save(WithTitleBar(*AboutBox), out, "help-window.png");
     AboutBox->close();
+
+    // The list of the journal's runs, picking one to undo: a run undone by the
+    // undo above it, and an older one to pick.
+    const std::string folder = QDir::toNativeSeparators(dir.path()).toStdString();
+    const std::vector<datacheck::JournalRun> runs{
+        {"u", "2026-12-15T08:12:40.511Z", 2, {folder}, "r2", false},
+        {"r2", "2026-12-15T08:10:03.027Z", 2, {folder}, {}, true},
+        {"r1", "2026-12-14T16:05:39.123Z", 24, {folder, folder + "/旧数据"}, {}, false}};
+    RunListDialog runList(runs, Main);
+    runList.show();
+    QTest::qWait(50);
+    ok &= Save(WithTitleBar(runList), out, "run-list.png");
     return ok ? 0 : 1;
 }

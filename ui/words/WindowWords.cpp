@@ -65,6 +65,22 @@ QString UndoItem() {
     return QStringLiteral("撤销改名(&U)");
 }
 
+QString SaveResultsItem() {
+    return QStringLiteral("保存结果(&S)...");
+}
+
+QString CheckOnlyItem() {
+    return QStringLiteral("只检查不改名(&K)");
+}
+
+QString AddFolderItem() {
+    return QStringLiteral("增加文件夹(&F)...");
+}
+
+QString RunListItem() {
+    return QStringLiteral("选择撤销的运行(&L)...");
+}
+
 QString FileNameHeader() {
     return QStringLiteral("    文件名");
 }
@@ -193,7 +209,7 @@ QString RenamedTo(const QString& to) {
 }
 
 QString WouldBeRenamedTo(const QString& to) {
-    return QStringLiteral("应改名为 ") + to;
+    return QStringLiteral("将改名为 ") + to;
 }
 
 QString NotRenamedTargetExists(const QString& to) {
@@ -301,6 +317,96 @@ QString KeptBecauseTargetExists() {
 
 QString KeptBecauseRenameFailed(const QString& reason) {
     return QStringLiteral("改名失败（") + reason + QStringLiteral("）");
+}
+
+QString CheckedOnlyMark() {
+    return QStringLiteral("   (只检查，未改名)");
+}
+
+QString RunListTitle() {
+    return QStringLiteral("改名记录里的运行");
+}
+
+QString RunStartColumn() {
+    return QStringLiteral("开始时间");
+}
+
+QString RunFoldersColumn() {
+    return QStringLiteral("文件夹");
+}
+
+QString RunRenamedColumn() {
+    return QStringLiteral("改名文件数");
+}
+
+QString RunStateColumn() {
+    return QStringLiteral("状态");
+}
+
+QString RunNotUndone() {
+    return QStringLiteral("未撤销");
+}
+
+QString RunUndone() {
+    return QStringLiteral("已撤销");
+}
+
+QString RunIsUndo(bool undone) {
+    return undone ? QStringLiteral("撤销（已被撤销）") : QStringLiteral("撤销");
+}
+
+QString UndoChosenButton() {
+    return QStringLiteral("撤销(&U)");
+}
+
+QString AlreadyUndone() {
+    return QStringLiteral("这次运行改的名字都已改回，没有可以撤销的改名。");
+}
+
+QString SaveResultsTitle() {
+    return QStringLiteral("保存结果");
+}
+
+QString TextReportType() {
+    return QStringLiteral("文本报告 (*.txt)");
+}
+
+QString JsonReportType() {
+    return QStringLiteral("JSON 报告 (*.json)");
+}
+
+QString SaveButton() {
+    return QStringLiteral("保存(&S)");
+}
+
+QString FileTypeLabel() {
+    return QStringLiteral("保存类型(&T)：");
+}
+
+QString NothingToSave() {
+    return QStringLiteral("列表是空的，没有可以保存的结果。");
+}
+
+QString CannotSave(const QString& path, const QString& reason) {
+    return QStringLiteral("无法保存结果到 ") + path + QStringLiteral("（") + reason +
+           QStringLiteral("）。");
+}
+
+QString AddFolderTitle() {
+    return QStringLiteral("增加文件夹里的文件");
+}
+
+QString ChooseFolderButton() {
+    return QStringLiteral("选择(&S)");
+}
+
+QString FolderTypeLabel() {
+    return QStringLiteral("文件类型(&T)：");
+}
+
+QString CannotReadFolder(const QString& path, const QString& reason) {
+    return QStringLiteral("无法读文件夹 ") + path + QStringLiteral("（") + reason +
+           QStringLiteral("），没有增加任何文件。");
 }
 
 }  // namespace words

@@ -37,6 +37,10 @@ QString DeleteItem();
 QString StartItem();
 QString HelpItem();
 QString UndoItem();
+QString SaveResultsItem();
+QString CheckOnlyItem();
+QString AddFolderItem();
+QString RunListItem();
 
 // The list: its column header, and the tooltip's line for a name that is not
 // UTF-8, after the mark.
@@ -118,5 +122,34 @@ QString MoreKept(qsizetype count);
 QString KeptBecauseChanged();
 QString KeptBecauseTargetExists();
 QString KeptBecauseRenameFailed(const QString& reason);
+
+// What the caption gains after a check that renamed nothing.
+QString CheckedOnlyMark();
+
+// The list of the journal's runs, for picking one to undo.
+QString RunListTitle();
+QString RunStartColumn();
+QString RunFoldersColumn();
+QString RunRenamedColumn();
+QString RunStateColumn();
+QString RunNotUndone();
+QString RunUndone();
+// A run that was itself an undo; `undone`: its renames were put back in turn.
+QString RunIsUndo(bool undone);
+QString UndoChosenButton();
+QString AlreadyUndone();
+
+// Saving the results, and adding a folder's files.
+QString SaveResultsTitle();
+QString TextReportType();
+QString JsonReportType();
+QString SaveButton();
+QString FileTypeLabel();
+QString NothingToSave();
+QString CannotSave(const QString& path, const QString& reason);
+QString AddFolderTitle();
+QString ChooseFolderButton();
+QString FolderTypeLabel();
+QString CannotReadFolder(const QString& path, const QString& reason);
 
 }  // namespace words

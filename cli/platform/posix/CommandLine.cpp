@@ -37,14 +37,6 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-Reason TargetTakenReason() {
-    return Reason::Posix(EEXIST);
-}
-
-bool RenamesOntoItself() {
-    return false;
-}
-
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
 

@@ -38,15 +38,6 @@ bool StandardErrorIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }
 
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING answers so for a taken name.
-Reason TargetTakenReason() {
-    return Reason::Windows(ERROR_ALREADY_EXISTS);
-}
-
-bool RenamesOntoItself() {
-    return true;
-}
-
 // Windows has no SIGPIPE, and its C runtime reports closed handles itself.
 void GuardStandardStreams() {}
 

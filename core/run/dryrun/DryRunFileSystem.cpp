@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/dryrun/DryRunFileSystem.h"
+#include "core/run/dryrun/DryRunFileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "cli/platform/CommandLine.h"
 #include "core/platform/PathFromUtf8.h"
+#include "core/platform/RenameRefusal.h"
 
-namespace datacheck::cli {
+namespace datacheck {
 
 namespace {
 
@@ -176,4 +176,4 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
     return {RenameResult::Kind::Renamed, {}};
 }
 
-}  // namespace datacheck::cli
+}  // namespace datacheck

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/platform/FileSystem.h"
+#include "core/platform/Reason.h"
 
-namespace datacheck::cli {
+namespace datacheck {
 
-// What an entry stands for under --recursive.
+// What an entry stands for when folders are taken for the files below them
+// (the command line's --recursive, the window's folder command).
 struct FolderEntries {
     // The entry itself when it names no folder (a file, nothing, something
     // the run will tell is no regular file); otherwise every file below the
@@ -21,11 +23,11 @@ struct FolderEntries {
     // both empty when everything was read. A folder that went away or became
     // something else since it was listed is passed over.
     std::string unreadFolder;
-    std::string error;
+    Reason error;
 };
 
 // The entries `path` stands for on `fs`, whose folders are joined with
 // `separator`.
 FolderEntries ExpandFolder(FileSystem& fs, const std::string& path, char separator);
 
-}  // namespace datacheck::cli
+}  // namespace datacheck

@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "cli/dryrun/HashFilter.h"
 #include "core/platform/FileSystem.h"
+#include "core/run/dryrun/HashFilter.h"
 
-namespace datacheck::cli {
+namespace datacheck {
 
 // The file system as a real run would leave it, for a run that must change
 // nothing: a rename is remembered instead of made, so that later entries find
@@ -80,4 +80,4 @@ private:
     HashFilter renamedKeys_;
 };
 
-}  // namespace datacheck::cli
+}  // namespace datacheck

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/input/FolderEntries.h"
+#include "core/run/FolderEntries.h"
 
 #include <algorithm>
 
-#include "report/ReasonText.h"
-
-namespace datacheck::cli {
+namespace datacheck {
 namespace {
 
 // `folder` and `name` joined: one separator between them, none added after
@@ -38,7 +36,7 @@ FolderEntries ExpandFolder(FileSystem& fs, const std::string& path, char separat
         if (!reading.error.empty()) {
             result.paths.clear();
             result.unreadFolder = folder;
-            result.error = ReasonText(reading.error);
+            result.error = reading.error;
             return result;
         }
         for (FolderEntry& entry : reading.entries) {
@@ -61,4 +59,4 @@ FolderEntries ExpandFolder(FileSystem& fs, const std::string& path, char separat
     }
 }
 
-}  // namespace datacheck::cli
+}  // namespace datacheck

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace datacheck::cli {
+namespace datacheck {
 
 // A set of hashes that can only grow and that tells, without a lock and from
 // one word, that a hash was certainly never added: a Bloom filter whose bits
@@ -62,4 +62,4 @@ private:
     std::size_t wordMask_;
 };
 
-}  // namespace datacheck::cli
+}  // namespace datacheck
