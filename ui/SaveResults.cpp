@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/SaveResults.h"
 
-#include <QFile>
+#include <QSaveFile>
 
+#include <array>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <streambuf>
 #include <string>
 
 #include "core/run/EntryStatus.h"
@@ -39,15 +39,40 @@ datacheck::report::EntrySequence Entries(const FileListModel& items) {
             }};
 }
 
-std::filesystem::path FilePath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    const QByteArray bytes = QFile::encodeName(path);
-    return std::filesystem::path(
-        std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-#endif
-}
+// The report's bytes into a QSaveFile, so that a file is replaced only by a
+// whole report: a full disk or a failed write leaves the old file as it was.
+class SaveFileBuffer : public std::streambuf {
+public:
+    explicit SaveFileBuffer(QSaveFile& file) : file_(file) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!Flush()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return Flush() ? 0 : -1; }
+
+private:
+    bool Flush() {
+        const qint64 pending = pptr() - pbase();
+        if (pending > 0 && file_.write(pbase(), pending) != pending) {
+            return false;
+        }
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return true;
+    }
+
+    QSaveFile& file_;
+    std::array<char, 1 << 16> buffer_{};
+};
 
 }  // namespace
 
@@ -84,13 +109,21 @@ bool SaveResults(const FileListModel& items, ResultsFormat format, bool checked,
                  const QString& path, datacheck::Reason& error) {
     error.clear();
     errno = 0;
-    std::ofstream out(FilePath(path), std::ios::binary | std::ios::trunc);
-    if (out) {
+    QSaveFile file(path);
+    // Unbuffered: each write says how much reached the file; a buffered one
+    // can take a short write at commit for a whole one.
+    bool whole = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (whole) {
+        SaveFileBuffer buffer(file);
+        std::ostream out(&buffer);
         WriteResults(items, format, checked, out);
-        out.close();
+        out.flush();
+        whole = static_cast<bool>(out) && file.commit();
     }
-    if (!out) {
-        error = datacheck::Reason::Posix(errno != 0 ? errno : EIO);
+    if (!whole) {
+        const int code = errno != 0 ? errno : EIO;
+        file.cancelWriting();
+        error = datacheck::Reason::Posix(code);
         return false;
     }
     return true;

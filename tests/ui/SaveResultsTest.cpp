@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "tests/support/CliRunner.h"
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
@@ -169,16 +175,35 @@ void SaveResultsTest::cancelledFailedOrEmpty() {
     QVERIFY(!QFileInfo::exists(nowhere));
 
 #ifdef __linux__
-    // A full disk: the report cannot be written whole, and the box says why.
+    // A write that fails half way (the file-size limit stands for a full
+    // disk): the box says why, and the file saved before is left as it was.
+    const QString earlier = scratch.filePath(QStringLiteral("r.json"));
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier\n");
+    }
     MessageDialog::ClearShown();
-    FileChoice::QueueSaveTarget(
-        FileChoice::SaveTarget{QStringLiteral("/dev/full"), ResultsFormat::Json});
+    FileChoice::QueueSaveTarget(FileChoice::SaveTarget{earlier, ResultsFormat::Json});
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     main.N7->trigger();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
     QCOMPARE(MessageDialog::Shown().size(), 1);
-    QVERIFY2(MessageDialog::Shown()[0].startsWith(QStringLiteral("无法保存结果到 /dev/full（")),
+    QVERIFY2(MessageDialog::Shown()[0].startsWith(QStringLiteral("无法保存结果到 ") + earlier +
+                                                  QStringLiteral("（")),
              qPrintable(MessageDialog::Shown()[0]));
-    QVERIFY2(MessageDialog::Shown()[0].contains(QStringLiteral("设备上没有空间")),
+    QVERIFY2(MessageDialog::Shown()[0].contains(QStringLiteral("文件过大")),
              qPrintable(MessageDialog::Shown()[0]));
+    QFile kept(earlier);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier\n"));
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.json"});
 #endif
 }
 
