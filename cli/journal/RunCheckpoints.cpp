@@ -115,13 +115,16 @@ void CheckpointWriter::TurnBegins(int index, int count) {
         currentIndex_ = -1;
     }
     const auto turn = static_cast<std::uint64_t>(index);
+    turnBegun_ = true;
+    lastTurn_ = turn;
+    renamesBeforeLastTurn_ = journal_.Count();
     if (!failed_ && turn > judged_ && turn == judged_ + held_ && held_ >= interval_) {
-        Flush(turn);
+        Flush(turn, renamesBeforeLastTurn_);
     }
     inner_.TurnBegins(index, count);
 }
 
-bool CheckpointWriter::Flush(std::uint64_t judged) {
+bool CheckpointWriter::Flush(std::uint64_t judged, std::uint64_t renames) {
     if (failed_) {
         return false;
     }
@@ -137,7 +140,7 @@ bool CheckpointWriter::Flush(std::uint64_t judged) {
     records_.clear();
     held_ = 0;
     Reason error;
-    if (!journal_.Checkpoint(judged_, bytes_, digest_.Hex(), error)) {
+    if (!journal_.Checkpoint(judged_, bytes_, digest_.Hex(), renames, error)) {
         failed_ = true;
         return false;
     }
@@ -153,7 +156,11 @@ bool CheckpointWriter::Finish(std::uint64_t judged) {
     if (failed_ || judged != judged_ + held_) {
         return false;
     }
-    return held_ == 0 || Flush(judged);
+    // A turn begun but not done may have written a rename down: it is not
+    // the checkpoint's.
+    const std::uint64_t renames =
+        turnBegun_ && judged == lastTurn_ ? renamesBeforeLastTurn_ : journal_.Count();
+    return held_ == 0 || Flush(judged, renames);
 }
 
 std::unique_ptr<JudgedTurns> ReadCheckpoint(const std::string& path, std::uint64_t judged,

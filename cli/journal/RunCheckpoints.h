@@ -53,7 +53,7 @@ public:
 
 private:
     void Keep(int index, EntryStatus status, const FileReport* report);
-    bool Flush(std::uint64_t judged);
+    bool Flush(std::uint64_t judged, std::uint64_t renames);
 
     RunObserver& inner_;
     const CliFileList& list_;
@@ -70,6 +70,11 @@ private:
     std::uint64_t held_ = 0;  // how many
     std::string current_;     // the turn under way, held until it is done
     int currentIndex_ = -1;
+    // The turn begun last, and the renames written down before it: a turn
+    // cut short may have written its own.
+    bool turnBegun_ = false;
+    std::uint64_t lastTurn_ = 0;
+    std::uint64_t renamesBeforeLastTurn_ = 0;
 };
 
 // The turns a checkpoint holds, read back from its file: the first `judged`

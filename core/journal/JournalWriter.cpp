@@ -66,12 +66,12 @@ bool JournalWriter::Begin(Reason& error) {
 }
 
 bool JournalWriter::Checkpoint(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
-                               Reason& error) {
+                               std::uint64_t renames, Reason& error) {
     JournalRecord record;
     record.kind = JournalRecord::Kind::Checkpoint;
     record.time = JournalTime(clock_());
     record.run = run_;
-    record.n = n_;
+    record.n = renames;
     record.judged = judged;
     record.bytes = bytes;
     record.digest = digest;

@@ -44,9 +44,10 @@ public:
     std::string PrivateNameOfLast() const override;
 
     // That the first `judged` entries are judged, their outcomes the first
-    // `bytes` bytes of the run's checkpoint file.
+    // `bytes` bytes of the run's checkpoint file, and that the first
+    // `renames` renames written down were theirs.
     bool Checkpoint(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
-                    Reason& error);
+                    std::uint64_t renames, Reason& error);
     // That the run ended, its report written: with exit status `status` and
     // the report's digest.
     bool Finished(std::uint64_t judged, std::uint64_t bytes, const std::string& digest, int status,

@@ -31,6 +31,9 @@ std::string ResumeChecker::Key(const std::string& folder, const std::string& nam
 }
 
 bool ResumeChecker::Made(const JournalRecord& r, const std::string& path) {
+    if (r.newName == r.oldName) {
+        return false;  // a name that is its own new name is never renamed
+    }
     const std::string newPath = r.folder + separator_ + r.newName;
     const auto atNew = fs_.IdentityAt(newPath);
     if (!atNew) {
