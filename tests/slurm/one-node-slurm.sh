@@ -288,6 +288,16 @@ if [ -z "$array" ] || [ -z "$merge" ]; then
 fi
 scontrol show job "$array" | grep -q 'ArrayTaskThrottle=12' ||
   fail "the array was not throttled to 12 shards at once: $(scontrol show job "$array" | grep -o 'ArrayTaskThrottle=[^ ]*' | head -n 1)"
+# Limits from docs/scale.md's table for 20,000 entries in 4 shards, 4 at once:
+# 5 min + 2 × 5,000 × 4 ÷ 3,000 s and 256 MiB + 600 × 5,000 bytes per shard,
+# 5 min + 2 × 20,000 ÷ 100,000 s and 256 MiB + 240 × 20,000 bytes to merge.
+if [ "$files" = 20000 ] && [ "$shards" = 4 ]; then
+  limits() { scontrol show job "$1" | grep -o -E '(TimeLimit|MinMemoryNode)=[^ ]*' | sort -u | tr '\n' ' '; }
+  [ "$(limits "$array")" = "MinMemoryNode=259M TimeLimit=00:06:00 " ] ||
+    fail "the shards' limits are not the model's: $(limits "$array")"
+  [ "$(limits "$merge")" = "MinMemoryNode=261M TimeLimit=00:05:00 " ] ||
+    fail "the merge's limits are not the model's: $(limits "$merge")"
+fi
 for _ in $(seq 600); do
   [ "$(grep -c '"old"' "$reports/journal-2.jsonl" 2>/dev/null)" -ge 50 ] 2>/dev/null && break
   sleep 0.1
@@ -314,10 +324,16 @@ restarts=$(scontrol show job "${array}_2" | grep -o 'Restarts=[0-9]*' | cut -d= 
 rm "$reports/shard-1.json"
 before=$(cd "$reports" && sha256sum shard-0.json shard-2.json shard-3.json)
 DATACHECK_CLI=$cli
-out=$("$scripts/submit.sh" --resume "$reports") || fail "submit.sh --resume refused: $out"
+out=$("$scripts/submit.sh" --resume --time 7 --mem 300M "$reports") ||
+  fail "submit.sh --resume refused: $out"
 echo "submit.sh --resume: $out"
-merge=$(echo "$out" | sed -n 's/^shards 1 of 4: job [0-9]*; merge: job \([0-9]*\).*/\1/p')
+again=$(echo "$out" | sed -n 's/^shards 1 of 4: job \([0-9]*\); merge: job \([0-9]*\).*/\1/p')
+merge=$(echo "$out" | sed -n 's/^shards 1 of 4: job \([0-9]*\); merge: job \([0-9]*\).*/\2/p')
 [ -n "$merge" ] || fail "submit.sh --resume did not submit shard 1 alone: $out"
+scontrol show job "$again" | grep -q 'TimeLimit=00:07:00' ||
+  fail "submit.sh --resume --time 7 gave $(scontrol show job "$again" | grep -o 'TimeLimit=[^ ]*')"
+scontrol show job "$again" | grep -q 'MinMemoryNode=300M' ||
+  fail "submit.sh --resume --mem 300M gave $(scontrol show job "$again" | grep -o 'MinMemoryNode=[^ ]*')"
 same_as_one_run "submit.sh --resume after a shard's report was deleted" "$work/requeued" "$reports" "$merge"
 [ "$(cd "$reports" && sha256sum shard-0.json shard-2.json shard-3.json)" = "$before" ] ||
   fail "submit.sh --resume changed the reports that were whole"
@@ -326,7 +342,6 @@ same_as_one_run "submit.sh --resume after a shard's report was deleted" "$work/r
 # nothing: that job would write the same journal and report.
 held=$(job_id "$(sbatch --parsable --hold --wrap=true)") || fail "sbatch --hold refused"
 echo "$held" >>"$reports/batch.jobs"
-rm "$reports/shard-3.json"
 jobs_before=$(cat "$reports/batch.jobs")
 if out=$("$scripts/submit.sh" --resume "$reports" 2>&1); then
   fail "submit.sh --resume submitted while job $held of the batch was queued: $out"
@@ -338,6 +353,14 @@ esac
 scancel "$held"
 [ "$(cat "$reports/batch.jobs")" = "$jobs_before" ] || fail "submit.sh --resume with a job queued submitted a job"
 echo "passed: submit.sh --resume refused while a job of the batch was queued"
+
+# Every report whole: submit.sh --resume submits the merge alone.
+before=$(sums "$reports")
+out=$("$scripts/submit.sh" --resume "$reports") || fail "submit.sh --resume refused: $out"
+merge=$(echo "$out" | sed -n 's/^shards: all 4 reports whole; merge: job \([0-9]*\).*/\1/p')
+[ -n "$merge" ] || fail "submit.sh --resume with every report whole said: $out"
+same_as_one_run "submit.sh --resume with every report whole" "$work/requeued" "$reports" "$merge"
+[ "$(sums "$reports")" = "$before" ] || fail "submit.sh --resume with every report whole changed a report or journal"
 
 echo "array of $shards shards over $files entries and merge: $(((finished - submitted) / 1000000)) ms from submission"
 echo "one run over the same entries: $(((one_ended - one_started) / 1000000)) ms"
