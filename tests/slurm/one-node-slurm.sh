@@ -8,8 +8,10 @@
 # case: the last shard as an array of its own; every finished shard run
 # again; a shard killed midway, then run again alone; submit.sh with a
 # running shard requeued; submit.sh --resume after a shard's report was
-# deleted. A merge after a failed shard must be cancelled, and submit.sh
-# --resume must submit nothing while a job of the batch is queued.
+# deleted, and with every report whole. A merge after a failed shard must
+# be cancelled, submit.sh --resume must submit nothing while a job of the
+# batch is queued, and the undo array, one shard first by itself, must give
+# back every name.
 #
 #   one-node-slurm.sh DATACHECK-CLI MAKE-SHARD-BATCH [FILES] [SHARDS]
 #
@@ -361,6 +363,26 @@ merge=$(echo "$out" | sed -n 's/^shards: all 4 reports whole; merge: job \([0-9]
 [ -n "$merge" ] || fail "submit.sh --resume with every report whole said: $out"
 same_as_one_run "submit.sh --resume with every report whole" "$work/requeued" "$reports" "$merge"
 [ "$(sums "$reports")" = "$before" ] || fail "submit.sh --resume with every report whole changed a report or journal"
+
+# The batch undone as an array, shard 1 first by itself: every name is back,
+# the requeued shard's renames before and after its requeue as one run.
+undo_shards() {
+  local job state
+  job=$(cd "$work/requeued" && job_id "$(sbatch --parsable --array="$1" \
+    --output="$work/undo-%a.log" "$scripts/datacheck-undo.sbatch" "$reports" "$shards")") ||
+    fail "sbatch of the undo of shards $1 refused"
+  state=$(job_end "$job")
+  [ "$state" = COMPLETED ] || {
+    cat "$work"/undo-*.log >&2
+    fail "the undo of shards $1 ended '$state'"
+  }
+}
+undo_shards 1
+[ -s "$reports/undo-1.json" ] || fail "the undo of shard 1 wrote no report"
+undo_shards 0,2-$((shards - 1))
+diff <(listing "$work/requeued") <(listing "$work/pristine") >"$work/files.diff" ||
+  fail "the undo left files that differ from the batch's: $(head -n 5 "$work/files.diff")"
+echo "passed: the undo as an array, one shard by itself first"
 
 echo "array of $shards shards over $files entries and merge: $(((finished - submitted) / 1000000)) ms from submission"
 echo "one run over the same entries: $(((one_ended - one_started) / 1000000)) ms"
