@@ -149,6 +149,8 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
             }
             resumption->renamesAfter = last->RenamesAfter(after);
             resumption->cut = std::move(*last);
+            resumption->cut.lines.clear();  // the journal's text is not needed any more
+            resumption->cut.text.reset();
         }
     }
 

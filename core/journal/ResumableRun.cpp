@@ -42,56 +42,111 @@ bool AppendJournalText(const std::string& path, std::string& text, Reason& error
     return true;
 }
 
+// A line that holds one whole record as this program writes them: its time
+// first, no other record glued to it.
+bool IsPlainRecordLine(std::string_view line) {
+    static constexpr std::string_view kRecordStart = "{\"time\":";
+    return line.starts_with(kRecordStart) && line.find(kRecordStart, 1) == std::string_view::npos;
+}
+
+// The "n" of a record as this program writes it (time, run, then n), read
+// without decoding the line; 0 where it is not there.
+std::uint64_t QuickNumber(std::string_view line) {
+    const auto at = line.find(",\"n\":");
+    std::uint64_t n = 0;
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    for (std::size_t i = at + 5; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        n = n * 10 + static_cast<std::uint64_t>(line[i] - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
-std::optional<ResumableRun> LastRunOverList(const std::vector<JournalRecord>& records,
+std::optional<ResumableRun> LastRunOverList(std::shared_ptr<const std::string> text,
                                             const ListOfRun& list) {
-    const auto start = std::find_if(records.rbegin(), records.rend(),
-                                    [&](const JournalRecord& r) { return WalksList(r, list); });
-    if (start == records.rend()) {
+    std::vector<std::string_view> lines;
+    const std::string_view all(*text);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find('\n', at), all.size());
+        if (end > at) {
+            lines.push_back(all.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    const std::string listField = "\"list\":\"" + list.fingerprint + "\"";
+    auto start = lines.rend();
+    std::optional<JournalRecord> first;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->find(listField) == std::string_view::npos) {
+            continue;
+        }
+        if (first = DecodeJournalLine(*it); first && WalksList(*first, list)) {
+            start = it;
+            break;
+        }
+    }
+    if (start == lines.rend()) {
         return std::nullopt;
     }
     ResumableRun found;
-    found.run = start->run;
-    std::map<std::uint64_t, JournalRecord> renames;  // by number
-    for (auto it = start.base(); it != records.end(); ++it) {
-        if (it->run != found.run) {
+    found.run = first->run;
+    found.text = std::move(text);
+    const std::string runField = "\"run\":\"" + found.run + "\"";
+    for (auto it = start.base(); it != lines.end(); ++it) {
+        const std::string_view line = *it;
+        if (line.find(runField) == std::string_view::npos) {
             continue;
         }
-        switch (it->kind) {
-            case JournalRecord::Kind::Start:
-                break;
-            case JournalRecord::Kind::Intent:
-                found.lastRename = std::max(found.lastRename, it->n);
-                renames[it->n] = *it;
-                break;
-            case JournalRecord::Kind::Outcome:
-                if (!it->renamed) {
-                    renames.erase(it->n);
-                }
-                break;
-            case JournalRecord::Kind::Checkpoint:
-                found.judged = it->judged;
-                found.bytes = it->bytes;
-                found.digest = it->digest;
-                found.renamesThen = it->n;
-                found.finished = it->finished;
-                found.report = it->report;
-                break;
+        if (IsPlainRecordLine(line) && line.find("\"checkpoint\":") == std::string_view::npos) {
+            found.lines.push_back(line);
+            if (line.find("\"renamed\":") == std::string_view::npos) {
+                found.lastRename = std::max(found.lastRename, QuickNumber(line));
+            }
+            continue;
         }
-    }
-    for (auto& [n, record] : renames) {
-        found.renames.push_back(std::move(record));
+        const auto record = DecodeJournalLine(line);
+        if (!record || record->run != found.run) {
+            continue;
+        }
+        if (record->kind == JournalRecord::Kind::Checkpoint) {
+            found.judged = record->judged;
+            found.bytes = record->bytes;
+            found.digest = record->digest;
+            found.renamesThen = record->n;
+            found.finished = record->finished;
+            found.report = record->report;
+        } else {
+            found.lines.push_back(line);
+            if (record->kind == JournalRecord::Kind::Intent) {
+                found.lastRename = std::max(found.lastRename, record->n);
+            }
+        }
     }
     return found;
 }
 
 std::vector<JournalRecord> ResumableRun::RenamesAfter(std::uint64_t after) const {
-    std::vector<JournalRecord> later;
-    for (const JournalRecord& r : renames) {
-        if (r.n > after) {
-            later.push_back(r);
+    std::map<std::uint64_t, JournalRecord> renames;  // by number
+    for (const std::string_view line : lines) {
+        if (QuickNumber(line) <= after && IsPlainRecordLine(line)) {
+            continue;
         }
+        auto record = DecodeJournalLine(line);
+        if (!record || record->run != run || record->n <= after) {
+            continue;
+        }
+        if (record->kind == JournalRecord::Kind::Intent) {
+            renames[record->n] = std::move(*record);
+        } else if (record->kind == JournalRecord::Kind::Outcome && !record->renamed) {
+            renames.erase(record->n);
+        }
+    }
+    std::vector<JournalRecord> later;
+    for (auto& [n, record] : renames) {
+        later.push_back(std::move(record));
     }
     return later;
 }
@@ -104,7 +159,7 @@ bool FindLastRunOverList(const std::string& journalPath, const ListOfRun& list,
         !AppendJournalText(journalPath, text, error)) {
         return false;
     }
-    found = LastRunOverList(DecodeJournal(text), list);
+    found = LastRunOverList(std::make_shared<const std::string>(std::move(text)), list);
     return true;
 }
 

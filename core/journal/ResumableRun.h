@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/journal/JournalRecord.h"
@@ -31,16 +33,20 @@ struct ResumableRun {
     std::uint64_t renamesThen = 0;
     std::optional<int> finished;  // the exit status, once it finished
     std::string report;           // then: the digest of its report
-    // Its renames not told refused, in order: made, half made or not made,
-    // as the file's identity tells.
-    std::vector<JournalRecord> renames;
-    // Those written down after renames number `after` (renamesThen, or 0
-    // where the checkpoint cannot be read).
+    // The renames written down after renames number `after` (renamesThen,
+    // or 0 where the checkpoint cannot be read) and not told refused, in
+    // order: made, half made or not made, as the files' identities tell.
     std::vector<JournalRecord> RenamesAfter(std::uint64_t after) const;
+
+    // The journal's text and the lines of the run after its first that are
+    // no checkpoint: a long run's renames are decoded only when asked for.
+    std::shared_ptr<const std::string> text;
+    std::vector<std::string_view> lines;
 };
 
-// The last run in `records` that walked `list` (no undo), and what it did.
-std::optional<ResumableRun> LastRunOverList(const std::vector<JournalRecord>& records,
+// The last run in `text` (a journal's lines) that walked `list` (no undo),
+// and what it did.
+std::optional<ResumableRun> LastRunOverList(std::shared_ptr<const std::string> text,
                                             const ListOfRun& list);
 
 // The same, read from the journal at `journalPath` and its rotated file.
