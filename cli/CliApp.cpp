@@ -44,17 +44,22 @@ int RunIntoReplacingFile(const CliOptions& options, const Command& command, std:
     }
     ReplacingFileBuffer buffer(*opening.file);
     std::ostream report(&buffer);
-    CommandContext context{in, report, err, fs, cliHost, std::nullopt};
+    OutputFile output;
+    output.path = options.output;
+    output.finish = [&]() -> std::error_code {
+        output.finished = true;
+        output.error = !report.flush() ? buffer.Error() : opening.file->Finish();
+        return output.error;
+    };
+    CommandContext context{in, report, err, fs, cliHost, std::nullopt, &output};
     const int status = RunCommand(options, command, context);
-    if (status == kUsageError || status == kOutputFailed) {
+    if (output.leaveAsItWas) {
         return status;
     }
-    std::error_code error;
-    if (!report.flush()) {
-        error = buffer.Error();
-    } else {
-        error = opening.file->Finish();
+    if ((status == kUsageError || status == kOutputFailed) && !output.finished) {
+        return status;
     }
+    const std::error_code error = output.finished ? output.error : output.finish();
     if (error) {
         err << "datacheck-cli: cannot write the output: " << options.output << ": "
             << error.message() << '\n';

@@ -2,18 +2,25 @@
 #include "cli/commands/ListVerification.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "cli/app/DigestingBuffer.h"
 #include "cli/app/ProgressLine.h"
 #include "cli/app/WriteError.h"
 #include "cli/commands/CaptionOnlyHost.h"
 #include "cli/commands/ReportCollector.h"
 #include "cli/input/ReadEntries.h"
+#include "cli/journal/RunCheckpoints.h"
 #include "cli/journal/RunJournal.h"
+#include "core/journal/JournalFile.h"
+#include "core/platform/PathFromUtf8.h"
+#include "core/run/ResumedVerification.h"
 #include "core/run/dryrun/DryRunFileSystem.h"
+#include "report/ReasonText.h"
 
 namespace datacheck::cli {
 namespace {
@@ -34,6 +41,42 @@ void LeaveToTheSystem(std::unique_ptr<RunMemory> memory) {
         new std::vector<std::unique_ptr<RunMemory>>;
     left->push_back(std::move(memory));
 }
+
+// The list as a run's first line names it.
+ListOfRun ListOf(const CliFileList& list, const ShardedList& whole,
+                 const std::optional<ShardSpec>& shard) {
+    ListOfRun of;
+    if (shard) {
+        of.fingerprint = whole.Whole().Hex();
+        of.shard = std::to_string(shard->index) + "/" + std::to_string(shard->count);
+    } else {
+        ListFingerprint fingerprint;
+        for (const auto& entry : list.Entries()) {
+            fingerprint.Add(entry.caption);
+        }
+        of.fingerprint = fingerprint.Hex();
+    }
+    of.entries = whole.WholeSize();
+    of.folder = CurrentFolder();
+    return of;
+}
+
+// The run --resume goes on with, and how far its checkpoint reaches.
+struct Resumption {
+    ResumableRun cut;
+    std::unique_ptr<JudgedTurns> judged;
+    std::vector<JournalRecord> renamesAfter;
+    std::uint64_t bytes = 0;
+    ReportDigest digest;
+};
+
+// A checkpoint whose turns cannot be read back counts for nothing: every
+// rename of the cut run is then told by the files' identities.
+class NoTurns final : public JudgedTurns {
+public:
+    std::uint64_t Count() const override { return 0; }
+    JudgedTurn Next() override { return {}; }
+};
 
 }  // namespace
 
@@ -60,10 +103,63 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
         }
     }
 
+    const ListOfRun listOfRun = ListOf(list, whole, shard);
+    if (options.resume && options.dryRun) {
+        err << "datacheck-cli: --resume: a dry run renames nothing and leaves no run to resume; "
+               "this one runs from the start\n";
+    }
+
+    // --resume: the last run over this list, when the journal holds one.
+    std::optional<Resumption> resumption;
+    if (options.resume && context.journal && !options.dryRun) {
+        std::optional<ResumableRun> last;
+        Reason error;
+        if (!FindLastRunOverList(*context.journal, listOfRun, last, error)) {
+            err << "datacheck-cli: --resume: cannot read the rename journal " << *context.journal
+                << ": " << ReasonText(error) << '\n';
+            return kUsageError;
+        }
+        std::unique_ptr<JudgedTurns> judged;
+        if (last) {
+            judged = ReadCheckpoint(CheckpointFilePath(*context.journal, last->run), last->judged,
+                                    last->bytes, last->digest, list);
+        }
+        if (last && last->finished) {
+            if (context.output && FileDigest(context.output->path) == last->report) {
+                // FILE holds that run's whole report: nothing is left to do.
+                context.output->leaveAsItWas = true;
+                return static_cast<ExitStatus>(*last->finished);
+            }
+            if (!context.output) {
+                last.reset();  // nothing to resume: this run starts anew
+            }
+        }
+        if (last) {
+            // A run cut short, or one finished whose report is not in FILE
+            // (its outcomes are not kept once it finished: its renames and
+            // the files' identities tell them again).
+            resumption.emplace();
+            const std::uint64_t after = judged ? last->renamesThen : 0;
+            if (judged) {
+                resumption->bytes = last->bytes;
+                resumption->digest = *ReportDigest::FromHex(last->digest);
+                resumption->judged = std::move(judged);
+            } else {
+                resumption->judged = std::make_unique<NoTurns>();
+            }
+            resumption->renamesAfter = last->RenamesAfter(after);
+            resumption->cut = std::move(*last);
+            resumption->cut.lines.clear();  // the journal's text is not needed any more
+            resumption->cut.text.reset();
+        }
+    }
+
     // Every rename is written down before it is made; no journal, no renames.
     std::optional<RunJournal> journal;
     if (context.journal && !options.dryRun) {
-        journal = OpenRunJournal(*context.journal, separator, nullptr, err);
+        journal = resumption
+                      ? ContinueRunJournal(*context.journal, separator, resumption->cut, err)
+                      : OpenRunJournal(*context.journal, separator, nullptr, err, &listOfRun);
         if (!journal) {
             return kUsageError;
         }
@@ -78,12 +174,35 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
         progress.emplace(err, list.Entries().size(), context.host.clock);
     }
     ReportCollector collector(list, options.dryRun, options.json, progress ? &*progress : nullptr);
-    const RunResult result = RunVerification(
-        list, host, options.dryRun ? static_cast<FileSystem&>(*memory->overlay) : context.fs,
-        {.journal = journal ? journal->writer.get() : nullptr}, &collector, options.jobs);
+    std::optional<CheckpointWriter> checkpoints;
+    // A finished run asked for again is not finished twice: it keeps no
+    // outcomes, and a cut leaves it to be asked for again the same way.
+    const bool finishedBefore = resumption && resumption->cut.finished;
+    if (journal && !finishedBefore) {
+        checkpoints.emplace(collector, list, *journal->writer,
+                            CheckpointFilePath(*context.journal, journal->writer->Run()),
+                            resumption ? resumption->judged->Count() : 0,
+                            resumption ? resumption->bytes : 0,
+                            resumption ? resumption->digest : ReportDigest{});
+    }
+    RunObserver& observer = checkpoints ? static_cast<RunObserver&>(*checkpoints) : collector;
+    const VerifyOptions verifyOptions{.journal = journal ? journal->writer.get() : nullptr};
+    const RunResult result =
+        resumption
+            ? ResumeVerification(list, host, context.fs, verifyOptions, &observer, options.jobs,
+                                 {*resumption->judged, resumption->renamesAfter,
+                                  resumption->cut.run, listOfRun.folder},
+                                 journal->writer.get())
+            : RunVerification(
+                  list, host,
+                  options.dryRun ? static_cast<FileSystem&>(*memory->overlay) : context.fs,
+                  verifyOptions, &observer, options.jobs);
     if (progress) {
         progress->Finish();
     }
+    const bool checkpointed =
+        checkpoints &&
+        checkpoints->Finish(list.Entries().size() - static_cast<std::uint64_t>(result.notReached));
     const std::string summary = host.Summary();
 
     // The files are renamed by now: a report that did not arrive must not pass
@@ -92,11 +211,14 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     const int signal = host.StopSignal();
     RunResult reported = result;
     reported.stopped = reported.stopped || signal != 0;
-    writeReport({list, reported, summary, whole, options.dryRun}, context.out);
+    DigestingBuffer digesting(*context.out.rdbuf());
+    std::ostream report(&digesting);
+    writeReport({list, reported, summary, whole, options.dryRun}, report);
+    report.flush();
     if (context.host.endsWithProcess) {
         LeaveToTheSystem(std::move(memory));
     }
-    if (!context.out.flush()) {
+    if (!report || !context.out.flush()) {
         err << "datacheck-cli: cannot write the output: " << WriteError(errno) << '\n';
         return kOutputFailed;
     }
@@ -107,7 +229,23 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
         err << "datacheck-cli: stopped by signal " << signal << "; " << result.notReached
             << " entries not checked\n";
     }
-    return RunExitStatus(result, signal);
+    const ExitStatus status = RunExitStatus(result, signal);
+    if (context.output && context.output->finish()) {
+        return kOutputFailed;  // the program says why
+    }
+    if (journal && !reported.stopped && checkpointed) {
+        // The report is in place: a resumed run over this list finds it whole.
+        Reason ignored;
+        if (journal->writer->Finished(checkpoints->Judged(), checkpoints->Bytes(),
+                                      checkpoints->Digest(), status, digesting.Digest().Hex(),
+                                      ignored)) {
+            std::error_code removed;
+            std::filesystem::remove(
+                PathFromUtf8(CheckpointFilePath(*context.journal, journal->writer->Run())),
+                removed);
+        }
+    }
+    return status;
 }
 
 }  // namespace datacheck::cli

@@ -25,7 +25,7 @@ bool Merge::NeedsJournal(const CliOptions&) const {
 
 std::string Merge::Refusal(const CliOptions& options, const std::optional<std::string>&) const {
     if (!options.paths.empty() || !options.listFiles.empty() || options.undo || options.shard ||
-        options.dryRun || !options.journalFile.empty() || options.recursive) {
+        options.dryRun || !options.journalFile.empty() || options.recursive || options.resume) {
         return "--merge takes only reports and --json";
     }
     return {};

@@ -245,6 +245,9 @@ std::string Undo::Refusal(const CliOptions& options,
     if (options.failuresOnly) {
         return "--undo takes no --failures-only";
     }
+    if (options.resume) {
+        return "--undo takes no --resume (an undo stopped is finished by --undo again)";
+    }
     if (!journal) {
         return "--undo needs a journal (see --journal)";
     }

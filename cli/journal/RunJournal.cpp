@@ -26,7 +26,8 @@ bool ResolveJournalPath(const std::string& journalOption, const CliHost& host, s
 }
 
 std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator,
-                                         const std::string* undoes, std::ostream& err) {
+                                         const std::string* undoes, std::ostream& err,
+                                         const ListOfRun* list) {
     RunJournal journal;
     Reason error;
     journal.file = OpenJournalFile(path, error);
@@ -36,6 +37,9 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
         if (undoes) {
             journal.writer->SetUndoes(*undoes);
         }
+        if (list) {
+            journal.writer->SetList(list->fingerprint, list->entries, list->shard);
+        }
         if (journal.writer->Begin(error)) {
             return journal;
         }
@@ -43,6 +47,26 @@ std::optional<RunJournal> OpenRunJournal(const std::string& path, char separator
     err << "datacheck-cli: cannot write the rename journal " << path << ": " << ReasonText(error)
         << '\n';
     return std::nullopt;
+}
+
+}  // namespace datacheck::cli
+
+namespace datacheck::cli {
+
+std::optional<RunJournal> ContinueRunJournal(const std::string& path, char separator,
+                                             const ResumableRun& cut, std::ostream& err) {
+    RunJournal journal;
+    Reason error;
+    journal.file = OpenJournalFile(path, error);
+    if (!journal.file) {
+        err << "datacheck-cli: cannot write the rename journal " << path << ": "
+            << ReasonText(error) << '\n';
+        return std::nullopt;
+    }
+    journal.writer =
+        std::make_unique<JournalWriter>(*journal.file, cut.run, CurrentFolder(), separator);
+    journal.writer->ContinueAfter(cut.lastRename);
+    return journal;
 }
 
 }  // namespace datacheck::cli

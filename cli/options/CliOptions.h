@@ -29,6 +29,9 @@ struct CliOptions {
     // --null: a list's paths are each ended by a NUL, not lines.
     bool nulSeparated = false;
     std::vector<std::string> paths;
+    // --resume: finish the last run over the same list (and shard) that the
+    // journal holds unfinished; with none, run from the start.
+    bool resume = false;
     // --journal FILE; empty: the user's journal.
     std::string journalFile;
     // --undo [RUN]: `undo` is set, `undoRun` holds RUN or nothing.

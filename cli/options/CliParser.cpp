@@ -86,6 +86,11 @@ std::unique_ptr<CLI::App> MakeCliParser(CliOptions& options) {
     app.add_option("--journal", options.journalFile,
                    "Write every rename to FILE (and undo from it) instead of the user's journal")
         ->type_name("FILE");
+    app.add_flag("--resume", options.resume,
+                 "Finish the last run over the same list (and shard) that the journal holds "
+                 "unfinished, so that its report and names are those of one run; with none, "
+                 "run from the start. With --output FILE already holding that list's whole "
+                 "report, do nothing and end with its status");
     app.add_option("--undo", options.undoRun,
                    "Rename the files of the last run back (or of the last run whose id or start "
                    "time begins with RUN)")

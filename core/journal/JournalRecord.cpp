@@ -91,6 +91,23 @@ Json RecordJson(const JournalRecord& r, bool checked) {
         if (!r.undoes.empty()) {
             PutText(json, "undoes", r.undoes, checked);
         }
+        if (!r.list.empty()) {
+            json["list"] = r.list;
+            json["entries"] = r.entries;
+            if (!r.shard.empty()) {
+                json["shard"] = r.shard;
+            }
+        }
+        return json;
+    }
+    if (r.kind == JournalRecord::Kind::Checkpoint) {
+        json["checkpoint"] = r.judged;
+        json["bytes"] = r.bytes;
+        json["digest"] = r.digest;
+        if (r.finished) {
+            json["finished"] = *r.finished;
+            json["report"] = r.report;
+        }
         return json;
     }
     PutText(json, "folder", r.folder, checked);
@@ -159,6 +176,37 @@ std::optional<JournalRecord> DecodeJournalRecord(const std::string& line) {
         r.kind = JournalRecord::Kind::Start;
         r.folder = *folder;
         r.undoes = GetText(json, "undoes").value_or(std::string());
+        const auto list = json.find("list");
+        const auto entries = json.find("entries");
+        if (list != json.end() && list->is_string() && entries != json.end() &&
+            entries->is_number_unsigned()) {
+            r.list = list->get<std::string>();
+            r.entries = entries->get<std::uint64_t>();
+            if (const auto shard = json.find("shard"); shard != json.end() && shard->is_string()) {
+                r.shard = shard->get<std::string>();
+            }
+        }
+        return r;
+    }
+    if (const auto judged = json.find("checkpoint"); judged != json.end()) {
+        const auto bytes = json.find("bytes");
+        const auto digest = json.find("digest");
+        if (!judged->is_number_unsigned() || bytes == json.end() || !bytes->is_number_unsigned() ||
+            digest == json.end() || !digest->is_string()) {
+            return std::nullopt;
+        }
+        r.kind = JournalRecord::Kind::Checkpoint;
+        r.judged = judged->get<std::uint64_t>();
+        r.bytes = bytes->get<std::uint64_t>();
+        r.digest = digest->get<std::string>();
+        if (const auto finished = json.find("finished"); finished != json.end()) {
+            const auto report = json.find("report");
+            if (!finished->is_number_integer() || report == json.end() || !report->is_string()) {
+                return std::nullopt;
+            }
+            r.finished = finished->get<int>();
+            r.report = report->get<std::string>();
+        }
         return r;
     }
     const auto folder = GetText(json, "folder");

@@ -17,8 +17,11 @@ namespace datacheck {
 // before it is made (Intent: where and which file); an Outcome line follows
 // only when it was not made after all. An intent without one was made, or the
 // run stopped before making it: the file's identity at the new name tells.
+// A run over a list writes a Checkpoint every so often: how many entries it
+// has judged, so that a run cut short can be finished from there (--resume),
+// and a last one when it finished.
 struct JournalRecord {
-    enum class Kind { Start, Intent, Outcome };
+    enum class Kind { Start, Intent, Outcome, Checkpoint };
     Kind kind = Kind::Intent;
     std::string time;     // UTC, "2026-12-15T16:05:39.123Z"
     std::string run;      // the run's id
@@ -29,6 +32,23 @@ struct JournalRecord {
     std::optional<FileIdentity> identity;
     std::string undoes;    // Start, Intent: the run an undo puts back, if this run is one
     bool renamed = false;  // Outcome only
+
+    // Start of a run over a list: which list (ListFingerprint::Hex), how many
+    // entries it has, and which shard ("K/N", empty for the whole list).
+    // Empty list: written by a version that did not tell, or by the window.
+    std::string list;
+    std::uint64_t entries = 0;
+    std::string shard;
+
+    // Checkpoint: `n` renames written down so far, `judged` entries judged
+    // in the list's order, whose outcomes are the first `bytes` bytes of the
+    // run's checkpoint file (`digest`); `finished` once the run ended with its report
+    // written: its exit status and `report`, a digest of the report's bytes.
+    std::uint64_t judged = 0;
+    std::uint64_t bytes = 0;
+    std::string digest;  // of those bytes, so that a file not as written is not read
+    std::optional<int> finished;
+    std::string report;
 
     bool operator==(const JournalRecord&) const = default;
 };

@@ -112,7 +112,7 @@ bool RunChooser::Take(const JournalRecord& record) {
     if (record.kind == JournalRecord::Kind::Intent) {
         ++it->second.intents;
         it->second.undo = it->second.undo || !record.undoes.empty();
-    } else if (!record.renamed) {
+    } else if (record.kind == JournalRecord::Kind::Outcome && !record.renamed) {
         ++it->second.refused;
     }
     return false;
@@ -121,7 +121,8 @@ bool RunChooser::Take(const JournalRecord& record) {
 std::optional<std::string> RunChooser::ChooseAmong(
     const std::vector<JournalRecord>& records) const {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->kind == JournalRecord::Kind::Outcome) {
+        if (it->kind == JournalRecord::Kind::Outcome ||
+            it->kind == JournalRecord::Kind::Checkpoint) {
             continue;
         }
         if (selector_.empty() ? (it->undoes.empty() && Renamed(it->run) && !Undone(it->run))

@@ -22,6 +22,19 @@ bool IsAbsolute(const std::string& path, char separator) {
 
 }  // namespace
 
+std::string AbsoluteInFolder(const std::string& path, const std::string& workingFolder,
+                             char separator) {
+    if (IsAbsolute(path, separator)) {
+        return path;
+    }
+    std::string absolute = workingFolder;
+    if (absolute.empty() || !IsSeparator(absolute.back(), separator)) {
+        absolute += separator;
+    }
+    absolute += path;
+    return absolute;
+}
+
 std::pair<std::string, std::string> SplitFolder(const std::string& path, char separator) {
     for (std::size_t i = path.size(); i > 0; --i) {
         if (IsSeparator(path[i - 1], separator)) {
@@ -46,19 +59,54 @@ bool JournalWriter::Begin(Reason& error) {
     record.run = run_;
     record.folder = workingFolder_;
     record.undoes = undoes_;
+    record.list = list_;
+    record.entries = entries_;
+    record.shard = shard_;
     return sink_.AppendLine(EncodeJournalRecord(record), error);
+}
+
+bool JournalWriter::Checkpoint(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
+                               std::uint64_t renames, Reason& error) {
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::Checkpoint;
+    record.time = JournalTime(clock_());
+    record.run = run_;
+    record.n = renames;
+    record.judged = judged;
+    record.bytes = bytes;
+    record.digest = digest;
+    return sink_.AppendLine(EncodeJournalRecord(record), error);
+}
+
+bool JournalWriter::Finished(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
+                             int status, const std::string& report, Reason& error) {
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::Checkpoint;
+    record.time = JournalTime(clock_());
+    record.run = run_;
+    record.n = n_;
+    record.judged = judged;
+    record.bytes = bytes;
+    record.digest = digest;
+    record.finished = status;
+    record.report = report;
+    return sink_.AppendLine(EncodeJournalRecord(record), error);
+}
+
+void JournalWriter::NotMade(std::uint64_t n) {
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::Outcome;
+    record.time = JournalTime(clock_());
+    record.run = run_;
+    record.n = n;
+    record.renamed = false;
+    Reason ignored;  // without it, the file's identity still tells the undo
+    sink_.AppendLine(EncodeJournalRecord(record), ignored);
 }
 
 bool JournalWriter::BeforeRename(const std::string& from, const std::string& to,
                                  const std::optional<FileIdentity>& identity, Reason& error) {
-    std::string absoluteFrom = from;
-    if (!IsAbsolute(from, separator_)) {
-        absoluteFrom = workingFolder_;
-        if (absoluteFrom.empty() || !IsSeparator(absoluteFrom.back(), separator_)) {
-            absoluteFrom += separator_;
-        }
-        absoluteFrom += from;
-    }
+    const std::string absoluteFrom = AbsoluteInFolder(from, workingFolder_, separator_);
     JournalRecord record;
     record.kind = JournalRecord::Kind::Intent;
     record.time = JournalTime(clock_());

@@ -58,7 +58,7 @@ UndoCandidate Describe(const JournalTail& tail) {
                     candidate.folders.end()) {
                     candidate.folders.push_back(record.folder);
                 }
-            } else if (!record.renamed) {
+            } else if (record.kind == JournalRecord::Kind::Outcome && !record.renamed) {
                 ++refused;
             }
         } else if (record.kind == JournalRecord::Kind::Start && record.undoes == candidate.run) {

@@ -73,6 +73,14 @@ protected:
     std::vector<JournalRecord> Records() const {
         return DecodeJournal(test::FileContent(Journal()).value_or(""));
     }
+    // The records of runs and renames, without the checkpoints of runs.
+    std::vector<JournalRecord> RenameRecords() const {
+        auto records = Records();
+        std::erase_if(records, [](const JournalRecord& r) {
+            return r.kind == JournalRecord::Kind::Checkpoint;
+        });
+        return records;
+    }
 
     TempDir dir;
     TempDir state;
@@ -200,12 +208,12 @@ TEST_F(CliJournalTest, TheUsersJournalIsUsedWhenNoneIsNamed) {
     const auto files = MakeFiles();
     const CliHost host{nullptr, true, Journal()};
     ASSERT_EQ(RunCliInProcess({files[0]}, {.host = host}).status, kSomeFailed);
-    ASSERT_EQ(Records().size(), 2u);  // the run's start and the rename
+    ASSERT_EQ(RenameRecords().size(), 2u);  // the run's start and the rename
     EXPECT_EQ(RunCliInProcess({"--undo"}, {.host = host}).status, kAllPassed);
     EXPECT_TRUE(std::filesystem::exists(files[0]));
     // A dry run renames nothing and writes nothing.
     EXPECT_EQ(RunCliInProcess({"--dry-run", files[0]}, {.host = host}).status, kSomeFailed);
-    EXPECT_EQ(Records().size(), 4u);
+    EXPECT_EQ(RenameRecords().size(), 4u);
 }
 
 TEST_F(CliJournalTest, AStoppedRunReportsWhatItDidAndWhatItDidNotReach) {

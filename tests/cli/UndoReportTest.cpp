@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -274,7 +275,10 @@ TEST_F(UndoReportTest, ARenameThatWouldLeaveItsFolderFailsTheUndoAndMovesNothing
     // A line added to the run that names a file of the folder truly, but
     // would put it back out of the folder.
     std::string text = test::FileContent(Journal()).value_or("");
-    JournalRecord forged = DecodeJournal(text).back();
+    const auto records = DecodeJournal(text);
+    JournalRecord forged = *std::find_if(records.rbegin(), records.rend(), [](const auto& r) {
+        return r.kind == JournalRecord::Kind::Intent;
+    });
     forged.n = 99;
     const TempDir outside;  // beside the folder, so that nothing strays for long
     forged.oldName = "../" + outside.path().filename().string() + "/stolen";

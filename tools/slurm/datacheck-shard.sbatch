@@ -13,6 +13,10 @@
 # array may be split into several submissions. The task succeeds when its
 # report is written, whatever the files' fates: failed and missing files are
 # the merge's business (datacheck-merge.sbatch).
+# Safe to requeue and to run again: with --resume a task cut short (a node
+# that failed, a requeue, a time or memory limit) finishes its shard's run to
+# the report one uninterrupted run writes, and a task whose report is whole
+# already renames nothing and leaves the report as it is.
 # DATACHECK_CLI names the program (default: datacheck-cli on PATH).
 #SBATCH --job-name=datacheck-shard
 #SBATCH --output=datacheck-shard-%A_%a.log
@@ -38,12 +42,15 @@ if ! [[ $k =~ ^[0-9]+$ ]] || [ "$k" -ge "$n" ]; then
 fi
 cli=${DATACHECK_CLI:-datacheck-cli}
 mkdir -p "$reports"
+# Only kill -9 or a lost node leaves the temporary a report is written under
+# (.shard-K.json.datacheck-…) behind; no other task writes this shard's.
+rm -f "$reports/.shard-$k.json.datacheck-"*
 
 started=$(date +%s%N)
 # --output: the report takes its name only once whole, so a task cut short
 # leaves no report the merge could take for a whole one.
-"$cli" --json --quiet --shard "$k/$n" --list "$list" --journal "$reports/journal-%K.jsonl" \
-  --output "$reports/shard-$k.json" "$@"
+"$cli" --json --quiet --resume --shard "$k/$n" --list "$list" \
+  --journal "$reports/journal-%K.jsonl" --output "$reports/shard-$k.json" "$@"
 status=$?
 ended=$(date +%s%N)
 echo "datacheck-shard $k/$n: exit status $status, $(((ended - started) / 1000000)) ms" >&2
