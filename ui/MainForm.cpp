@@ -21,8 +21,10 @@
 #include "core/journal/UserRunJournal.h"
 #include "core/platform/FileSystem.h"
 #include "ui/Application.h"
+#include "ui/BackgroundRun.h"
 #include "ui/FailureNote.h"
 #include "ui/MessageDialog.h"
+#include "ui/OffThread.h"
 #include "ui/RenameUndo.h"
 #include "ui/RunProgress.h"
 #include "ui/ScreenPlacement.h"
@@ -90,6 +92,28 @@ protected:
         }
         return false;  // the key goes on to the part that has the focus
     }
+
+private:
+    TMain& window_;
+};
+
+// Marks the window busy while it lives (a Start or an undo), and closes it at
+// the end when a close was asked for meanwhile.
+class TMain::RunEnd final {
+public:
+    explicit RunEnd(TMain& window) : window_(window) {
+        window_.running_ = true;
+        window_.stopRequested_ = false;
+    }
+    ~RunEnd() {
+        window_.running_ = false;
+        window_.stopRequested_ = false;
+        if (window_.closeWhenRunEnds_) {
+            QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+        }
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
 
 private:
     TMain& window_;
@@ -471,46 +495,6 @@ void TMain::sbnAddClick(QObject*) {
     Items().Append(OpenDialog1->Files());
 }
 
-namespace {
-
-// Hands each failed file's report, as the run finishes with it, to its entry's
-// tooltip; the entry is still at the position the run reports.
-class FailureNotes final : public datacheck::RunObserver {
-public:
-    explicit FailureNotes(FileListModel& items) : items_(items) {}
-    void Verified(int index, datacheck::FileReport report) override {
-        items_.SetNote(index, report.passed ? QString() : FailureNote(report));
-    }
-
-private:
-    FileListModel& items_;
-};
-
-// One run, two listeners: the progress bar and the failure notes.
-class RunObservers final : public datacheck::RunObserver {
-public:
-    RunObservers(datacheck::RunObserver& first, datacheck::RunObserver& second)
-        : first_(first), second_(second) {}
-    void TurnBegins(int index, int count) override {
-        first_.TurnBegins(index, count);
-        second_.TurnBegins(index, count);
-    }
-    void Verified(int index, datacheck::FileReport report) override {
-        first_.Verified(index, report);
-        second_.Verified(index, std::move(report));
-    }
-    void Missing(int index, const datacheck::Reason& reason) override {
-        first_.Missing(index, reason);
-        second_.Missing(index, reason);
-    }
-
-private:
-    datacheck::RunObserver& first_;
-    datacheck::RunObserver& second_;
-};
-
-}  // namespace
-
 void TMain::sbnStartClick(QObject*) {
     if (running_) {
         return;
@@ -532,27 +516,15 @@ void TMain::sbnStartClick(QObject*) {
         return;
     }
     WaitCursor wait;
-    // The list shows the run's outcome once, when the command has returned.
-    FileListModel::Batch batch(Items());
-    running_ = true;
-    stopRequested_ = false;
-    struct RunEnd {
-        TMain& window;
-        ~RunEnd() {
-            window.running_ = false;
-            window.stopRequested_ = false;
-            if (window.closeWhenRunEnds_) {
-                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
-            }
-        }
-    } runEnd{*this};
+    RunEnd runEnd(*this);
+    // The run goes on its own thread; its statuses come to the list as they
+    // are made, and the window answers meanwhile.
     RunProgress progress(*ListView1);
-    FailureNotes notes(Items());
-    RunObservers observers(progress, notes);
-    const datacheck::RunResult result = datacheck::RunVerification(
-        FileList(), *host_, fs, {.journal = journal.Journal()}, &observers);
+    const datacheck::RunResult result =
+        RunInBackground(Items(), *host_, fs, {.journal = journal.Journal()}, progress);
     // Entries a stopped run did not reach were not checked: no status of an
     // earlier run stays on them.
+    FileListModel::Batch batch(Items());
     for (int i = Items().Count() - result.notReached; i < Items().Count(); ++i) {
         Items().SetStateIndex(i, -1);
         Items().SetNote(i, QString());
@@ -566,7 +538,16 @@ void TMain::N6Click(QObject*) {
     const auto journalPath = datacheck::DefaultJournalPath();
     datacheck::Reason error;
     bool allUndone = false;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &allUndone) : std::nullopt;
+    std::optional<UndoableRun> run;
+    if (journalPath) {
+        // A long journal is read off the window's thread, as the undo below.
+        WaitCursor wait;
+        RunEnd busy(*this);
+        run = OffThread([&] { return LastUndoableRun(*journalPath, error, &allUndone); });
+    }
+    if (closeWhenRunEnds_) {
+        return;  // the window closes, and asks nothing
+    }
     if (!run) {
         if (error.empty()) {
             MessageDialog::Information(
@@ -582,8 +563,11 @@ void TMain::N6Click(QObject*) {
     datacheck::FileSystem& fs = fs_ ? *fs_ : datacheck::NativeFileSystem();
     std::optional<std::vector<datacheck::UndoStep>> steps;
     {
+        // A close asked for meanwhile waits for the undo, so that the journal
+        // holds every rename back that was made.
         WaitCursor wait;
-        steps = UndoJournalRun(*journalPath, run->run, fs, error);
+        RunEnd busy(*this);
+        steps = OffThread([&] { return UndoJournalRun(*journalPath, run->run, fs, error); });
     }
     if (!steps) {
         MessageDialog::Warning(this, words::UndoNotStarted(JournalFaultText(error)));
@@ -607,6 +591,9 @@ void TMain::N6Click(QObject*) {
                 Items().SetNote(i, QString());
             }
         }
+    }
+    if (closeWhenRunEnds_) {
+        return;
     }
     MessageDialog::Information(this, UndoResultText(*steps));
 }

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/BackgroundRun.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/run/FileList.h"
+#include "core/run/RunObserver.h"
+#include "ui/FailureNote.h"
+#include "ui/FileListModel.h"
+#include "ui/OffThread.h"
+#include "ui/RunProgress.h"
+
+namespace {
+
+using datacheck::EntryStatus;
+
+// One change the run made, as the window applies it.
+struct Change {
+    enum class Kind : std::uint8_t { Turn, Status, Caption, Exchange, Note, Summary };
+    Kind kind = Kind::Turn;
+    int a = 0;  // the entry (the first of an exchange; the count of a summary)
+    int b = 0;  // the status, the second entry of an exchange, the count of a turn
+    std::string caption;
+    QString note;
+
+    static Change Of(Kind kind, int a, int b = 0) {
+        Change change;
+        change.kind = kind;
+        change.a = a;
+        change.b = b;
+        return change;
+    }
+};
+
+// The changes on their way from the run's thread to the window's, in order.
+// The run's thread pushes; the window's applies them in slices, each slice one
+// notice to the list view, so that neither the window waits for the run nor
+// a burst of changes holds the window up.
+class Changes final : public QObject {
+public:
+    Changes(FileListModel& items, datacheck::RunHost& host, RunProgress& progress)
+        : items_(items), host_(host), progress_(progress) {
+        later_.setSingleShot(true);
+        connect(&later_, &QTimer::timeout, this, [this] { ApplySlice(); });
+    }
+
+    void Push(Change change) {
+        bool wake = false;
+        {
+            const std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(change));
+            wake = !wakePosted_;
+            wakePosted_ = true;
+        }
+        if (wake) {
+            QMetaObject::invokeMethod(
+                this, [this] { Wake(); }, Qt::QueuedConnection);
+        }
+    }
+
+    // Applies whatever came and was not applied yet; for the end of the run.
+    void ApplyRest() {
+        while (ApplySlice()) {
+        }
+    }
+
+private:
+    // The first changes are shown at once; later ones at most about once a
+    // frame, so that the list repaints for many changes at a time.
+    void Wake() {
+        if (later_.isActive()) {
+            return;
+        }
+        const auto since = std::chrono::steady_clock::now() - lastSlice_;
+        if (since >= kGap) {
+            ApplySlice();
+        } else {
+            later_.start(std::chrono::duration_cast<std::chrono::milliseconds>(kGap - since));
+        }
+    }
+
+    // Applies the next changes for at most a slice of time; true when more
+    // are left.
+    bool ApplySlice() {
+        {
+            const std::lock_guard lock(mutex_);
+            wakePosted_ = false;
+            if (next_ == taken_.size()) {
+                taken_.clear();
+                next_ = 0;
+                taken_.swap(pending_);
+            }
+        }
+        lastSlice_ = std::chrono::steady_clock::now();
+        const auto until = lastSlice_ + kSlice;
+        {
+            FileListModel::Batch batch(items_);
+            for (int n = 0; next_ < taken_.size(); ++n) {
+                if (n % 256 == 255 && std::chrono::steady_clock::now() >= until) {
+                    break;
+                }
+                Apply(taken_[next_++]);
+            }
+        }
+        bool more = next_ < taken_.size();
+        if (!more) {
+            const std::lock_guard lock(mutex_);
+            more = !pending_.empty();
+        }
+        if (more) {
+            QMetaObject::invokeMethod(
+                this, [this] { ApplySlice(); }, Qt::QueuedConnection);
+        }
+        return more;
+    }
+
+    void Apply(Change& change) {
+        switch (change.kind) {
+            case Change::Kind::Turn:
+                progress_.TurnBegins(change.a, change.b);
+                break;
+            case Change::Kind::Status:
+                // As ListViewFileList: a status other than failed drops the note.
+                if (change.b != static_cast<int>(EntryStatus::Failed)) {
+                    if (!items_.Note(change.a).isEmpty()) {
+                        items_.SetNote(change.a, {});
+                    }
+                } else {
+                    progress_.CountFailed();
+                }
+                items_.SetStateIndex(change.a, change.b);
+                break;
+            case Change::Kind::Caption:
+                items_.SetCaptionBytes(change.a, std::move(change.caption));
+                break;
+            case Change::Kind::Exchange:
+                items_.Exchange(change.a, change.b);
+                break;
+            case Change::Kind::Note:
+                items_.SetNote(change.a, std::move(change.note));
+                break;
+            case Change::Kind::Summary:
+                host_.AppendFailureSummary(change.a);
+                break;
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kSlice{20};
+    static constexpr std::chrono::milliseconds kGap{15};
+
+    FileListModel& items_;
+    datacheck::RunHost& host_;
+    RunProgress& progress_;
+    std::mutex mutex_;
+    std::vector<Change> pending_;  // pushed, not yet taken
+    bool wakePosted_ = false;
+    std::vector<Change> taken_;  // taken by the window's thread, applied up to next_
+    std::size_t next_ = 0;
+    QTimer later_;
+    std::chrono::steady_clock::time_point lastSlice_;
+};
+
+// The list the run walks on its own thread: a copy of the entries, kept as the
+// run changes it, each change passed on.
+class QueuedFileList final : public datacheck::FileList {
+public:
+    QueuedFileList(const FileListModel& items, Changes& changes) : changes_(changes) {
+        const int count = items.Count();
+        captions_.reserve(static_cast<std::size_t>(count));
+        statuses_.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            captions_.push_back(items.CaptionBytes(i));
+            statuses_.push_back(static_cast<EntryStatus>(items.StateIndex(i)));
+        }
+    }
+
+    int Count() const override { return static_cast<int>(captions_.size()); }
+    std::string Caption(int index) const override { return captions_[At(index)]; }
+    std::size_t CaptionSize(int index) const override { return captions_[At(index)].size(); }
+    std::string_view CaptionView(int index, std::string&) const override {
+        return captions_[At(index)];
+    }
+    void SetCaption(int index, const std::string& caption) override {
+        captions_[At(index)] = caption;
+        Change change = Change::Of(Change::Kind::Caption, index);
+        change.caption = caption;
+        changes_.Push(std::move(change));
+    }
+    EntryStatus Status(int index) const override { return statuses_[At(index)]; }
+    void SetStatus(int index, EntryStatus status) override {
+        statuses_[At(index)] = status;
+        changes_.Push(Change::Of(Change::Kind::Status, index, static_cast<int>(status)));
+    }
+    void Exchange(int a, int b) override {
+        if (a == b) {
+            return;
+        }
+        std::swap(captions_[At(a)], captions_[At(b)]);
+        std::swap(statuses_[At(a)], statuses_[At(b)]);
+        changes_.Push(Change::Of(Change::Kind::Exchange, a, b));
+    }
+
+private:
+    static std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+    std::vector<std::string> captions_;
+    std::vector<EntryStatus> statuses_;
+    Changes& changes_;
+};
+
+// The window as the run's thread sees it: the stop request asked of the
+// window's host (it may be asked from any thread), everything else passed on.
+class QueuedHost final : public datacheck::RunHost {
+public:
+    QueuedHost(const datacheck::RunHost& host, Changes& changes) : host_(host), changes_(changes) {}
+    void AppendFailureSummary(int failedCount) override {
+        changes_.Push(Change::Of(Change::Kind::Summary, failedCount));
+    }
+    void AddCommand() override {}  // the window runs it itself on an empty list
+    bool StopRequested() const override { return host_.StopRequested(); }
+
+private:
+    const datacheck::RunHost& host_;
+    Changes& changes_;
+};
+
+// The turns for the bar, and each failed file's note, worded on the run's
+// thread; a file that passed needs none (its status drops any old one).
+class QueuedObserver final : public datacheck::RunObserver {
+public:
+    explicit QueuedObserver(Changes& changes) : changes_(changes) {}
+    void TurnBegins(int index, int count) override {
+        changes_.Push(Change::Of(Change::Kind::Turn, index, count));
+    }
+    void Verified(int index, datacheck::FileReport report) override {
+        if (!report.passed) {
+            Change change = Change::Of(Change::Kind::Note, index);
+            change.note = FailureNote(report);
+            changes_.Push(std::move(change));
+        }
+    }
+
+private:
+    Changes& changes_;
+};
+
+}  // namespace
+
+datacheck::RunResult RunInBackground(FileListModel& items, datacheck::RunHost& host,
+                                     datacheck::FileSystem& fs, datacheck::VerifyOptions options,
+                                     RunProgress& progress) {
+    Changes changes(items, host, progress);
+    // The copy is made here, on the window's thread, where the model lives.
+    QueuedFileList list(items, changes);
+    QueuedHost queuedHost(host, changes);
+    QueuedObserver observer(changes);
+    struct Rest {
+        Changes& changes;
+        // Also after an exception: the changes before it are shown.
+        ~Rest() { changes.ApplyRest(); }
+    } rest{changes};
+    return OffThread(
+        [&] { return datacheck::RunVerification(list, queuedHost, fs, options, &observer); });
+}
