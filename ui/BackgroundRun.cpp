@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BackgroundRun.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -68,18 +69,28 @@ public:
         }
     }
 
-    // Applies whatever came and was not applied yet; for the end of the run.
-    void ApplyRest() {
-        while (ApplySlice()) {
+    // Waits, taking the window's events, until whatever came was applied; for
+    // the end of the run, when the window may still be behind it.
+    void WaitUntilApplied() {
+        QEventLoop loop;
+        waiting_ = &loop;
+        while (!Applied()) {
+            loop.exec();
         }
+        waiting_ = nullptr;
     }
 
 private:
+    bool Applied() {
+        const std::lock_guard lock(mutex_);
+        return pending_.empty() && next_ == taken_.size();
+    }
+
     // The first changes are shown at once; later ones at most about once a
     // frame, so that the list repaints for many changes at a time.
     void Wake() {
-        if (later_.isActive()) {
-            return;
+        if (sliceDue_ || later_.isActive()) {
+            return;  // one slice at a time is due
         }
         const auto since = std::chrono::steady_clock::now() - lastSlice_;
         if (since >= kGap) {
@@ -89,9 +100,9 @@ private:
         }
     }
 
-    // Applies the next changes for at most a slice of time; true when more
-    // are left.
-    bool ApplySlice() {
+    // Applies the next changes for at most a slice of time.
+    void ApplySlice() {
+        sliceDue_ = false;
         {
             const std::lock_guard lock(mutex_);
             wakePosted_ = false;
@@ -106,7 +117,7 @@ private:
         {
             FileListModel::Batch batch(items_);
             for (int n = 0; next_ < taken_.size(); ++n) {
-                if (n % 256 == 255 && std::chrono::steady_clock::now() >= until) {
+                if (n % 64 == 63 && std::chrono::steady_clock::now() >= until) {
                     break;
                 }
                 Apply(taken_[next_++]);
@@ -118,10 +129,14 @@ private:
             more = !pending_.empty();
         }
         if (more) {
+            // Behind the run: the next slice as soon as the window's other
+            // events were taken.
+            sliceDue_ = true;
             QMetaObject::invokeMethod(
                 this, [this] { ApplySlice(); }, Qt::QueuedConnection);
+        } else if (waiting_) {
+            waiting_->quit();
         }
-        return more;
     }
 
     void Apply(Change& change) {
@@ -155,7 +170,7 @@ private:
         }
     }
 
-    static constexpr std::chrono::milliseconds kSlice{20};
+    static constexpr std::chrono::milliseconds kSlice{8};
     static constexpr std::chrono::milliseconds kGap{15};
 
     FileListModel& items_;
@@ -168,6 +183,8 @@ private:
     std::size_t next_ = 0;
     QTimer later_;
     std::chrono::steady_clock::time_point lastSlice_;
+    QEventLoop* waiting_ = nullptr;
+    bool sliceDue_ = false;  // posted to this thread
 };
 
 // The list the run walks on its own thread: a copy of the entries, kept as the
@@ -208,6 +225,11 @@ public:
         std::swap(captions_[At(a)], captions_[At(b)]);
         std::swap(statuses_[At(a)], statuses_[At(b)]);
         changes_.Push(Change::Of(Change::Kind::Exchange, a, b));
+    }
+
+    void Release() {
+        std::vector<std::string>().swap(captions_);
+        std::vector<EntryStatus>().swap(statuses_);
     }
 
 private:
@@ -267,8 +289,12 @@ datacheck::RunResult RunInBackground(FileListModel& items, datacheck::RunHost& h
     struct Rest {
         Changes& changes;
         // Also after an exception: the changes before it are shown.
-        ~Rest() { changes.ApplyRest(); }
+        ~Rest() { changes.WaitUntilApplied(); }
     } rest{changes};
-    return OffThread(
-        [&] { return datacheck::RunVerification(list, queuedHost, fs, options, &observer); });
+    return OffThread([&] {
+        const datacheck::RunResult result =
+            datacheck::RunVerification(list, queuedHost, fs, options, &observer);
+        list.Release();  // the copy's memory goes back here, not on the window's thread
+        return result;
+    });
 }
