@@ -63,7 +63,8 @@ void RunProgress::TurnBegins(int index, int count) {
         strip_->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(strip_);
         const int margin = Scaled(kMargin);
-        layout->setContentsMargins(margin, margin, margin, margin);
+        // The bar along the list's lower edge itself, as a slim bar was.
+        layout->setContentsMargins(margin, margin, margin, 0);
         layout->setSpacing(margin);
         text_ = new QLabel(strip_);
         text_->setObjectName(QStringLiteral("RunProgressText"));
