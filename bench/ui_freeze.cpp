@@ -5,9 +5,12 @@
 // a repaint). Runs the real window under the offscreen platform over a list of
 // data files (bench/make_data_files.cpp writes one; the run renames those that
 // fail, so each measurement needs fresh files):
-//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-freeze LIST [esc-after-ms]
+//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-freeze LIST [esc-after-ms | undo]
 // With esc-after-ms the run is stopped with Esc that long after Start (for
-// slow shares); otherwise it runs to the end. Prints one line:
+// slow shares); otherwise it runs to the end. With "undo" instead, the Start
+// runs first unmeasured, and the pause during the Undo command that follows
+// (answered Yes: every rename of that Start put back) is measured. Prints one
+// line:
 //   <entries> entries: run <ms> ms, longest pause <ms> ms (ending <ms> ms in),
 //   second <ms> ms, pauses over 100 ms <n>
 #include <QApplication>
@@ -19,21 +22,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/Application.h"
 #include "ui/MainForm.h"
+#include "ui/MessageDialog.h"
 #include "ui/StartUp.h"
 #include "ui/about.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-ui-freeze LIST [esc-after-ms]\n");
+        std::fprintf(stderr, "usage: bench-ui-freeze LIST [esc-after-ms | undo]\n");
         return 2;
     }
     const QString listPath = QString::fromLocal8Bit(argv[1]);
-    const int escAfterMs = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool undo = argc > 2 && std::string(argv[2]) == "undo";
+    const int escAfterMs = argc > 2 && !undo ? std::atoi(argv[2]) : 0;
     StartUp(application);
     Main->show();
     if (!QTest::qWaitForWindowExposed(Main)) {
@@ -46,6 +52,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     Main->Items().Append(QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts));
+    if (undo) {
+        Main->sbnStartClick(nullptr);
+        MessageDialog::SetAnswersOnly(true);
+        MessageDialog::SetNextAnswer(QMessageBox::Yes);
+    }
 
     // The gaps between ticks while the Start command runs.
     std::vector<double> gaps;
@@ -75,7 +86,11 @@ int main(int argc, char** argv) {
     run.start();
     clock.start();
     tick.start();
-    Main->sbnStartClick(nullptr);
+    if (undo) {
+        Main->N6Click(nullptr);
+    } else {
+        Main->sbnStartClick(nullptr);
+    }
     const double runMs = static_cast<double>(run.nsecsElapsed()) / 1e6;
     // The gap up to the command's end counts too: the window could not answer then.
     gaps.push_back(static_cast<double>(clock.nsecsElapsed() - last) / 1e6);
@@ -86,9 +101,10 @@ int main(int argc, char** argv) {
     std::sort(gaps.begin(), gaps.end(), std::greater<>());
     const auto over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 100; });
     std::printf(
-        "%d entries: run %.0f ms, longest pause %.1f ms (ending %.0f ms in), second %.1f ms, "
+        "%d entries%s: run %.0f ms, longest pause %.1f ms (ending %.0f ms in), second %.1f ms, "
         "pauses over 100 ms %d\n",
-        Main->Items().Count(), runMs, gaps[0], longestEndsAt, gaps.size() > 1 ? gaps[1] : 0.0,
-        static_cast<int>(over));
+        Main->Items().Count(),
+        undo ? qPrintable(QStringLiteral(", undo: ") + MessageDialog::Shown().value(1)) : "", runMs,
+        gaps[0], longestEndsAt, gaps.size() > 1 ? gaps[1] : 0.0, static_cast<int>(over));
     return 0;
 }

@@ -3,8 +3,9 @@
 # The longest pause of the window's event loop during a Start
 # (bench/ui_freeze.cpp), over FILES fresh data files on the local disk and over
 # SHARE_FILES behind bench/latency_fs.cpp (1 ms before every lookup, open and
-# read, as on a share far away). The share's run is stopped with Esc after
-# SHARE_MS milliseconds (0: it runs to the end). Each round makes fresh files
+# read, as on a share far away), and during the undo of a Start over the
+# share's files. The share's run is stopped with Esc after SHARE_MS
+# milliseconds (0: it runs to the end). Each round makes fresh files
 # (a run renames those that fail) and runs each program once per case, in
 # alternating order; prints every round's line and the machine's load.
 #
@@ -53,13 +54,17 @@ measure() {
     build/release/make-data-files "$work/far/set" "$share_files" >/dev/null
     sync
     sed "s#^$work/far/#$work/share/#" "$work/far/set/list.txt" >"$work/share-list.txt"
-    "$program" "$work/share-list.txt" "$share_ms"
+    if [ "$case" = undo ]; then
+      "$program" "$work/share-list.txt" undo
+    else
+      "$program" "$work/share-list.txt" "$share_ms"
+    fi
   fi
 }
 
 echo "load: $(uptime)"
 for round in $(seq "$rounds"); do
-  for case in local share; do
+  for case in local share undo; do
     order=("${!programs[@]}")
     if ((round % 2 == 0)); then
       mapfile -t order < <(printf "%s\n" "${order[@]}" | tac)
