@@ -22,7 +22,6 @@
 #include "core/platform/FileSystem.h"
 #include "ui/Application.h"
 #include "ui/BackgroundRun.h"
-#include "ui/FailureNote.h"
 #include "ui/MessageDialog.h"
 #include "ui/OffThread.h"
 #include "ui/RenameUndo.h"
@@ -605,6 +604,7 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeWhenRunEnds_ = false;  // this is the close asked for, if one was
     QWidget::closeEvent(event);
 }
 
