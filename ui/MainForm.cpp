@@ -26,9 +26,11 @@
 #include "core/run/FolderEntries.h"
 #include "core/run/dryrun/DryRunFileSystem.h"
 #include "ui/Application.h"
+#include "ui/BackgroundRun.h"
 #include "ui/CopyPaths.h"
 #include "ui/FileChoice.h"
 #include "ui/MessageDialog.h"
+#include "ui/OffThread.h"
 #include "ui/RenameUndo.h"
 #include "ui/RunListDialog.h"
 #include "ui/RunProgress.h"
@@ -100,6 +102,28 @@ protected:
         }
         return false;  // the key goes on to the part that has the focus
     }
+
+private:
+    TMain& window_;
+};
+
+// Marks the window busy while it lives (a Start or an undo), and closes it at
+// the end when a close was asked for meanwhile.
+class TMain::RunEnd final {
+public:
+    explicit RunEnd(TMain& window) : window_(window) {
+        window_.running_ = true;
+        window_.stopRequested_ = false;
+    }
+    ~RunEnd() {
+        window_.running_ = false;
+        window_.stopRequested_ = false;
+        if (window_.closeWhenRunEnds_) {
+            QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+        }
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
 
 private:
     TMain& window_;
@@ -493,33 +517,6 @@ void TMain::sbnAddClick(QObject*) {
     Items().Append(OpenDialog1->Files());
 }
 
-namespace {
-
-// One run, two listeners: the progress bar and the entries' records.
-class RunObservers final : public datacheck::RunObserver {
-public:
-    RunObservers(datacheck::RunObserver& first, datacheck::RunObserver& second)
-        : first_(first), second_(second) {}
-    void TurnBegins(int index, int count) override {
-        first_.TurnBegins(index, count);
-        second_.TurnBegins(index, count);
-    }
-    void Verified(int index, datacheck::FileReport report) override {
-        first_.Verified(index, report);
-        second_.Verified(index, std::move(report));
-    }
-    void Missing(int index, const datacheck::Reason& reason) override {
-        first_.Missing(index, reason);
-        second_.Missing(index, reason);
-    }
-
-private:
-    datacheck::RunObserver& first_;
-    datacheck::RunObserver& second_;
-};
-
-}  // namespace
-
 void TMain::sbnStartClick(QObject*) {
     if (running_) {
         return;
@@ -550,32 +547,21 @@ void TMain::sbnStartClick(QObject*) {
         }
     }
     WaitCursor wait;
-    // The list shows the run's outcome once, when the command has returned.
-    FileListModel::Batch batch(Items());
-    running_ = true;
-    stopRequested_ = false;
-    struct RunEnd {
-        TMain& window;
-        ~RunEnd() {
-            window.running_ = false;
-            window.stopRequested_ = false;
-            if (window.closeWhenRunEnds_) {
-                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
-            }
-        }
-    } runEnd{*this};
+    RunEnd runEnd(*this);
+    // The run goes on its own thread; its statuses come to the list as they
+    // are made, and the window answers meanwhile.
     RunProgress progress(*ListView1);
     RunRecords records(Items(), check);
-    RunObservers observers(progress, records);
-    const datacheck::RunResult result = datacheck::RunVerification(
-        FileList(), *host_, check ? static_cast<datacheck::FileSystem&>(*overlay) : fs,
-        {.journal = journal ? journal->Journal() : nullptr}, &observers);
+    const datacheck::RunResult result =
+        RunInBackground(Items(), *host_, check ? static_cast<datacheck::FileSystem&>(*overlay) : fs,
+                        {.journal = journal ? journal->Journal() : nullptr}, progress, records);
     lastRunChecked_ = check;
     if (check) {
         setWindowTitle(windowTitle() + words::CheckedOnlyMark());
     }
     // Entries a stopped run did not reach were not checked: no status of an
     // earlier run stays on them.
+    FileListModel::Batch batch(Items());
     for (int i = Items().Count() - result.notReached; i < Items().Count(); ++i) {
         Items().SetStateIndex(i, -1);
         Items().SetNote(i, QString());
@@ -589,7 +575,16 @@ void TMain::N6Click(QObject*) {
     const auto journalPath = datacheck::DefaultJournalPath();
     datacheck::Reason error;
     bool allUndone = false;
-    const auto run = journalPath ? LastUndoableRun(*journalPath, error, &allUndone) : std::nullopt;
+    std::optional<UndoableRun> run;
+    if (journalPath) {
+        // A long journal is read off the window's thread, as the undo below.
+        WaitCursor wait;
+        RunEnd busy(*this);
+        run = OffThread([&] { return LastUndoableRun(*journalPath, error, &allUndone); });
+    }
+    if (closeWhenRunEnds_) {
+        return;  // the window closes, and asks nothing
+    }
     if (!run) {
         if (error.empty()) {
             MessageDialog::Information(
@@ -610,8 +605,11 @@ void TMain::UndoAfterAsking(const std::string& journalPath, const UndoableRun& r
     datacheck::Reason error;
     std::optional<std::vector<datacheck::UndoStep>> steps;
     {
+        // A close asked for meanwhile waits for the undo, so that the journal
+        // holds every rename back that was made.
         WaitCursor wait;
-        steps = UndoJournalRun(journalPath, run.run, fs, error);
+        RunEnd busy(*this);
+        steps = OffThread([&] { return UndoJournalRun(journalPath, run.run, fs, error); });
     }
     if (!steps) {
         MessageDialog::Warning(this, words::UndoNotStarted(JournalFaultText(error)));
@@ -636,6 +634,12 @@ void TMain::UndoAfterAsking(const std::string& journalPath, const UndoableRun& r
             }
         }
     }
+    if (closeWhenRunEnds_) {
+        return;
+    }
+    if (closeWhenRunEnds_) {
+        return;  // the window closes once every name is back, and shows nothing
+    }
     MessageDialog::Information(this, UndoResultText(*steps));
 }
 
@@ -645,9 +649,16 @@ void TMain::N10Click(QObject*) {
     }
     const auto journalPath = datacheck::DefaultJournalPath();
     datacheck::Reason error;
-    const auto runs = journalPath ? datacheck::ListJournalRuns(*journalPath, error)
-                                  : std::optional<std::vector<datacheck::JournalRun>>(
-                                        std::vector<datacheck::JournalRun>());
+    std::optional<std::vector<datacheck::JournalRun>> runs(std::in_place);
+    if (journalPath) {
+        // A long journal is read off the window's thread.
+        WaitCursor wait;
+        RunEnd busy(*this);
+        runs = OffThread([&] { return datacheck::ListJournalRuns(*journalPath, error); });
+    }
+    if (closeWhenRunEnds_) {
+        return;
+    }
     if (!runs) {
         MessageDialog::Warning(this, words::JournalCannotRead(JournalFaultText(error)));
         return;
@@ -743,6 +754,7 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeWhenRunEnds_ = false;  // this is the close asked for, if one was
     QWidget::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ public:
 
     static QString InitialCaption();
 
-    // True while Start runs; the list cannot be edited meanwhile.
+    // True while Start or an undo runs; the list cannot be edited meanwhile.
     bool Running() const { return running_; }
     // True once a stop of the running Start was asked for (Esc, or a close).
     bool StopRequested() const { return stopRequested_; }
@@ -105,6 +106,7 @@ protected:
 private:
     class Host;
     class WindowKeys;
+    class RunEnd;
 
     // Connects a control's signal to a command, which then runs guarded.
     template <class Sender, class Signal>
@@ -125,7 +127,7 @@ private:
     datacheck::FileSystem* fs_ = nullptr;
     bool running_ = false;
     bool closeWhenRunEnds_ = false;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_ = false;  // asked for by the run's own thread
     bool checkOnly_ = false;       // the Start under way is a check that renames nothing
     bool lastRunChecked_ = false;  // the last run was such a check
 };

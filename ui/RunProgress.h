@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QString>
 #include <QWidget>
 
 #include <chrono>
 
 #include "core/run/RunObserver.h"
 
-// Keeps the window answering during a Start and shows how far the run is: the
-// window takes its events many times a second (Esc and a close stop the run),
-// and once the run has gone on for half a second, a slim bar along the foot of
-// the list tells the turns done out of the entries. The commands that edit the
-// list are refused meanwhile by the window itself.
+// Shows how far a Start is. Once the run has gone on for half a second, a
+// strip along the foot of the list holds a line of words (files done out of
+// listed, how many failed so far, the time left) above a bar of the turns
+// done. It is told on the window's thread; the run itself goes on elsewhere,
+// and the commands that edit the list are refused meanwhile by the window.
 class RunProgress final : public datacheck::RunObserver {
 public:
     explicit RunProgress(QWidget& list);
@@ -21,12 +23,29 @@ public:
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
 
-    void Verified(int, datacheck::FileReport) override {}
+    void Verified(int, datacheck::FileReport report) override {
+        if (!report.passed) {
+            CountFailed();
+        }
+    }
     void TurnBegins(int index, int count) override;
+    // One more file failed.
+    void CountFailed() { ++failed_; }
+
+    // The strip's line after `seconds` of a run that has done `done` of
+    // `listed` files, `failed` of them failed. The time left assumes the rate
+    // so far, as the command line's progress line does; there is none before
+    // the first file is done.
+    static QString Text(int done, int listed, int failed, double seconds);
 
 private:
+    void Place();
+
     QWidget& list_;
     const std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point nextPaint_;
-    QPointer<QProgressBar> bar_;
+    int failed_ = 0;
+    QPointer<QWidget> strip_;
+    QLabel* text_ = nullptr;
+    QProgressBar* bar_ = nullptr;
 };

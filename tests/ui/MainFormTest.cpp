@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include <vector>
 
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/ui/UiTest.h"
@@ -84,7 +85,7 @@ private slots:
     void startTwiceAppendsTwoSummaries();
     void startOnEmptyListRunsAdd();
     void startKeepsSelectionWithPositions();
-    void startShowsWaitCursorAndNotifiesOnce();
+    void startShowsWaitCursorAndNotifiesInFewNotices();
     void placeInside_data();
     void placeInside();
     void dialogFrame_data();
@@ -375,7 +376,7 @@ void MainFormTest::startKeepsSelectionWithPositions() {
     QCOMPARE(selection->selectedRows(), QModelIndexList{main.Items().index(2)});
 }
 
-void MainFormTest::startShowsWaitCursorAndNotifiesOnce() {
+void MainFormTest::startShowsWaitCursorAndNotifiesInFewNotices() {
     Folder folder;
     Windows windows;
     TMain& main = windows.main();
@@ -386,10 +387,18 @@ void MainFormTest::startShowsWaitCursorAndNotifiesOnce() {
     main.sbnStartClick(nullptr);
     QCOMPARE(files.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    // The view hears of the run once, after it (one repaint, not one per write).
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.front().at(0).toModelIndex().row(), 0);
-    QCOMPARE(changes.front().at(1).toModelIndex().row(), 4);
+    // The view hears of the run's writes (two statuses an entry, two notes and
+    // two exchanges: 14) in a few notices, many writes each, not one per
+    // write; together they cover every row.
+    QVERIFY2(changes.count() < 14, qPrintable(QString::number(changes.count())));
+    std::vector<bool> told(5, false);
+    for (const QList<QVariant>& notice : changes) {
+        for (int row = notice.at(0).toModelIndex().row(); row <= notice.at(1).toModelIndex().row();
+             ++row) {
+            told[static_cast<std::size_t>(row)] = true;
+        }
+    }
+    QCOMPARE(told, std::vector<bool>(5, true));
 }
 
 void MainFormTest::placeInside_data() {

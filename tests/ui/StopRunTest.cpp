@@ -23,14 +23,15 @@ using uitest::Windows;
 namespace {
 
 // The native file system, calling `action` at the n-th rename, before it is
-// made. Renames are made on the run's own thread, the window's.
+// made. Renames are made on the run's own thread; the action runs on the
+// window's, as the user's key or click would, while the rename waits for it.
 class ActionAtRename final : public datacheck::test::ForwardingFileSystem {
 public:
     ActionAtRename(int n, std::function<void()> action) : n_(n), action_(std::move(action)) {}
     datacheck::RenameResult RenameNoReplace(const std::string& from,
                                             const std::string& to) override {
         if (++renames_ == n_) {
-            action_();
+            uitest::OnWindowThread(action_);
         }
         return ForwardingFileSystem::RenameNoReplace(from, to);
     }

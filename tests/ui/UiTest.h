@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -131,6 +133,18 @@ private:
     QTemporaryDir dir_;
     QStringList made_;
 };
+
+// Runs `action` on the window's thread and waits for it: what a test's file
+// system does in the middle of a run (which goes on a thread of its own), as
+// the user would do it meanwhile.
+inline void OnWindowThread(const std::function<void()>& action) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        action();
+    } else {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), action,
+                                  Qt::BlockingQueuedConnection);
+    }
+}
 
 // Shows the main window and waits until the platform has exposed it; false
 // when it never was. Call it as QVERIFY(Show(main)), so that the test stops.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's screenshots: the main window after a run over a few
-// prepared data files (statuses and caption summary visible), the help
-// window and the list of the journal's runs to undo. Runs under the offscreen platform, so no
+// prepared data files (statuses and caption summary visible), the main window
+// while a Start over 100,000 entries is half done, the help window and the
+// list of the journal's runs to undo. Runs under the offscreen platform, so no
 // display is needed:
 //   QT_QPA_PLATFORM=offscreen build/release/make-screenshots docs
 // The window frame is drawn by this tool (the offscreen platform has none): a
@@ -10,14 +11,19 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/DataFiles.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "ui/Application.h"
 #include "ui/ImageList.h"
 #include "ui/MainForm.h"
@@ -55,6 +61,62 @@ bool Save(const QImage& image, const QDir& dir, const char* name) {
     return true;
 }
 
+// The native file system with every look at a file taking a while, as on a
+// share, so that a Start over 100,000 entries lasts a few seconds.
+class SlowFileSystem final : public datacheck::test::ForwardingFileSystem {
+public:
+    bool IsRegularFile(const std::string& path) override {
+        Wait();
+        return ForwardingFileSystem::IsRegularFile(path);
+    }
+    datacheck::OpenResult OpenForReading(const std::string& path) override {
+        Wait();
+        return ForwardingFileSystem::OpenForReading(path);
+    }
+
+private:
+    static void Wait() { std::this_thread::sleep_for(std::chrono::microseconds(600)); }
+};
+
+// The main window while a Start over 100,000 entries (1,000 files listed a
+// hundred times: a tenth too large, a tenth missing) is half done: the failed
+// entries gathered at the top, the strip along the foot of the list. The run
+// is stopped with Esc once the picture is taken.
+bool SaveRunHalfDone(const QDir& dir, const QDir& out) {
+    dir.mkpath(QStringLiteral("run"));
+    QStringList files;
+    for (int i = 0; i < 1000; ++i) {
+        const datafiles::Header header{"RN", 1000 + i, 0, 2, 11};
+        const QString path = dir.filePath(QStringLiteral("run/") + datafiles::ExpectedName(header));
+        if (i % 10 != 1) {
+            datafiles::Write(path, header, i % 10 == 0 ? 40 : 0);
+        }
+        files << path;
+    }
+    QStringList entries;
+    for (int round = 0; round < 100; ++round) {
+        entries << files;
+    }
+    Main->SpeedButton1Click(nullptr);
+    Main->Items().Append(entries);
+    SlowFileSystem slow;
+    Main->SetFileSystem(&slow);
+    bool saved = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto* bar = Main->ListView1->findChild<QProgressBar*>(QStringLiteral("RunProgress"));
+        if (saved || !bar || bar->value() < bar->maximum() / 2) {
+            return;
+        }
+        saved = Save(WithTitleBar(*Main), out, "main-window-run.png");
+        QTest::keyClick(Main->ListView1, Qt::Key_Escape);
+    });
+    poll.start(20);
+    Main->sbnStartClick(nullptr);
+    Main->SetFileSystem(nullptr);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +150,7 @@ int main(int argc, char** argv) {
         Main->Items().index(3), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::qWait(50);
     bool ok = Save(WithTitleBar(*Main), out, "main-window.png");
+    ok &= SaveRunHalfDone(dir, out);
 
     AboutBox->ShowHelp();
     QTest::qWait(50);

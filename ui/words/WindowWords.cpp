@@ -93,6 +93,18 @@ QString NotUtf8Explanation() {
     return QStringLiteral("：名字不是 UTF-8，按 GBK 显示");
 }
 
+QString RunProgressDone(int done, int listed) {
+    return QStringLiteral("已完成 %1/%2 个文件").arg(done).arg(listed);
+}
+
+QString RunProgressFailed(int failed) {
+    return QStringLiteral("，%1 个有问题").arg(failed);
+}
+
+QString RunProgressTimeLeft(const QString& duration) {
+    return QStringLiteral("，还需约 %1").arg(duration);
+}
+
 QString YesAnswer() {
     return QStringLiteral("是(&Y)");
 }

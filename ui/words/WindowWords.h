@@ -48,6 +48,13 @@ QString FileNameHeader();
 QString NotUtf8Mark();
 QString NotUtf8Explanation();
 
+// The line under the bar of a long Start, in parts: the files done out of
+// those listed, how many failed so far, and the time left (`duration` as
+// "0:10" or "1:02:03").
+QString RunProgressDone(int done, int listed);
+QString RunProgressFailed(int failed);
+QString RunProgressTimeLeft(const QString& duration);
+
 // The answers of a message box.
 QString YesAnswer();
 QString NoAnswer();
