@@ -160,7 +160,12 @@ bool CheckpointWriter::Finish(std::uint64_t judged) {
     // the checkpoint's.
     const std::uint64_t renames =
         turnBegun_ && judged == lastTurn_ ? renamesBeforeLastTurn_ : journal_.Count();
-    return held_ == 0 || Flush(judged, renames);
+    const bool written = held_ == 0 || Flush(judged, renames);
+    // Closed, so that the file can be removed once the run is finished
+    // (Windows removes no file that is open).
+    file_.close();
+    failed_ = true;
+    return written;
 }
 
 std::unique_ptr<JudgedTurns> ReadCheckpoint(const std::string& path, std::uint64_t judged,

@@ -45,7 +45,8 @@ public:
     void Missing(int index, const Reason& reason) override;
 
     // The run ended with its first `judged` turns done: their outcomes are
-    // written and a checkpoint says so. False when the file could not hold them.
+    // written, a checkpoint says so and the file is closed. False when the
+    // file could not hold them.
     bool Finish(std::uint64_t judged);
     std::uint64_t Judged() const { return judged_; }
     std::uint64_t Bytes() const { return bytes_; }

@@ -40,7 +40,8 @@ RunResult ResumeVerification(FileList& list, RunHost& host, FileSystem& fs, Veri
     const int judged = static_cast<int>(cut.judged.Count());
     std::optional<ReadAheadChecker> rest;
     try {
-        rest.emplace(fs, ListFrom(list, judged), options, readers);
+        rest.emplace(fs, ListFrom(list, judged), options, readers,
+                     ReadAheadChecker::ThreadStarter{}, ReaderKindFromEnvironment());
     } catch (const std::bad_alloc&) {
         return RunResult{.stopped = true, .outOfMemory = true, .notReached = list.Count()};
     }

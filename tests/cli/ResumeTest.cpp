@@ -180,6 +180,15 @@ TEST_F(ResumeTest, EveryCutResumesToTheReportAndNamesOfOneRun) {
         const auto one = Run(dir_.Str("one.jsonl"), {}, json, &counting);
         const auto oneFiles = batch.Snapshot();
         const int calls = counting.Calls();
+        // The undo of a resumed run must do what the undo of one run does.
+        const auto oneUndo = RunCliInProcess({"--undo", "--journal", dir_.Str("one.jsonl")});
+        const auto undoneFiles = batch.Snapshot();
+#ifndef _WIN32
+        // Windows (under Wine at least) renames a file to its own name, which
+        // no undo can take back; elsewhere the undo puts every name back.
+        ASSERT_EQ(oneUndo.status, kAllPassed) << oneUndo.out << oneUndo.err;
+        ASSERT_EQ(undoneFiles, pristine);
+#endif
         for (const CutCase& c : cases) {
             for (const int at : {1, calls / 3, calls * 2 / 3, calls - 1}) {
                 SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed) + ", call " +
@@ -210,8 +219,8 @@ TEST_F(ResumeTest, EveryCutResumesToTheReportAndNamesOfOneRun) {
                 EXPECT_EQ(FirstDifference(one.out, resumed.out), "");
                 EXPECT_EQ(batch.Snapshot(), oneFiles);
                 const auto undo = RunCliInProcess({"--undo", "--journal", journal});
-                EXPECT_EQ(undo.status, kAllPassed) << undo.out << undo.err;
-                EXPECT_EQ(batch.Snapshot(), pristine);
+                EXPECT_EQ(undo.status, oneUndo.status) << undo.out << undo.err;
+                EXPECT_EQ(batch.Snapshot(), undoneFiles);
             }
         }
     }

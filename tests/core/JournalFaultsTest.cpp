@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "core/journal/JournalBounds.h"
@@ -14,6 +15,7 @@
 #include "core/journal/JournalRecord.h"
 #include "core/journal/JournalTail.h"
 #include "core/journal/JournalWriter.h"
+#include "core/journal/ResumableRun.h"
 #include "core/journal/UndoFromJournal.h"
 #include "core/journal/UndoRun.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -61,6 +63,18 @@ JournalRecord Refused(std::string run, std::uint64_t n) {
     r.run = std::move(run);
     r.n = n;
     r.renamed = false;
+    return r;
+}
+
+JournalRecord Checkpoint(std::string run, std::uint64_t n) {
+    JournalRecord r;
+    r.kind = JournalRecord::Kind::Checkpoint;
+    r.time = "2026-12-15T16:05:40.000Z";
+    r.run = std::move(run);
+    r.n = n;
+    r.judged = 16;
+    r.bytes = 480;
+    r.digest = "0123456789abcdef";
     return r;
 }
 
@@ -175,6 +189,10 @@ const ChoiceCase kChoiceCases[] = {
      kB.substr(0, 16),
      kB},
     {"ARunThatRenamedNothingWhenNamed", {Start(kA), Intent(kA, 1, "a", "b"), Start(kB)}, kB, kB},
+    {"ACheckpointIsNeitherARenameNorARefusal",
+     {Start(kA), Intent(kA, 1, "a", "b"), Checkpoint(kA, 1), Start(kB), Checkpoint(kB, 0)},
+     "",
+     kA},
     {"NoRunMatches", {Start(kA), Intent(kA, 1, "a", "b")}, "1999", std::nullopt},
     {"NoRunRenamed", {Start(kA), Start(kB)}, "", std::nullopt},
     {"RunsWithoutAFirstLine", {Intent(kA, 1, "a", "b"), Intent(kB, 1, "c", "d")}, "", kB},
@@ -248,6 +266,54 @@ TEST_P(NotUndoneChoice, TakesTheRunMeant) {
 
 INSTANTIATE_TEST_SUITE_P(Journals, NotUndoneChoice, ::testing::ValuesIn(kNotUndoneChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What --resume takes from a journal: the last run over the list, its last
+// checkpoint, and the renames after it that were not refused, past torn
+// lines and the lines of other runs.
+TEST(ResumableRun, TheLastRunOverTheListAndTheRenamesAfterItsCheckpoint) {
+    const ListOfRun list{"5be0e2a1c3d4f607", 3, "", "/obs"};
+    JournalRecord overList = Start(kA);
+    overList.list = list.fingerprint;
+    overList.entries = list.entries;
+    overList.folder = list.folder;
+    JournalRecord otherList = Start(kB);
+    otherList.list = "0000000000000000";
+    otherList.entries = list.entries;
+    const std::string torn = EncodeJournalRecord(Intent(kA, 5, "i", "j"));
+    const std::string text =
+        Lines({overList, Intent(kA, 1, "a", "b"), Intent(kA, 2, "c", "d"), Checkpoint(kA, 2),
+               otherList, Intent(kB, 1, "e", "f"), Intent(kA, 3, "g", "h"), Refused(kA, 3),
+               Intent(kA, 4, "k", "l")}) +
+        torn.substr(0, torn.size() / 2) + "\n";
+
+    const auto run = LastRunOverList(std::make_shared<const std::string>(text), list);
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->run, kA);
+    EXPECT_EQ(run->judged, 16u);
+    EXPECT_EQ(run->renamesThen, 2u);
+    EXPECT_EQ(run->lastRename, 4u);
+    EXPECT_FALSE(run->finished);
+    const auto names = [](const std::vector<JournalRecord>& renames) {
+        std::string all;
+        for (const auto& r : renames) {
+            all += r.oldName;
+        }
+        return all;
+    };
+    EXPECT_EQ(names(run->RenamesAfter(run->renamesThen)), "k");
+    EXPECT_EQ(names(run->RenamesAfter(0)), "ack");
+    // Another list, shard or working folder is another run's.
+    ListOfRun other = list;
+    other.fingerprint = "1111111111111111";
+    EXPECT_FALSE(LastRunOverList(std::make_shared<const std::string>(text), other));
+    ListOfRun shard = list;
+    shard.shard = "0/2";
+    EXPECT_FALSE(LastRunOverList(std::make_shared<const std::string>(text), shard));
+    ListOfRun folder = list;
+    folder.folder = "/elsewhere";
+    EXPECT_FALSE(LastRunOverList(std::make_shared<const std::string>(text), folder));
+}
 
 TEST(JournalTail, AnUndoOfTheLastRunReadsOnlyTheEndOfALongJournal) {
     // 20,000 renames of an older run: the same line will do.

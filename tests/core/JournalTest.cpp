@@ -54,6 +54,22 @@ TEST(JournalRecord, EveryRecordComesBackByteForByte) {
     windows.folder = "\\\\?\\C:\\obs";
     JournalRecord undoStart = Start("r3", "/home/\xff");
     undoStart.undoes = "r1";
+    JournalRecord overList = Start("r4", "/home/u");
+    overList.list = "5be0e2a1c3d4f607";
+    overList.entries = 120000;
+    JournalRecord overShard = overList;
+    overShard.shard = "3/10";
+    JournalRecord checkpoint;
+    checkpoint.kind = JournalRecord::Kind::Checkpoint;
+    checkpoint.time = "2026-12-15T16:05:41.020Z";
+    checkpoint.run = "r4";
+    checkpoint.n = 212;
+    checkpoint.judged = 4096;
+    checkpoint.bytes = 190112;
+    checkpoint.digest = "0c2e9f6a8d1b3457";
+    JournalRecord finished = checkpoint;
+    finished.finished = 1;
+    finished.report = "e4c1b2a39d807f65";
     const JournalRecord records[] = {Intent("r", 1, "XY~234.05", "XY~0234.05WN_", FileIdentity{}),
                                      undo,
                                      big,
@@ -62,7 +78,11 @@ TEST(JournalRecord, EveryRecordComesBackByteForByte) {
                                      Outcome("r", 1, true),
                                      Outcome("r", 2, false),
                                      Start("r", "/home/u"),
-                                     undoStart};
+                                     undoStart,
+                                     overList,
+                                     overShard,
+                                     checkpoint,
+                                     finished};
     for (const JournalRecord& record : records) {
         const std::string line = EncodeJournalRecord(record);
         SCOPED_TRACE(line);
