@@ -14,7 +14,8 @@
 #   2 cpus the same, every program confined to 2 processors (taskset -c
 #          TWO_CPUS, default 0,1), as a batch task given 2 of a node's
 #   large  LARGE_FILES files in 100 folders, page cache warm (when LARGE_FILES
-#          is given and not 0: the files take a few minutes to make)
+#          is given and not 0: the files take a few minutes to make), and each
+#          reader's time per file there against the warm case's
 #
 # Each round runs the floor and each reader once per case, in alternating
 # order; the ratio is that of the medians over the rounds, for the wall time
@@ -170,4 +171,12 @@ line warm "warm cache" "$files" "<= 0.40x, CPU <= 1.4x"
 line two "2 cpus" "$files" "<= 0.75x"
 if ((large_files > 0)); then
   line large "100 folders" "$large_files" "<= 0.45x"
+  # Linear in the list: the time per file in the large tree against the warm case's.
+  for reader in $READERS; do
+    awk -v r="$reader" -v lw="$(median 1 <"$work/times/large.$reader")" -v ln="$large_files" \
+      -v ww="$(median 1 <"$work/times/warm.$reader")" -v wn="$files" \
+      'BEGIN { lp = lw / ln * 1e6; wp = ww / wn * 1e6;
+               printf "%-12s %8s  %-8s %8.2f us per file against %.2f us warm: %5.2fx  <= 1.15x\n",
+               "per file", "", r, lp, wp, lp / wp }'
+  done
 fi

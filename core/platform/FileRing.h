@@ -26,6 +26,10 @@ struct RingFile {
     OpenFile* file = nullptr;
     std::string lookUp;
     bool lookedUp = false;
+    // What the ring found is no answer for the path: the folder it was found
+    // in is no longer the one the path names. The file is to be looked at
+    // again by its path.
+    bool readAgain = false;
     // Whether something stands at `lookUp`; nothing when the test failed for
     // another cause than that nothing is there.
     std::optional<bool> taken;

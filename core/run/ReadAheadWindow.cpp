@@ -20,7 +20,9 @@ constexpr std::size_t kRoom = kWindow / 4;
 }  // namespace
 
 ReadAheadWindow::ReadAheadWindow(std::size_t entries)
-    : entries_(entries), slots_(std::min(kWindow, std::max<std::size_t>(entries, 1))) {}
+    : entries_(entries), slots_(std::min(kWindow, std::max<std::size_t>(entries, 1))) {
+    ready_.reserve(kBatch);
+}
 
 std::optional<ReadAheadWindow::Claim> ReadAheadWindow::ClaimEntries(std::size_t most,
                                                                     bool mayWait) {
@@ -72,6 +74,11 @@ void ReadAheadWindow::Deliver(ReadAheadBatch& read, std::size_t finished) {
 }
 
 ReadAheadSlot ReadAheadWindow::Take(std::size_t index) {
+    if (readyAt_ < ready_.size()) {
+        return std::move(ready_[readyAt_++]);
+    }
+    ready_.clear();
+    readyAt_ = 0;
     std::unique_lock lock(mutex_);
     ReadAheadSlot& slot = slots_[index % slots_.size()];
     if (!slot.filled) {
@@ -90,6 +97,16 @@ ReadAheadSlot ReadAheadWindow::Take(std::size_t index) {
     // The next entry of this slot is moved in whole; what is left here is empty.
     slot.filled = slot.readFailed = slot.outOfMemory = false;
     taken_ = index + 1;
+    // The entries right after it that are read already come along.
+    for (std::size_t next = index + 1; next < entries_ && ready_.size() < kBatch; ++next) {
+        ReadAheadSlot& following = slots_[next % slots_.size()];
+        if (!following.filled) {
+            break;
+        }
+        ready_.push_back(std::move(following));
+        following.filled = following.readFailed = following.outOfMemory = false;
+        taken_ = next + 1;
+    }
     const bool wake = readersWaiting_ > 0 && claimed_ < entries_ &&
                       claimed_ + std::min(kRoom, slots_.size()) <= taken_ + slots_.size();
     lock.unlock();

@@ -42,6 +42,7 @@ public:
     void Deliver(ReadAheadBatch& read, std::size_t finished);
 
     // The run's thread: entry `index` as the readers left it, once they did.
+    // The run takes the entries one after another, from the first.
     ReadAheadSlot Take(std::size_t index);
 
     // Waits until no reader holds an entry it claimed, and keeps them from
@@ -79,6 +80,12 @@ private:
     std::size_t busy_ = 0;          // entries taken by readers and not done with
     std::condition_variable idle_;  // the run waits for busy_ to reach 0
     std::atomic<std::size_t> delivered_{0};
+
+    // The run's thread only: the entries after the one it waited for that
+    // were read by then, taken out with it under one lock rather than one
+    // lock each, which the readers' deliveries would have to wait for.
+    std::vector<ReadAheadSlot> ready_;
+    std::size_t readyAt_ = 0;  // the next of ready_ to take
 };
 
 }  // namespace datacheck

@@ -18,7 +18,7 @@ std::uint64_t RenameLedger::NoteRename(const std::optional<FileIdentity>& identi
                                        const std::string& newName) {
     const std::uint64_t count = ++renames_;
     if (identity) {
-        filesMoved_[FileNumberHash(*identity)] = count;
+        filesMoved_.Note(FileNumberHash(*identity), count);
     } else {
         unknownMoved_ = count;
     }
@@ -26,7 +26,7 @@ std::uint64_t RenameLedger::NoteRename(const std::optional<FileIdentity>& identi
     // no note: an entry found missing ahead stays missing when a name is
     // freed, and one found there is followed by its identity.
     if (std::optional<std::string> key = fs_.ExactNameKey(newName)) {
-        namesTaken_[std::hash<std::string>{}(*key)] = count;
+        namesTaken_.Note(std::hash<std::string>{}(*key), count);
     }
     return count;
 }
@@ -39,8 +39,7 @@ bool RenameLedger::NameTakenSince(const std::string& path, std::uint64_t since) 
         // a short name): only the file system can tell.
         return true;
     }
-    const auto touched = namesTaken_.find(std::hash<std::string>{}(*key));
-    return touched != namesTaken_.end() && touched->second > since;
+    return namesTaken_.Find(std::hash<std::string>{}(*key)) > since;
 }
 
 bool RenameLedger::MayBeChanged(const FileReadAhead& ahead, const std::string& path) const {
@@ -57,8 +56,7 @@ bool RenameLedger::MayBeChanged(const FileReadAhead& ahead, const std::string& p
     if (!ahead.read.identity || unknownMoved_ > since) {
         return true;
     }
-    const auto moved = filesMoved_.find(FileNumberHash(*ahead.read.identity));
-    return moved != filesMoved_.end() && moved->second > since;
+    return filesMoved_.Find(FileNumberHash(*ahead.read.identity)) > since;
 }
 
 }  // namespace datacheck

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "core/platform/FileSystem.h"
 #include "core/run/ReadAheadSlot.h"
+#include "core/run/RenameCounts.h"
 
 namespace datacheck {
 
@@ -41,12 +41,12 @@ private:
     // one of them moved a file of that number. The volume, size and birth time
     // are left out, and two numbers of one hash share a slot: either way an
     // entry read ahead is only read again at its turn.
-    std::unordered_map<std::uint64_t, std::uint64_t> filesMoved_;
+    RenameCounts filesMoved_;
     std::uint64_t unknownMoved_ = 0;  // the same, for the last file moved of unknown identity
     // Hash of a name key -> how many renames there were once one of them took
     // that name. Hashes, not the keys: a dry run's overlay holds the keys
     // already, and two names of one hash only cost a second look.
-    std::unordered_map<std::size_t, std::uint64_t> namesTaken_;
+    RenameCounts namesTaken_;
 };
 
 }  // namespace datacheck

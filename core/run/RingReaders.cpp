@@ -80,6 +80,10 @@ std::optional<ReadAheadSlot> RingReaders::FromRing(RingFile& file) {
     ReadAheadSlot slot;
     slot.filled = true;
     slot.ahead.renamesBefore = renamesBefore_[file.index % renamesBefore_.size()];
+    if (file.readAgain) {
+        slot.readFailed = true;  // read at the turn, by its path
+        return slot;
+    }
     try {
         slot.ahead.exists = file.existence.regularFile;
         slot.ahead.whyMissing = std::move(file.existence.reason);

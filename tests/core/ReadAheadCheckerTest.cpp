@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/run/VerificationRun.h"
 #include "tests/support/ForwardingFileSystem.h"
@@ -312,6 +315,74 @@ TEST(ReadAheadChecker, FilesOnADiskAndInMemoryTurnByTurnGiveTheSameOutcome) {
     SKIP_WITHOUT_RING(checker, ReaderKind::Ring);
     ExpectSameOutcome(RunOverBoth(folders, checker, paths), expected);
 }
+#endif
+
+#ifndef _WIN32
+// Moves a folder away and gives its name to a link to another folder when the
+// run is about to take its first entry, after the readers have read ahead.
+class SwappingHost final : public RunHost {
+public:
+    explicit SwappingHost(std::function<void()> swap) : swap_(std::move(swap)) {}
+    void AppendFailureSummary(int) override {}
+    void AddCommand() override {}
+    bool StopRequested() const override {
+        if (swap_) {
+            std::exchange(swap_, {})();
+        }
+        return false;
+    }
+
+private:
+    mutable std::function<void()> swap_;
+};
+
+class FolderSwap : public testing::TestWithParam<ReaderKind> {};
+
+// The readers have read a folder's wrongly named files, through the folder
+// (a ring) or by their paths (threads), when the folder is moved away and a
+// link to a copy of it takes its name. The paths now lead into the copy: the
+// run renames nothing in the folder moved away.
+TEST_P(FolderSwap, RenamesNothingInAFolderMovedAwayMidRun) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int k = 200; k < 240; ++k) {
+        const std::string name = "XY~" + std::to_string(k) + ".05";
+        const std::string header = HeaderBytes({"XY", std::to_string(k), "0", "100", "9"});
+        dir.WriteFile("a/" + name, header, SizeFor(9, 100));
+        dir.WriteFile("copy/" + name, header, SizeFor(9, 100));
+        paths.push_back(dir.Str("a/" + name));
+    }
+    const std::map<std::string, std::string> before = dir.Snapshot();
+    CountingFileSystem fs;
+    ReadAheadChecker checker(fs, paths, {}, 16, {}, GetParam());
+    SKIP_WITHOUT_RING(checker, GetParam());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReadAhead(checker, paths.size()));
+    test::MemoryFileList list(paths);
+    SwappingHost host([&] {
+        std::filesystem::rename(dir.Str("a"), dir.Str("moved"));
+        std::filesystem::create_directory_symlink("copy", dir.Str("a"));
+    });
+    WalkFileList(list, host, checker);
+
+    std::map<std::string, std::string> moved;
+    for (auto& [name, bytes] : dir.Snapshot()) {
+        if (name.rfind("moved/", 0) == 0) {
+            moved["a/" + name.substr(6)] = std::move(bytes);
+        }
+    }
+    std::map<std::string, std::string> original;
+    for (const auto& [name, bytes] : before) {
+        if (name.rfind("a/", 0) == 0) {
+            original[name] = bytes;
+        }
+    }
+    EXPECT_EQ(moved, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, FolderSwap, kReaders,
+                         [](const testing::TestParamInfo<ReaderKind>& info) {
+                             return ReaderName(info.param);
+                         });
 #endif
 
 // What the system may leave untold of an open file's identity: its volume

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/platform/FileRing.h"
 #include "core/platform/ReadUntilFull.h"
 #include "core/platform/posix/PosixCalls.h"
 #include "core/platform/posix/PosixFileSystem.h"
+#include "core/platform/posix/RingFolders.h"
 
 namespace datacheck {
 namespace {
@@ -51,9 +53,9 @@ public:
         return lastLocal_;
     }
     // A path's statx made at once, timed.
-    int LookUpNow(const char* path, int flags, struct statx& st) {
+    int LookUpNow(int folder, const char* path, int flags, struct statx& st) {
         const auto start = std::chrono::steady_clock::now();
-        const int answer = StatxNow(AT_FDCWD, path, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE, st);
+        const int answer = StatxNow(folder, path, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE, st);
         if (std::chrono::steady_clock::now() - start > kWaited) {
             toWorkers_ = kAfterWaiting;
         }
@@ -124,9 +126,10 @@ private:
 
 class UringFileRing final : public FileRing {
 public:
-    explicit UringFileRing(std::size_t files) : entries_(files) {
+    explicit UringFileRing(std::size_t files) : folders_(files), entries_(files) {
         free_.reserve(files);
         answered_.reserve(files);
+        pending_.reserve(files);
         for (std::size_t k = files; k > 0; --k) {
             free_.push_back(k - 1);
         }
@@ -175,7 +178,15 @@ public:
     void Add(std::size_t index, const std::string& path) override {
         const std::size_t slot = free_.back();
         Entry& e = entries_[slot];
-        e.path = path;  // the only allocation: before anything changes
+        e.path = path;  // the allocations come before anything changes
+        const bool atOnce = lookUpAtOnce_.Ask();
+        // Where files are found at once (a warm local disk), each is looked
+        // up in its folder, opened once for the files of it in a row.
+        e.folder = atOnce ? folders_.Hold(e.path, e.nameAt) : RingFolders::kNone;
+        if (e.folder == RingFolders::kNone) {
+            e.nameAt = 0;
+        }
+        e.throughFolder = e.folder != RingFolders::kNone;
         free_.pop_back();
         ++busy_;
         e.index = index;
@@ -183,13 +194,13 @@ public:
         e.mayWait = false;
         e.result.index = index;
         e.fd = -1;
-        if (lookUpAtOnce_.Ask()) {
-            e.answer = lookUpAtOnce_.LookUpNow(e.path.c_str(), 0, e.st);
+        if (atOnce) {
+            e.answer = lookUpAtOnce_.LookUpNow(FolderOf(e), Name(e), 0, e.st);
             answered_.push_back(slot);
             return;
         }
         Submit(slot, Stage::Stat, [&](io_uring_sqe* sqe) {
-            io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE,
+            io_uring_prep_statx(sqe, FolderOf(e), Name(e), AT_STATX_SYNC_AS_STAT, STATX_TYPE,
                                 &e.st);
         });
     }
@@ -201,19 +212,31 @@ public:
         // Existence tests answered at once go on first; then there is no
         // waiting, only what the kernel has finished meanwhile.
         const bool answered = GoOnWithAnswered(done);
+        // Found through folders: confirmed once, with what the kernel adds
+        // to them now, unless nothing else is in flight.
+        if (busy_ == pending_.size()) {
+            HandOverPending(done);
+        }
         if (busy_ == 0) {
             return closed_;
         }
         SubmitAndWait(answered ? 0 : 1);
         ReapCompletions(done);
+        HandOverPending(done);
         return closed_;
     }
 
 private:
     enum class Stage : std::uint8_t { Stat, Open, OpenStat, Read, Close, LookUp };
+    // What follows a file's hand-over.
+    enum class Then : std::uint8_t { Finish, Close, Release };
     struct Entry {
         std::size_t index = 0;
         std::string path;
+        std::size_t folder = RingFolders::kNone;  // held while the file is in flight
+        std::size_t nameAt = 0;                   // where the name starts, in the folder
+        bool throughFolder = false;               // what the file's next request looks up
+        std::optional<PrefetchedFile> file;
         struct statx st {};
         int fd = -1;
         int answer = 0;        // of an existence test made at once
@@ -233,6 +256,12 @@ private:
         io_uring_sqe_set_data64(
             sqe, (static_cast<std::uint64_t>(slot) << 8) | static_cast<std::uint64_t>(stage));
     }
+
+    // What the entry's next request looks its name up in, and the name.
+    int FolderOf(const Entry& e) const {
+        return e.throughFolder ? folders_.Descriptor(e.folder) : AT_FDCWD;
+    }
+    static const char* Name(const Entry& e) { return e.path.c_str() + e.nameAt; }
 
     // Goes on with the existence tests made at once; whether there were any.
     bool GoOnWithAnswered(const std::function<void(RingFile&)>& done) {
@@ -287,11 +316,60 @@ private:
     }
 
     void Release(std::size_t slot) {
+        Entry& e = entries_[slot];
+        if (e.folder != RingFolders::kNone) {
+            folders_.Release(e.folder);
+            e.folder = RingFolders::kNone;
+        }
         free_.push_back(slot);
         --busy_;
     }
 
-    void HandOver(Entry& e, const std::function<void(RingFile&)>& done) { done(e.result); }
+    // Hands the file over and goes on with `then`; what was found through a
+    // folder waits until the folder's path has been confirmed.
+    void HandOver(std::size_t slot, Then then, const std::function<void(RingFile&)>& done) {
+        if (entries_[slot].throughFolder) {
+            pending_.push_back({slot, then});
+            return;
+        }
+        HandOverNow(slot, then, done);
+    }
+
+    void HandOverNow(std::size_t slot, Then then, const std::function<void(RingFile&)>& done) {
+        Entry& e = entries_[slot];
+        done(e.result);
+        e.result.file = nullptr;
+        e.file.reset();
+        switch (then) {
+            case Then::Finish:
+                return Finish(slot);
+            case Then::Close:
+                return Close(slot);
+            case Then::Release:
+                return Release(slot);
+        }
+    }
+
+    // Hands over what was found through folders whose paths still name them;
+    // the rest is no answer for its path, and is handed over as such.
+    void HandOverPending(const std::function<void(RingFile&)>& done) {
+        if (pending_.empty()) {
+            return;
+        }
+        folders_.NextHandOver();
+        for (const auto& [slot, then] : pending_) {
+            Entry& e = entries_[slot];
+            if (!folders_.Confirm(e.folder)) {
+                if (e.result.lookedUp) {
+                    e.result.taken.reset();
+                } else {
+                    e.result.readAgain = true;
+                }
+            }
+            HandOverNow(slot, then, done);
+        }
+        pending_.clear();
+    }
 
     void Close(std::size_t slot) {
         Submit(slot, Stage::Close, [&](io_uring_sqe* sqe) {
@@ -335,7 +413,7 @@ private:
             e.mayWait = MayWaitForServer(e.st);
             lookUpAtOnce_.Found(!e.mayWait);
             Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
-                io_uring_prep_openat(sqe, AT_FDCWD, e.path.c_str(),
+                io_uring_prep_openat(sqe, FolderOf(e), Name(e),
                                      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
                 OffTheRing(sqe, e);
             });
@@ -344,8 +422,7 @@ private:
             e.result.existence.reason =
                 S_ISDIR(e.st.stx_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile;
         }
-        HandOver(e, done);
-        Finish(slot);
+        HandOver(slot, Then::Finish, done);
     }
 
     // The open answered: what was opened is examined again, through its descriptor.
@@ -354,8 +431,7 @@ private:
         if (res < 0) {
             e.result.openError = Reason::Posix(-res);
             e.result.openResourceShort = ResourceShort(-res);
-            HandOver(e, done);
-            Finish(slot);
+            HandOver(slot, Then::Finish, done);
             return;
         }
         e.fd = res;
@@ -381,8 +457,7 @@ private:
         if (res < 0 || !S_ISREG(e.st.stx_mode)) {
             e.result.openError = res < 0 ? Reason::Posix(-res) : Reason(ReasonKind::NotRegularFile);
             e.result.openResourceShort = res < 0 && ResourceShort(-res);
-            HandOver(e, done);
-            Close(slot);
+            HandOver(slot, Then::Close, done);
             return;
         }
         Submit(slot, Stage::Read, [&](io_uring_sqe* sqe) {
@@ -394,12 +469,10 @@ private:
     // The first bytes are in: the open file is handed over, then closed.
     void OnRead(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
         Entry& e = entries_[slot];
-        PrefetchedFile file(e.fd, e.st, e.bytes.data(), res);
+        e.file.emplace(e.fd, e.st, e.bytes.data(), res);
         e.result.opened = true;
-        e.result.file = &file;
-        HandOver(e, done);
-        e.result.file = nullptr;
-        Close(slot);
+        e.result.file = &*e.file;
+        HandOver(slot, Then::Close, done);
     }
 
     // The file is closed: done with, unless the caller asked for a look-up.
@@ -414,15 +487,18 @@ private:
         // the request is in flight. Taken over, not copied: nothing
         // here may allocate.
         e.path.swap(e.result.lookUp);
-        // In the folder just read from, on a local disk: most often in
-        // memory, unless the disk is being waited for.
+        // Most often in the folder just read from.
+        e.nameAt = e.folder != RingFolders::kNone ? folders_.NameIn(e.folder, e.path) : 0;
+        e.throughFolder = e.nameAt > 0;
+        // On a local disk: most often in memory, unless the disk is being
+        // waited for.
         if (!e.mayWait && !lookUpAtOnce_.Waiting()) {
-            OnLookUp(slot, lookUpAtOnce_.LookUpNow(e.path.c_str(), AT_SYMLINK_NOFOLLOW, e.st),
+            OnLookUp(slot, lookUpAtOnce_.LookUpNow(FolderOf(e), Name(e), AT_SYMLINK_NOFOLLOW, e.st),
                      done);
             return;
         }
         Submit(slot, Stage::LookUp, [&](io_uring_sqe* sqe) {
-            io_uring_prep_statx(sqe, AT_FDCWD, e.path.c_str(),
+            io_uring_prep_statx(sqe, FolderOf(e), Name(e),
                                 AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE, &e.st);
         });
     }
@@ -435,8 +511,7 @@ private:
         } else if (res == -ENOENT || res == -ENOTDIR) {
             e.result.taken = false;
         }
-        HandOver(e, done);
-        Release(slot);
+        HandOver(slot, Then::Release, done);
     }
 
     bool HasOperations() {
@@ -454,6 +529,12 @@ private:
 
     io_uring ring_{};
     std::vector<std::size_t> answered_;  // existence tests made at once, to go on
+    struct Pending {
+        std::size_t slot;
+        Then then;
+    };
+    std::vector<Pending> pending_;  // found through a folder, to be confirmed
+    RingFolders folders_;
     AtOnceOrWorker lookUpAtOnce_;
     bool started_ = false;
     std::vector<Entry> entries_;
