@@ -29,14 +29,18 @@ struct Opened {
 };
 
 // Runs `command`, which opens a modal dialog; takes the dialog's place as it
-// shows, then closes it.
+// shows, then closes it. The command may read the journal off the window's
+// thread first, so the dialog is looked for until it is there.
 Opened OpenAndClose(TMain& main, const QRect& area, const std::function<void()>& command) {
     Opened opened;
-    QTimer::singleShot(0, &main, [&] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &main, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) {
             return;
         }
+        poll.stop();
         if (QTest::qWaitForWindowExposed(dialog)) {
             opened.title = dialog->windowTitle();
             opened.frame = dialog->frameGeometry();
@@ -49,6 +53,7 @@ Opened OpenAndClose(TMain& main, const QRect& area, const std::function<void()>&
         }
         dialog->close();
     });
+    poll.start();
     command();
     return opened;
 }
