@@ -70,12 +70,12 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
 
     if (options.dryRun) {
-        memory->overlay.emplace(context.fs, list.Entries().size());
+        memory->overlay.emplace(context.fs, list.Size());
     }
     CaptionOnlyHost host(context.host.stop);
     std::optional<ProgressLine> progress;
     if (context.host.errIsTerminal && !options.json && !options.quiet) {
-        progress.emplace(err, list.Entries().size(), context.host.clock);
+        progress.emplace(err, list.Size(), context.host.clock);
     }
     ReportCollector collector(list, options.dryRun, options.json, progress ? &*progress : nullptr);
     const RunResult result = RunVerification(
