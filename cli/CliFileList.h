@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/memory/ByteArena.h"
+#include "core/memory/ByteArena.h"
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
 #include "report/EntrySequence.h"

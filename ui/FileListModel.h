@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/run/FileList.h"
+#include "ui/NoteStore.h"
 
 class TImageList;
 
@@ -40,7 +41,8 @@ public:
     void SetCaptionBytes(int row, std::string caption);
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
-    const QString& Note(int row) const;
+    QString Note(int row) const { return NoteStore::Text(notes_[static_cast<std::size_t>(row)]); }
+    bool HasNote(int row) const { return notes_[static_cast<std::size_t>(row)] != nullptr; }
     void SetNote(int row, QString note);
     int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
     void SetStateIndex(int row, int state);
@@ -88,7 +90,8 @@ private:
     // (most of them) pays a pointer for it.
     std::vector<std::string> paths_;
     std::vector<std::int8_t> states_;  // the image list holds a handful
-    std::vector<std::unique_ptr<QString>> notes_;
+    std::vector<NoteStore::Note> notes_;
+    NoteStore noteStore_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;
@@ -110,7 +113,7 @@ public:
         return static_cast<datacheck::EntryStatus>(model_.StateIndex(index));
     }
     void SetStatus(int index, datacheck::EntryStatus status) override {
-        if (status != datacheck::EntryStatus::Failed && !model_.Note(index).isEmpty()) {
+        if (status != datacheck::EntryStatus::Failed && model_.HasNote(index)) {
             model_.SetNote(index, {});
         }
         model_.SetStateIndex(index, static_cast<int>(status));

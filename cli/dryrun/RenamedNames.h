@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/memory/ByteArena.h"
+#include "core/memory/ByteArena.h"
 
 namespace datacheck::cli {
 

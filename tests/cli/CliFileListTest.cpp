@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/CliFileList.h"
-#include "cli/memory/ByteArena.h"
+#include "core/memory/ByteArena.h"
 #include "report/TextReport.h"
 #include "report/json/JsonReport.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace datacheck::cli {
+namespace datacheck {
 
 // Bytes kept until the arena goes, in blocks that never move: a text kept here
 // stays where it was put, so a view of it stays valid while more are added,
@@ -58,4 +58,4 @@ private:
     std::size_t reserved_ = 0;
 };
 
-}  // namespace datacheck::cli
+}  // namespace datacheck
