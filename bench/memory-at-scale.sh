@@ -43,7 +43,8 @@ export XDG_STATE_HOME="$work/state"
 # The peak resident set of a command, in MiB (its output goes nowhere).
 peak() {
   /usr/bin/time -f '%M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
-  awk '{ printf "%.1f", $1 / 1024 }' "$work/time.txt"
+  # The last line: a failing command's status comes first.
+  tail -n 1 "$work/time.txt" | awk '{ printf "%.1f", $1 / 1024 }'
 }
 
 # A fresh hard-linked copy of the files and its list, for a run that renames.

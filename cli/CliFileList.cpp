@@ -9,55 +9,55 @@
 #include "report/PackedReport.h"
 
 namespace datacheck::cli {
-namespace {
 
-std::string_view PackedOf(const char* stored) {
-    // The length's own bytes first, as report::PutPackedNumber writes them.
+std::string_view CliFileList::Stored(const char* stored) {
+    // A view only as long as the length's own bytes may be: the reader stops
+    // at the length's last byte.
     report::PackedReader length(std::string_view(stored, 10), 0);
     const auto size = static_cast<std::size_t>(length.Number());
     return {stored + length.At(), size};
 }
 
-}  // namespace
+const char* CliFileList::Keep(std::string_view text) {
+    thread_local std::string length;
+    length.clear();
+    report::PutPackedNumber(length, text.size());
+    char* const stored = bytes_.Allocate(length.size() + text.size());
+    std::memcpy(stored, length.data(), length.size());
+    std::memcpy(stored + length.size(), text.data(), text.size());
+    return stored;
+}
 
-void CliFileList::Append(std::string_view caption, std::uint64_t position) {
-    if (records_.size() >= std::numeric_limits<std::uint32_t>::max() ||
-        caption.size() > std::numeric_limits<std::uint32_t>::max()) {
+void CliFileList::Append(std::string_view caption) {
+    if (records_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::length_error("too many entries");
     }
-    const auto appended = static_cast<std::uint32_t>(records_.size());
-    if (!positions_.empty() || position != appended) {
-        for (auto i = static_cast<std::uint32_t>(positions_.size()); i < appended; ++i) {
-            positions_.push_back(i);
-        }
-        positions_.push_back(position);
-    }
-    const std::string_view kept = bytes_.Keep(caption);
-    records_.push_back({kept.data(), nullptr, static_cast<std::uint32_t>(kept.size()), appended});
+    records_.push_back({Keep(caption), nullptr});
     statuses_.push_back(static_cast<std::int8_t>(EntryStatus::None));
 }
 
+void CliFileList::Append(std::string_view caption, std::uint64_t position) {
+    Append(caption);
+    positions_.push_back(position);
+}
+
 void CliFileList::SetCaption(int index, const std::string& caption) {
-    const std::string_view kept = bytes_.Keep(caption);
-    records_[index].path = kept.data();
-    records_[index].pathSize = static_cast<std::uint32_t>(kept.size());
+    records_[index].path = Keep(caption);
 }
 
 void CliFileList::Exchange(int a, int b) {
     std::swap(records_[a], records_[b]);
     std::swap(statuses_[a], statuses_[b]);
+    if (!positions_.empty()) {
+        std::swap(positions_[a], positions_[b]);
+    }
 }
 
 void CliFileList::AttachReport(int index, const FileReport& report) {
     thread_local std::string packed;
     packed.clear();
     report::AppendPackedReport(packed, report, Path(index));
-    std::string length;
-    report::PutPackedNumber(length, packed.size());
-    char* const stored = bytes_.Allocate(length.size() + packed.size());
-    std::memcpy(stored, length.data(), length.size());
-    std::memcpy(stored + length.size(), packed.data(), packed.size());
-    records_[index].report = stored;
+    records_[index].report = Keep(packed);
 }
 
 void CliFileList::AttachMissingReason(int index, const Reason& reason) {
@@ -68,9 +68,9 @@ void CliFileList::AttachMissingReason(int index, const Reason& reason) {
 
 void CliFileList::ReadEntry(std::size_t index, report::ReportedEntry& entry) const {
     const Record& record = records_[index];
-    entry.caption.assign(record.path, record.pathSize);
+    entry.caption.assign(Stored(record.path));
     entry.status = static_cast<EntryStatus>(statuses_[index]);
-    entry.position = positions_.empty() ? record.appended : positions_[record.appended];
+    entry.position = positions_.empty() ? 0 : positions_[index];
     if (!record.report) {
         entry.report.reset();
         return;
@@ -78,7 +78,7 @@ void CliFileList::ReadEntry(std::size_t index, report::ReportedEntry& entry) con
     if (!entry.report) {
         entry.report = std::make_unique<FileReport>();
     }
-    report::ReadPackedReport(PackedOf(record.report), 0, entry.caption, *entry.report);
+    report::ReadPackedReport(Stored(record.report), 0, entry.caption, *entry.report);
 }
 
 report::ReportedEntry CliFileList::Entry(std::size_t index) const {

@@ -18,13 +18,17 @@ namespace datacheck::cli {
 // an exchange moves the whole entry so that reports stay with their paths.
 //
 // A run of millions of entries holds the list until its report is written, so
-// an entry is small: its path's bytes and its file's packed report lie in one
-// arena, and the entry holds where they are, its status and (within a shard)
-// its place in the whole list. The reports read each entry back as a
-// report::ReportedEntry.
+// an entry is small: its path's bytes (after their length) and its file's
+// packed report lie in one arena, and the entry holds where they are and its
+// status; a shard's entries also keep their place in the whole list. The
+// reports read each entry back as a report::ReportedEntry.
 class CliFileList final : public FileList {
 public:
-    void Append(std::string_view caption) { Append(caption, records_.size()); }
+    // An entry of a list read whole: its place in the list is not kept (the
+    // reports show it as 0).
+    void Append(std::string_view caption);
+    // An entry of a shard, at `position` in the whole list. A list's entries
+    // are appended all one way or all the other.
     void Append(std::string_view caption, std::uint64_t position);
 
     std::size_t Size() const { return records_.size(); }
@@ -42,7 +46,7 @@ public:
 
     int Count() const override { return static_cast<int>(records_.size()); }
     std::string Caption(int index) const override { return std::string(Path(index)); }
-    std::size_t CaptionSize(int index) const override { return records_[index].pathSize; }
+    std::size_t CaptionSize(int index) const override { return Path(index).size(); }
     std::string_view CaptionView(int index, std::string&) const override { return Path(index); }
     // The paths' bytes never move and are never overwritten: a new caption
     // is kept beside the old one.
@@ -58,27 +62,25 @@ public:
 
 private:
     struct Record {
+        // Its length (as report::PutPackedNumber writes it), then its bytes.
         const char* path = nullptr;
         // The packed report (a length, then report::AppendPackedReport's
         // bytes), or none.
         const char* report = nullptr;
-        std::uint32_t pathSize = 0;
-        // Its place when appended: where its place in the whole list is kept.
-        std::uint32_t appended = 0;
     };
 
-    std::string_view Path(int index) const {
-        const Record& record = records_[index];
-        return {record.path, record.pathSize};
-    }
+    // The bytes that follow a length at `stored`.
+    static std::string_view Stored(const char* stored);
+    const char* Keep(std::string_view text);
+    std::string_view Path(int index) const { return Stored(records_[index].path); }
 
     ByteArena bytes_;
     // Deques: a list read line by line grows without moving what it holds,
     // which for 100,000 entries cost more than reading them.
     std::deque<Record> records_;
     std::deque<std::int8_t> statuses_;
-    // Each entry's place in the whole list by its place when appended; empty
-    // while every entry's is that place (a list without a shard).
+    // A shard's entries' places in the whole list, exchanged with them; empty
+    // for a list read whole.
     std::deque<std::uint64_t> positions_;
 };
 

@@ -20,7 +20,8 @@ std::string_view FolderPart(std::string_view path, char separator) {
 void ShardedList::Add(std::string_view path) {
     if (!shard_) {
         // Only a shard's report names the whole list by its fingerprint.
-        list_.Append(path, wholeSize_++);
+        list_.Append(path);
+        ++wholeSize_;
         return;
     }
     const std::uint64_t position = wholeSize_++;
