@@ -143,7 +143,8 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
     const std::size_t targetHash = std::hash<std::string_view>{}(target);
     const std::lock_guard lock(renaming_);
     const auto source = renamed_.Find(origin, originHash);
-    if (source && source->empty()) {
+    // Nothing at the origin: a name a remembered rename freed, or no name.
+    if (source ? source->empty() : from.empty()) {
         return {RenameResult::Kind::Failed, Reason::Posix(ENOENT)};
     }
     if (origin == target) {
