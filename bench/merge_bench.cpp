@@ -59,13 +59,13 @@ std::vector<std::string> WriteReports(const std::filesystem::path& folder, int s
             ++results[static_cast<std::size_t>(k)].failed;
         }
         list.SetStatus(i, r.passed ? EntryStatus::Passed : EntryStatus::Failed);
-        list.AttachReport(i, std::move(r));
+        list.AttachReport(i, r);
     }
     std::vector<std::string> names;
     for (int k = 0; k < shards; ++k) {
         const auto name = folder / ("shard-" + std::to_string(k) + ".json");
         std::ofstream out(name, std::ios::binary);
-        WriteShardReport(EntriesOf(lists[static_cast<std::size_t>(k)].Entries()),
+        WriteShardReport(lists[static_cast<std::size_t>(k)].Reported(),
                          results[static_cast<std::size_t>(k)], "", false,
                          {{k, shards}, static_cast<std::uint64_t>(size), whole.Hex()}, out);
         names.push_back(name.string());

@@ -26,7 +26,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     // The row's parts, whichever role is asked for.
     const struct {
         const std::string& path;
-        const QString& note;
+        QString note;
         int state;
     } entry{CaptionBytes(index.row()), Note(index.row()), StateIndex(index.row())};
     switch (role) {
@@ -62,12 +62,6 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-const QString& FileListModel::Note(int row) const {
-    static const QString none;
-    const std::unique_ptr<QString>& note = notes_[static_cast<std::size_t>(row)];
-    return note ? *note : none;
-}
-
 QString FileListModel::Caption(int row) const {
     return PathCaption(paths_[static_cast<std::size_t>(row)]);
 }
@@ -82,8 +76,10 @@ void FileListModel::SetCaptionBytes(int row, std::string caption) {
 }
 
 void FileListModel::SetNote(int row, QString note) {
-    notes_[static_cast<std::size_t>(row)] =
-        note.isEmpty() ? nullptr : std::make_unique<QString>(std::move(note));
+    NoteStore::Note& held = notes_[static_cast<std::size_t>(row)];
+    noteStore_.Drop(held);
+    held = noteStore_.Keep(note);
+    noteStore_.Compact(notes_);
     Changed(row);
 }
 
@@ -192,6 +188,9 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     }
     const int first = ascendingRows.front();
     const int last = ascendingRows.back();
+    for (const int row : ascendingRows) {
+        noteStore_.Drop(notes_[static_cast<std::size_t>(row)]);
+    }
     if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
         beginRemoveRows({}, first, last);
         paths_.erase(paths_.begin() + first, paths_.begin() + last + 1);
@@ -225,6 +224,9 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
         Release(states_);
         Release(notes_);
         Release(reports_);
+        noteStore_.Clear();
+    } else {
+        noteStore_.Compact(notes_);
     }
 }
 
@@ -234,6 +236,7 @@ void FileListModel::Clear() {
     Release(states_);
     Release(notes_);
     Release(reports_);
+    noteStore_.Clear();
     endResetModel();
 }
 

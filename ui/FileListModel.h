@@ -14,6 +14,7 @@
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
 #include "ui/KeptReport.h"
+#include "ui/NoteStore.h"
 
 class TImageList;
 
@@ -43,7 +44,8 @@ public:
     void SetCaptionBytes(int row, std::string caption);
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
-    const QString& Note(int row) const;
+    QString Note(int row) const { return NoteStore::Text(notes_[static_cast<std::size_t>(row)]); }
+    bool HasNote(int row) const { return notes_[static_cast<std::size_t>(row)] != nullptr; }
     void SetNote(int row, QString note);
     int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
     // A state of -1 (not checked) drops the entry's report too.
@@ -100,7 +102,8 @@ private:
     // (most of them) pays a pointer for it.
     std::vector<std::string> paths_;
     std::vector<std::int8_t> states_;  // the image list holds a handful
-    std::vector<std::unique_ptr<QString>> notes_;
+    std::vector<NoteStore::Note> notes_;
+    NoteStore noteStore_;
     std::vector<std::unique_ptr<KeptReport>> reports_;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
@@ -123,7 +126,7 @@ public:
         return static_cast<datacheck::EntryStatus>(model_.StateIndex(index));
     }
     void SetStatus(int index, datacheck::EntryStatus status) override {
-        if (status != datacheck::EntryStatus::Failed && !model_.Note(index).isEmpty()) {
+        if (status != datacheck::EntryStatus::Failed && model_.HasNote(index)) {
             model_.SetNote(index, {});
         }
         model_.SetStateIndex(index, static_cast<int>(status));

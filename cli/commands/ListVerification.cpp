@@ -51,8 +51,9 @@ ListOfRun ListOf(const CliFileList& list, const ShardedList& whole,
         of.shard = std::to_string(shard->index) + "/" + std::to_string(shard->count);
     } else {
         ListFingerprint fingerprint;
-        for (const auto& entry : list.Entries()) {
-            fingerprint.Add(entry.caption);
+        std::string scratch;
+        for (int i = 0; i < list.Count(); ++i) {
+            fingerprint.Add(list.CaptionView(i, scratch));
         }
         of.fingerprint = fingerprint.Hex();
     }
@@ -166,12 +167,12 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
 
     if (options.dryRun) {
-        memory->overlay.emplace(context.fs, list.Entries().size());
+        memory->overlay.emplace(context.fs, list.Size());
     }
     CaptionOnlyHost host(context.host.stop);
     std::optional<ProgressLine> progress;
     if (context.host.errIsTerminal && !options.json && !options.quiet) {
-        progress.emplace(err, list.Entries().size(), context.host.clock);
+        progress.emplace(err, list.Size(), context.host.clock);
     }
     ReportCollector collector(list, options.dryRun, options.json, progress ? &*progress : nullptr);
     std::optional<CheckpointWriter> checkpoints;
@@ -202,7 +203,7 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
     const bool checkpointed =
         checkpoints &&
-        checkpoints->Finish(list.Entries().size() - static_cast<std::uint64_t>(result.notReached));
+        checkpoints->Finish(list.Size() - static_cast<std::uint64_t>(result.notReached));
     const std::string summary = host.Summary();
 
     // The files are renamed by now: a report that did not arrive must not pass

@@ -26,7 +26,7 @@ public:
         if (dryRun_ && report.rename == RenameOutcome::Renamed) {
             report.rename = RenameOutcome::Skipped;
         }
-        list_.AttachReport(index, std::move(report));
+        list_.AttachReport(index, report);
     }
     void TurnBegins(int index, int) override {
         if (progress_) {

@@ -31,11 +31,11 @@ ExitStatus Shard::Run(const CliOptions& options, const CommandContext& context) 
     return VerifyListedEntries(
         options, context, shard, [&options, shard](const VerifiedList& run, std::ostream& out) {
             if (options.json) {
-                report::WriteShardReport(
-                    report::EntriesOf(run.list.Entries()), run.result, run.summary, run.dryRun,
-                    {shard, run.whole.WholeSize(), run.whole.Whole().Hex()}, out);
+                report::WriteShardReport(run.list.Reported(), run.result, run.summary, run.dryRun,
+                                         {shard, run.whole.WholeSize(), run.whole.Whole().Hex()},
+                                         out);
             } else {
-                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out,
+                report::WriteTextReport(run.list.Reported(), run.summary, out,
                                         ShownEntries(options));
             }
         });

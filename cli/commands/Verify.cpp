@@ -28,16 +28,16 @@ std::string Verify::Refusal(const CliOptions&, const std::optional<std::string>&
 }
 
 ExitStatus Verify::Run(const CliOptions& options, const CommandContext& context) const {
-    return VerifyListedEntries(
-        options, context, std::nullopt, [&options](const VerifiedList& run, std::ostream& out) {
-            if (options.json) {
-                report::WriteJsonReport(report::EntriesOf(run.list.Entries()), run.result,
-                                        run.summary, run.dryRun, out);
-            } else {
-                report::WriteTextReport(report::EntriesOf(run.list.Entries()), run.summary, out,
-                                        ShownEntries(options));
-            }
-        });
+    return VerifyListedEntries(options, context, std::nullopt,
+                               [&options](const VerifiedList& run, std::ostream& out) {
+                                   if (options.json) {
+                                       report::WriteJsonReport(run.list.Reported(), run.result,
+                                                               run.summary, run.dryRun, out);
+                                   } else {
+                                       report::WriteTextReport(run.list.Reported(), run.summary,
+                                                               out, ShownEntries(options));
+                                   }
+                               });
 }
 
 }  // namespace datacheck::cli

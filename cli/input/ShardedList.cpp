@@ -20,7 +20,8 @@ std::string_view FolderPart(std::string_view path, char separator) {
 void ShardedList::Add(std::string_view path) {
     if (!shard_) {
         // Only a shard's report names the whole list by its fingerprint.
-        list_.Append(std::string(path), wholeSize_++);
+        list_.Append(path);
+        ++wholeSize_;
         return;
     }
     const std::uint64_t position = wholeSize_++;
@@ -39,7 +40,7 @@ void ShardedList::Add(std::string_view path) {
         first.emplace(path);
     }
     if (lastShard_ == shard_->index) {
-        list_.Append(std::string(path), position);
+        list_.Append(path, position);
     }
 }
 

@@ -63,7 +63,7 @@ CheckpointWriter::CheckpointWriter(RunObserver& inner, const CliFileList& list,
       journal_(journal),
       path_(std::move(file)),
       skip_(judgedBefore),
-      interval_(CheckpointInterval(list.Entries().size())),
+      interval_(CheckpointInterval(list.Size())),
       judged_(judgedBefore),
       bytes_(bytes),
       digest_(digest) {
@@ -82,8 +82,8 @@ CheckpointWriter::CheckpointWriter(RunObserver& inner, const CliFileList& list,
 }
 
 void CheckpointWriter::Keep(int index, EntryStatus status, const FileReport* report) {
-    const auto& at = list_.Entries()[static_cast<std::size_t>(index)];
-    report::ReportedEntry entry{at.caption, status, nullptr, at.position};
+    report::ReportedEntry entry{list_.Caption(index), status, nullptr,
+                                list_.Position(static_cast<std::size_t>(index))};
     if (report) {
         entry.report = std::make_unique<FileReport>(*report);
     }
@@ -171,7 +171,7 @@ bool CheckpointWriter::Finish(std::uint64_t judged) {
 std::unique_ptr<JudgedTurns> ReadCheckpoint(const std::string& path, std::uint64_t judged,
                                             std::uint64_t bytes, const std::string& digest,
                                             const CliFileList& list) {
-    if (judged == 0 || judged > list.Entries().size()) {
+    if (judged == 0 || judged > list.Size()) {
         return nullptr;
     }
     std::ifstream in(PathFromUtf8(path), std::ios::binary);
@@ -192,8 +192,9 @@ std::unique_ptr<JudgedTurns> ReadCheckpoint(const std::string& path, std::uint64
             return nullptr;
         }
         const report::PackedHead head = report::ReadPackedHead(records, at);
-        const auto& entry = list.Entries()[i];
-        if (head.position != entry.position || head.path != entry.caption) {
+        std::string scratch;
+        if (head.position != list.Position(i) ||
+            head.path != list.CaptionView(static_cast<int>(i), scratch)) {
             return nullptr;
         }
         at = report::SkipPackedEntry(records, at);

@@ -25,6 +25,10 @@ public:
         storage = Caption(index);
         return storage;
     }
+    // Whether the views CaptionView gives stay valid and unchanged as long as
+    // the list lives, whatever is set or exchanged, so that a run's readers
+    // may read them from their threads instead of copying every path.
+    virtual bool CaptionViewsStay() const { return false; }
     virtual void SetCaption(int index, const std::string& caption) = 0;
     virtual EntryStatus Status(int index) const = 0;
     virtual void SetStatus(int index, EntryStatus status) = 0;

@@ -8,6 +8,15 @@ namespace datacheck {
 namespace {
 
 PathBlock BlockOf(const FileList& list) {
+    if (list.CaptionViewsStay()) {
+        PathBlock block;
+        block.ReserveLent(static_cast<std::size_t>(list.Count()));
+        std::string storage;
+        for (int i = 0; i < list.Count(); ++i) {
+            block.AppendLent(list.CaptionView(i, storage));
+        }
+        return block;
+    }
     std::size_t bytes = 0;
     for (int i = 0; i < list.Count(); ++i) {
         bytes += list.CaptionSize(i);

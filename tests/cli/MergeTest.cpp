@@ -162,17 +162,23 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
              r.rename = RenameOutcome::Skipped;
          })},
     };
+    // The entries as the run made them, and as the command line's list holds them.
+    std::vector<ReportedEntry> made;
     CliFileList list;
     for (const auto& c : cases) {
-        list.Append(std::string("/d\xff/") + c.name, 7 + list.Entries().size());
+        const std::string path = std::string("/d\xff/") + c.name;
+        made.push_back({path, c.status,
+                        c.report ? std::make_unique<FileReport>(*c.report) : nullptr,
+                        7 + made.size()});
+        list.Append(path, made.back().position);
         list.SetStatus(list.Count() - 1, c.status);
         if (c.report) {
             list.AttachReport(list.Count() - 1, *c.report);
         }
     }
     std::ostringstream shardReport;
-    WriteShardReport(EntriesOf(list.Entries()), {.failed = 9, .missing = 2}, "   9个文件有问题!",
-                     true, {{0, 1}, 19, "0123456789abcdef"}, shardReport);
+    WriteShardReport(list.Reported(), {.failed = 9, .missing = 2}, "   9个文件有问题!", true,
+                     {{0, 1}, 19, "0123456789abcdef"}, shardReport);
     std::string error;
     auto read = ParseShardReport(shardReport.str(), "r.json", error);
     ASSERT_TRUE(read) << error;
@@ -184,23 +190,24 @@ TEST(ShardReportTest, EveryFateReadsBackAsWritten) {
         back.Append(entry.caption, entry.position);
         back.SetStatus(back.Count() - 1, entry.status);
         if (entry.report) {
-            back.AttachReport(back.Count() - 1, std::move(*entry.report));
+            back.AttachReport(back.Count() - 1, *entry.report);
         }
     }
     ASSERT_EQ(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i) {
-        EXPECT_EQ(back.Entries()[i].position, list.Entries()[i].position);
+        const auto index = static_cast<std::size_t>(i);
+        EXPECT_EQ(back.Entry(index).position, made[index].position);
         const auto dump = [](const ReportedEntry& entry) {
             std::string line;
             AppendFileJson(line, entry);
             return line;
         };
-        EXPECT_EQ(dump(back.Entries()[i]), dump(list.Entries()[i])) << cases[i].name;
+        EXPECT_EQ(dump(back.Entry(index)), dump(made[index])) << cases[i].name;
     }
     std::ostringstream text;
     std::ostringstream textBack;
-    WriteTextReport(EntriesOf(list.Entries()), "", text);
-    WriteTextReport(EntriesOf(back.Entries()), "", textBack);
+    WriteTextReport(EntriesOf(made), "", text);
+    WriteTextReport(back.Reported(), "", textBack);
     EXPECT_EQ(textBack.str(), text.str());
 }
 

@@ -173,7 +173,8 @@ TEST(ShardedListTest, ShardsTogetherHoldTheListOnceAndFoldersWhole) {
             EXPECT_EQ(whole.WholeSize(), list.size());
             EXPECT_TRUE(whole.RootConflict().empty());
             fingerprints.insert(whole.Whole().Hex());
-            for (const auto& entry : part.Entries()) {
+            for (std::size_t i = 0; i < part.Size(); ++i) {
+                const report::ReportedEntry entry = part.Entry(i);
                 ASSERT_LT(entry.position, list.size());
                 EXPECT_EQ(entry.caption, list[entry.position]);
                 EXPECT_EQ(shardOfPosition[entry.position], -1)
@@ -262,8 +263,8 @@ TEST(ShardedListTest, EachEntryTakesItsOwnFoldersShardInAnyOrder) {
                 whole.Add(path);
             }
             std::vector<std::string> held;
-            for (const auto& entry : part.Entries()) {
-                held.push_back(entry.caption);
+            for (std::size_t i = 0; i < part.Size(); ++i) {
+                held.push_back(part.Entry(i).caption);
             }
             std::vector<std::string> expected;
             for (const auto& path : c.paths) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
@@ -64,6 +65,7 @@ private slots:
     void deleteScattered_data();
     void deleteScattered();
     void clearCommand();
+    void notesFollowTheirEntries();
     void keys_data();
     void keys();
     void f1TogglesHelp();
@@ -265,6 +267,61 @@ void EditingTest::deleteScattered() {
         QTest::keyClick(main.ListView1, Qt::Key_Delete);
         QCOMPARE(Captions(main), expected.mid(1));
     }
+}
+
+// The notes of failed files are kept packed and copied afresh once most of
+// their bytes are dead: through rewrites, exchanges, scattered removals and
+// a clear, each entry keeps its own note, and one without a note has none.
+void EditingTest::notesFollowTheirEntries() {
+    Windows windows;
+    FileListModel& items = windows.main().Items();
+    constexpr int kRows = 3000;
+    QStringList paths;
+    for (int i = 0; i < kRows; ++i) {
+        paths << QStringLiteral("/n%1").arg(i);
+    }
+    items.Append(paths);
+    const QString filler(300, QChar(0x89C2));  // 900 bytes of UTF-8 a note
+    const auto note = [&](int entry, int round) {
+        return QStringLiteral("%1 %2 ").arg(entry).arg(round) + filler;
+    };
+    std::vector<int> entryAt(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        entryAt[static_cast<std::size_t>(i)] = i;
+    }
+    constexpr int kRounds = 4;  // several megabytes dropped: the store copies afresh
+    for (int round = 0; round < kRounds; ++round) {
+        for (int row = 0; row < kRows; ++row) {
+            const int entry = entryAt[static_cast<std::size_t>(row)];
+            items.SetNote(row, entry % 5 == 0 ? QString() : note(entry, round));
+        }
+        items.Exchange(round, kRows - 1 - round);
+        std::swap(entryAt[static_cast<std::size_t>(round)],
+                  entryAt[static_cast<std::size_t>(kRows - 1 - round)]);
+    }
+    std::vector<int> removed;
+    for (int row = 0; row < kRows; row += 3) {
+        removed.push_back(row);
+    }
+    items.RemoveRows(removed);
+    std::vector<int> left;
+    for (int row = 0; row < kRows; ++row) {
+        if (row % 3 != 0) {
+            left.push_back(entryAt[static_cast<std::size_t>(row)]);
+        }
+    }
+    QCOMPARE(items.Count(), static_cast<int>(left.size()));
+    for (int row = 0; row < items.Count(); ++row) {
+        const int entry = left[static_cast<std::size_t>(row)];
+        QCOMPARE(items.Caption(row), QDir::toNativeSeparators(QStringLiteral("/n%1").arg(entry)));
+        QCOMPARE(items.HasNote(row), entry % 5 != 0);
+        QCOMPARE(items.Note(row), entry % 5 == 0 ? QString() : note(entry, kRounds - 1));
+    }
+    items.Clear();
+    items.Append({QStringLiteral("/again")});
+    QVERIFY(!items.HasNote(0));
+    items.SetNote(0, QStringLiteral("short"));
+    QCOMPARE(items.Note(0), QStringLiteral("short"));
 }
 
 void EditingTest::clearCommand() {

@@ -34,6 +34,14 @@ bool IsOwnKey(std::string_view path, char separator) {
 
 }  // namespace
 
+std::string_view DryRunFileSystem::KeyOf(const std::string& path, std::string& storage) const {
+    if (IsOwnKey(path, disk_.FolderSeparator())) {
+        return path;
+    }
+    storage = Key(path);
+    return storage;
+}
+
 std::string DryRunFileSystem::Key(const std::string& path) const {
     const char separator = disk_.FolderSeparator();
     if (IsOwnKey(path, separator)) {
@@ -74,20 +82,14 @@ std::string DryRunFileSystem::Key(const std::string& path) const {
 }
 
 std::string DryRunFileSystem::OnDisk(const std::string& path) const {
-    const std::string key = Key(path);
-    const std::size_t hash = std::hash<std::string>{}(key);
+    std::string storage;
+    const std::string_view key = KeyOf(path, storage);
+    const std::size_t hash = std::hash<std::string_view>{}(key);
     if (!renamedKeys_.MayHold(hash)) {
         return path;
     }
-    const Shard& shard = ShardOf(hash);
-    const std::shared_lock lock(shard.mutex);
-    return OnDiskLocked(shard, path, key);
-}
-
-std::string DryRunFileSystem::OnDiskLocked(const Shard& shard, const std::string& path,
-                                           const std::string& key) {
-    const auto it = shard.renamed.find(key);
-    return it == shard.renamed.end() ? path : it->second;
+    const auto remembered = renamed_.Find(key, hash);
+    return remembered ? std::string(*remembered) : path;
 }
 
 bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
@@ -133,23 +135,16 @@ RenameResult DryRunFileSystem::RenameNoReplace(const std::string& from, const st
 RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
                                                        const std::string& to,
                                                        std::optional<bool> takenAhead) {
-    std::string origin = Key(from);
-    std::string target = Key(to);
-    const std::size_t originHash = std::hash<std::string>{}(origin);
-    const std::size_t targetHash = std::hash<std::string>{}(target);
-    Shard& originShard = ShardOf(originHash);
-    Shard& targetShard = ShardOf(targetHash);
-    // Both names' shards, taken together so that two renames never wait for
-    // each other in a circle.
-    std::unique_lock originLock(originShard.mutex, std::defer_lock);
-    std::unique_lock targetLock(targetShard.mutex, std::defer_lock);
-    if (&originShard == &targetShard) {
-        originLock.lock();
-    } else {
-        std::lock(originLock, targetLock);
-    }
-    std::string source = OnDiskLocked(originShard, from, origin);
-    if (source.empty()) {
+    std::string originStorage;
+    std::string targetStorage;
+    const std::string_view origin = KeyOf(from, originStorage);
+    const std::string_view target = KeyOf(to, targetStorage);
+    const std::size_t originHash = std::hash<std::string_view>{}(origin);
+    const std::size_t targetHash = std::hash<std::string_view>{}(target);
+    const std::lock_guard lock(renaming_);
+    const auto source = renamed_.Find(origin, originHash);
+    // Nothing at the origin: a name a remembered rename freed, or no name.
+    if (source ? source->empty() : from.empty()) {
         return {RenameResult::Kind::Failed, Reason::Posix(ENOENT)};
     }
     if (origin == target) {
@@ -160,19 +155,17 @@ RenameResult DryRunFileSystem::RenameNoReplaceLookedUp(const std::string& from,
     }
     // The disk is as it was when the name was looked up ahead: only the
     // remembered renames change names, and those are asked first.
-    const auto remembered = targetShard.renamed.find(target);
-    const bool taken = remembered != targetShard.renamed.end()
-                           ? !remembered->second.empty()
-                           : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
+    const auto remembered = renamed_.Find(target, targetHash);
+    const bool taken =
+        remembered ? !remembered->empty() : (takenAhead ? *takenAhead : NameTakenOnDisk(to));
     if (taken) {
         return {RenameResult::Kind::TargetExists, TargetTakenReason()};
     }
-    // In the filter before in the map: a reader that finds no bit finds the
+    // In the filter before in the table: a reader that finds no bit finds the
     // name as it was before this rename, never a half-made one.
     renamedKeys_.Add(originHash);
     renamedKeys_.Add(targetHash);
-    originShard.renamed[std::move(origin)].clear();
-    targetShard.renamed[std::move(target)] = std::move(source);
+    renamed_.Move(origin, originHash, target, targetHash, from);
     return {RenameResult::Kind::Renamed, {}};
 }
 

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "core/platform/FileSystem.h"
 #include "core/run/dryrun/HashFilter.h"
+#include "core/run/dryrun/RenamedNames.h"
 
 namespace datacheck {
 
@@ -29,7 +28,7 @@ public:
     // `entries`: how many entries the run will have, each of which renames at
     // most once, giving one name and freeing another.
     explicit DryRunFileSystem(FileSystem& disk, std::size_t entries = 0)
-        : disk_(disk), renamedKeys_(2 * entries) {}
+        : disk_(disk), renamedKeys_(2 * entries), renamed_(entries / 2) {}
 
     bool IsRegularFile(const std::string& path) override;
     Existence Examine(const std::string& path) override;
@@ -50,34 +49,24 @@ public:
     }
 
 private:
-    // The key of a name a rename would give -> the file on disk; of a name a
-    // rename would free -> empty. Split by the key's hash, each part with its
-    // own lock: readers of a run ask from their own threads while the run
-    // remembers renames, and a rename locks only the parts of its two names.
-    struct alignas(64) Shard {
-        mutable std::shared_mutex mutex;
-        std::unordered_map<std::string, std::string> renamed;
-    };
-    static constexpr std::size_t kShards = 64;
-
-    Shard& ShardOf(std::size_t keyHash) { return shards_[keyHash % kShards]; }
-    const Shard& ShardOf(std::size_t keyHash) const { return shards_[keyHash % kShards]; }
     // Where the file a path names lies on the disk now; empty when the path
     // names nothing after the remembered renames.
     std::string OnDisk(const std::string& path) const;
-    // The same under the key's shard's lock, with the path's key worked out.
-    static std::string OnDiskLocked(const Shard& shard, const std::string& path,
-                                    const std::string& key);
+    // The path's key: the path itself when it is its own key, else made in
+    // `storage`.
+    std::string_view KeyOf(const std::string& path, std::string& storage) const;
     std::string Key(const std::string& path) const;
     // Anything at all on the disk under this name: a real rename would not
     // replace a folder or a link either.
     bool NameTakenOnDisk(const std::string& path) const;
 
     FileSystem& disk_;
-    std::array<Shard, kShards> shards_;
-    // The hashes of the shards' keys, asked without a lock: most names were
-    // never given or freed by a rename.
+    // The hashes of the remembered names' keys: most names were never given
+    // or freed by a rename, and their look-up ends at one word.
     HashFilter renamedKeys_;
+    RenamedNames renamed_;
+    // Taken by renames only: readers look up without it.
+    std::mutex renaming_;
 };
 
 }  // namespace datacheck
