@@ -33,16 +33,7 @@ work=$(mktemp -d -p "${BENCH_DIR:-/var/tmp}" datacheck-shards.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Folders of 1, 2, 3, 5, 8, 13, 21 and 27 eightieths of the files.
-made=0
-for weight in 1 2 3 5 8 13 21 27; do
-  count=$((files * weight / 80))
-  if [ "$weight" = 27 ]; then count=$((files - made)); fi
-  build/release/make-data-files "$work/data/folder-$weight" "$count" >/dev/null
-  cat "$work/data/folder-$weight/list.txt" >>"$work/list.txt"
-  made=$((made + count))
-done
-# Files just made are slower to read while the kernel writes them back.
-sync
+bench/make-weighted-tree.sh "$files" "$work"
 
 # The verifier, its CPU time (user and system) added to $work/cpu: on a
 # machine shared with other work the CPU time varies less than the wall time.

@@ -65,8 +65,9 @@ bool JournalWriter::Begin(Reason& error) {
     return sink_.AppendLine(EncodeJournalRecord(record), error);
 }
 
-bool JournalWriter::Checkpoint(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
-                               std::uint64_t renames, Reason& error) {
+JournalRecord JournalWriter::CheckpointRecord(std::uint64_t judged, std::uint64_t bytes,
+                                              const std::string& digest,
+                                              std::uint64_t renames) const {
     JournalRecord record;
     record.kind = JournalRecord::Kind::Checkpoint;
     record.time = JournalTime(clock_());
@@ -75,19 +76,18 @@ bool JournalWriter::Checkpoint(std::uint64_t judged, std::uint64_t bytes, const 
     record.judged = judged;
     record.bytes = bytes;
     record.digest = digest;
-    return sink_.AppendLine(EncodeJournalRecord(record), error);
+    return record;
+}
+
+bool JournalWriter::Checkpoint(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
+                               std::uint64_t renames, Reason& error) {
+    return sink_.AppendLine(EncodeJournalRecord(CheckpointRecord(judged, bytes, digest, renames)),
+                            error);
 }
 
 bool JournalWriter::Finished(std::uint64_t judged, std::uint64_t bytes, const std::string& digest,
                              int status, const std::string& report, Reason& error) {
-    JournalRecord record;
-    record.kind = JournalRecord::Kind::Checkpoint;
-    record.time = JournalTime(clock_());
-    record.run = run_;
-    record.n = n_;
-    record.judged = judged;
-    record.bytes = bytes;
-    record.digest = digest;
+    JournalRecord record = CheckpointRecord(judged, bytes, digest, n_);
     record.finished = status;
     record.report = report;
     return sink_.AppendLine(EncodeJournalRecord(record), error);

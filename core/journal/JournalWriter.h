@@ -56,6 +56,10 @@ public:
     void NotMade(std::uint64_t n);
 
 private:
+    // The checkpoint line both of the above write.
+    JournalRecord CheckpointRecord(std::uint64_t judged, std::uint64_t bytes,
+                                   const std::string& digest, std::uint64_t renames) const;
+
     LineSink& sink_;
     std::string run_;
     std::string workingFolder_;
