@@ -22,11 +22,15 @@ CutRunDisk::CutRunDisk(FileSystem& disk, const std::vector<JournalRecord>& renam
 }
 
 std::string CutRunDisk::Key(const std::string& path) const {
-    return PathKey(AbsoluteInFolder(path, workingFolder_, separator_), separator_);
+    // Split as the journal splits it, so that a path spelled as a rename's
+    // line has it (on Windows also with '/') meets that line's key.
+    const auto [folder, name] =
+        SplitFolder(AbsoluteInFolder(path, workingFolder_, separator_), separator_);
+    return Key(folder, name);
 }
 
 std::string CutRunDisk::Key(const std::string& folder, const std::string& name) const {
-    return Key(folder + separator_ + name);
+    return PathKey(folder + separator_ + name, separator_);
 }
 
 void CutRunDisk::Reached(const JournalRecord& r) {
