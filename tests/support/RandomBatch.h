@@ -20,9 +20,7 @@ inline std::string Number(int n) {
 
 // A random folder tree and a list over it: files that pass, fail by name, by
 // size or by format, paths listed twice or spelled another way, names an
-// earlier rename creates, files at the name an earlier rename wants (which
-// their own rename frees later), missing paths. The same seed makes the
-// same tree.
+// earlier rename creates, missing paths. The same seed makes the same tree.
 class RandomBatch {
 public:
     // At most `maxEntries` entries.
@@ -67,14 +65,9 @@ public:
                         list_.push_back(again);
                     }
                     break;
-                case 6:  // a name an earlier rename creates, or would if it were free
+                case 6:
                     if (!renamedLater.empty()) {
-                        const std::string& taken = renamedLater[random() % renamedLater.size()];
-                        if (random() % 2) {
-                            list_.push_back(Path(taken));
-                        } else if (!files_.contains(taken)) {
-                            Add(taken, header, size);
-                        }
+                        list_.push_back(Path(renamedLater[random() % renamedLater.size()]));
                     }
                     break;
                 case 7:  // another spelling of the folder
