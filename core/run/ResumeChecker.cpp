@@ -7,27 +7,21 @@
 
 namespace datacheck {
 
-ResumeChecker::ResumeChecker(FileSystem& fs, JudgedTurns& judged, FileChecker& rest,
+ResumeChecker::ResumeChecker(CutRunDisk& fs, JudgedTurns& judged, FileChecker& rest,
                              const std::vector<JournalRecord>& renamesAfter, std::string run,
-                             std::string workingFolder, JournalWriter* journal)
+                             JournalWriter* journal)
     : fs_(fs),
       judged_(judged),
       rest_(rest),
       run_(std::move(run)),
-      workingFolder_(std::move(workingFolder)),
       journal_(journal),
       separator_(fs.FolderSeparator()) {
     for (const JournalRecord& r : renamesAfter) {
-        byOld_.emplace(Key(r.folder, r.oldName), r);
-        ++created_[Key(r.folder, r.newName)];
+        byOld_.emplace(fs_.Key(r.folder, r.oldName), r);
+        if (r.oldName != r.newName) {  // a rename onto its own name creates nothing
+            created_[fs_.Key(r.folder, r.newName)].insert(r.n);
+        }
     }
-}
-
-std::string ResumeChecker::Key(const std::string& folder, const std::string& name) const {
-    std::string key = folder;
-    key += '\0';
-    key += name;
-    return key;
 }
 
 bool ResumeChecker::Made(const JournalRecord& r, const std::string& path) {
@@ -67,14 +61,19 @@ bool ResumeChecker::Exists(const std::string& path) {
     if (byOld_.empty()) {
         return there;
     }
-    const auto [folder, name] =
-        SplitFolder(AbsoluteInFolder(path, workingFolder_, separator_), separator_);
-    const std::string key = Key(folder, name);
-    if (const auto it = byOld_.find(key); it != byOld_.end()) {
+    const std::string key = fs_.Key(path);
+    const auto created = created_.find(key);
+    const auto it = byOld_.find(key);
+    // A name an earlier rename of the cut run created, and a later one took
+    // away again, is not there yet before the first.
+    if (it != byOld_.end() &&
+        (created == created_.end() || *created->second.begin() > it->second.n)) {
         const JournalRecord r = it->second;
         byOld_.erase(it);
-        if (auto created = created_.find(Key(r.folder, r.newName)); --created->second == 0) {
-            created_.erase(created);
+        fs_.Reached(r);
+        if (const auto made = created_.find(fs_.Key(r.folder, r.newName));
+            made != created_.end() && made->second.erase(r.n) && made->second.empty()) {
+            created_.erase(made);
         }
         if (Made(r, path)) {
             DataFileRead read = ReadDataFile(fs_, r.folder + separator_ + r.newName);
@@ -93,7 +92,7 @@ bool ResumeChecker::Exists(const std::string& path) {
         }
         return there;
     }
-    if (created_.contains(key)) {
+    if (created != created_.end()) {
         // The cut run renamed a file to this name only after this turn.
         turn_ = {};
         answer_ = Answer::Judged;

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/journal/JournalRecord.h"
 #include "core/journal/JournalWriter.h"
+#include "core/run/CutRunDisk.h"
 #include "core/run/FileChecker.h"
 
 namespace datacheck {
@@ -34,17 +36,18 @@ public:
 // in step; but where the cut run wrote a rename down after its checkpoint,
 // the journal decides: a file the cut run renamed is that rename's outcome,
 // judged from its new name under the old one (a rename stopped half way is
-// finished first), and a name that one of those renames created only later
-// is missing at the turns before. A rename written down but not made is
-// told so in the journal and made now.
+// finished first), a name that one of those renames created only later
+// is missing at the turns before, and one it freed later is taken then (the
+// disk's part, CutRunDisk). Names are compared as CutRunDisk::Key does. A
+// rename written down but not made is told so in the journal and made now.
 class ResumeChecker final : public FileChecker {
 public:
-    // `renamesAfter` as ResumableRun has them, of run `run` whose relative
-    // paths were taken from `workingFolder`; `journal` writes the resumed
-    // run's lines.
-    ResumeChecker(FileSystem& fs, JudgedTurns& judged, FileChecker& rest,
+    // `renamesAfter` as ResumableRun has them, of run `run`, and `fs` made
+    // from them (which `rest` reads through too); `journal` writes the
+    // resumed run's lines.
+    ResumeChecker(CutRunDisk& fs, JudgedTurns& judged, FileChecker& rest,
                   const std::vector<JournalRecord>& renamesAfter, std::string run,
-                  std::string workingFolder, JournalWriter* journal);
+                  JournalWriter* journal);
 
     bool Exists(const std::string& path) override;
     FileReport Verify(const std::string& path) override;
@@ -52,23 +55,21 @@ public:
 
 private:
     enum class Answer { Judged, Renamed, Rest };
-    std::string Key(const std::string& folder, const std::string& name) const;
     // Whether the rename `r` of the cut run was made, finishing it if it
     // stopped half way.
     bool Made(const JournalRecord& r, const std::string& path);
 
-    FileSystem& fs_;
+    CutRunDisk& fs_;
     JudgedTurns& judged_;
     FileChecker& rest_;
     std::string run_;
-    std::string workingFolder_;
     JournalWriter* journal_;
     char separator_;
     std::uint64_t replayed_ = 0;
-    // The renames not yet met, by their old name; and how many of them
-    // create each new name.
+    // The renames not yet met, by their old name; and the numbers of those
+    // that create each new name.
     std::multimap<std::string, JournalRecord> byOld_;
-    std::map<std::string, int> created_;
+    std::map<std::string, std::set<std::uint64_t>> created_;
     Answer answer_ = Answer::Rest;
     JudgedTurn turn_;
 };

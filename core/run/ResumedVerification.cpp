@@ -38,15 +38,15 @@ RunResult ResumeVerification(FileList& list, RunHost& host, FileSystem& fs, Veri
         return RunResult{.ranAddCommand = true};
     }
     const int judged = static_cast<int>(cut.judged.Count());
+    CutRunDisk disk(fs, cut.renamesAfter, cut.workingFolder);
     std::optional<ReadAheadChecker> rest;
     try {
-        rest.emplace(fs, ListFrom(list, judged), options, readers,
+        rest.emplace(disk, ListFrom(list, judged), options, readers,
                      ReadAheadChecker::ThreadStarter{}, ReaderKindFromEnvironment());
     } catch (const std::bad_alloc&) {
         return RunResult{.stopped = true, .outOfMemory = true, .notReached = list.Count()};
     }
-    ResumeChecker checker(fs, cut.judged, *rest, cut.renamesAfter, cut.run, cut.workingFolder,
-                          journal);
+    ResumeChecker checker(disk, cut.judged, *rest, cut.renamesAfter, cut.run, journal);
     return WalkFileList(list, host, checker, observer);
 }
 

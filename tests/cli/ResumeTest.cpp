@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -222,6 +223,93 @@ TEST_F(ResumeTest, EveryCutResumesToTheReportAndNamesOfOneRun) {
                 EXPECT_EQ(undo.status, oneUndo.status) << undo.out << undo.err;
                 EXPECT_EQ(batch.Snapshot(), undoneFiles);
             }
+        }
+    }
+}
+
+// A file of header number `n` at `name` (under "f"), or none when `n` is 0;
+// the list names it as `listed`.
+struct Listed {
+    const char* listed;
+    const char* name;
+    int n;
+};
+
+struct NamesCase {
+    const char* name;
+    std::vector<Listed> entries;
+};
+
+// Cut just after a rename that freed or took a name which an earlier entry
+// met (the one run refused that entry's rename, or found the name missing),
+// or after a rename of a name the list spells another way: the resume sees
+// the names the one run saw at each turn.
+TEST_F(ResumeTest, NamesFreedOrTakenAfterTheCheckpointAreSeenAsTheOneRunSawThem) {
+    const std::vector<NamesCase> cases{
+        {"a later rename frees an earlier entry's new name",
+         {{"f/XY~101.05", "XY~101.05", 101}, {"f/XY~0101.05WN_", "XY~0101.05WN_", 102}}},
+        {"the same, the earlier entry spelled with \"./\"",
+         {{"f/./XY~103.05", "XY~103.05", 103}, {"f/XY~0103.05WN_", "XY~0103.05WN_", 104}}},
+        {"the same, the later entry spelled with \"//\"",
+         {{"f/XY~105.05", "XY~105.05", 105}, {"f//XY~0105.05WN_", "XY~0105.05WN_", 106}}},
+        {"a name a later rename takes, listed before it another way",
+         {{"f/./XY~0107.05WN_", nullptr, 0}, {"f/XY~107.05", "XY~107.05", 107}}},
+        {"the same with \"//\", and listed again after it",
+         {{"f//XY~0108.05WN_", nullptr, 0},
+          {"f/XY~108.05", "XY~108.05", 108},
+          {"f/./XY~0108.05WN_", nullptr, 0},
+          {"f//XY~108.05", nullptr, 0}}},
+    };
+    const auto files = [&] {
+        std::map<std::string, std::string> under;
+        for (const auto& [name, bytes] : dir_.Snapshot()) {
+            if (name.rfind("f", 0) == 0) {
+                under[name] = bytes;
+            }
+        }
+        return under;
+    };
+    for (NamesCase c : cases) {
+        const auto make = [&] {
+            std::filesystem::remove_all(dir_.path() / "f");
+            std::filesystem::create_directories(dir_.path() / "f");
+            std::ofstream list(list_, std::ios::binary);
+            for (const Listed& e : c.entries) {
+                if (e.name) {
+                    const std::string n = std::to_string(e.n);
+                    dir_.WriteFile(std::string("f/") + e.name,
+                                   dataheader::HeaderBytes({"XY", n, "0", "0", "9"}),
+                                   dataheader::SizeFor(9, 0));
+                }
+                list << dir_.Str(e.listed) << '\n';
+            }
+        };
+        // A rename after the last one of the case, so that a cut falls
+        // between them: nothing the run does after its last rename goes
+        // through the file system.
+        c.entries.push_back({"f/XY~199.05", "XY~199.05", 199});
+        make();
+        const auto pristine = files();
+        std::atomic<int> never{0};
+        CuttingFileSystem counting(Cut::Kill, INT_MAX, never);
+        const auto one = Run(dir_.Str("one.jsonl"), {}, false, &counting);
+        const auto oneFiles = files();
+        ASSERT_NE(oneFiles, pristine) << c.name << ": nothing renamed";
+        for (int at = 1; at < counting.Calls(); ++at) {
+            SCOPED_TRACE(std::string(c.name) + ", killed at call " + std::to_string(at) + " of " +
+                         std::to_string(counting.Calls()));
+            make();
+            const std::string journal = dir_.Str("cut-" + std::to_string(at) + ".jsonl");
+            std::filesystem::remove(journal);
+            ASSERT_FALSE(CutRun(journal, Cut::Kill, at, false, false));
+
+            const auto resumed = Run(journal, {"--resume"}, false);
+
+            EXPECT_EQ(resumed.status, one.status) << resumed.err;
+            EXPECT_EQ(FirstDifference(one.out, resumed.out), "");
+            EXPECT_EQ(files(), oneFiles);
+            const auto undo = RunCliInProcess({"--undo", "--journal", journal});
+            EXPECT_EQ(files(), pristine) << undo.out << undo.err;
         }
     }
 }

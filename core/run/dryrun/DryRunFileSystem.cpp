@@ -6,36 +6,13 @@
 #include <filesystem>
 
 #include "core/platform/PathFromUtf8.h"
+#include "core/platform/PathKey.h"
 #include "core/platform/RenameRefusal.h"
 
 namespace datacheck {
 
-namespace {
-
-// Whether `path` is its own key: no empty part or "." before its last part,
-// after its root. Most paths of a list are.
-bool IsOwnKey(std::string_view path, char separator) {
-    std::size_t at = 0;
-    while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
-        ++at;
-    }
-    for (;;) {
-        const std::size_t end = path.find(separator, at);
-        if (end == std::string_view::npos) {
-            return true;  // the last part stays whatever it is
-        }
-        const std::string_view part = path.substr(at, end - at);
-        if (part.empty() || part == ".") {
-            return false;
-        }
-        at = end + 1;
-    }
-}
-
-}  // namespace
-
 std::string_view DryRunFileSystem::KeyOf(const std::string& path, std::string& storage) const {
-    if (IsOwnKey(path, disk_.FolderSeparator())) {
+    if (IsOwnPathKey(path, disk_.FolderSeparator())) {
         return path;
     }
     storage = Key(path);
@@ -43,42 +20,7 @@ std::string_view DryRunFileSystem::KeyOf(const std::string& path, std::string& s
 }
 
 std::string DryRunFileSystem::Key(const std::string& path) const {
-    const char separator = disk_.FolderSeparator();
-    if (IsOwnKey(path, separator)) {
-        return path;
-    }
-    std::string key;
-    key.reserve(path.size());
-    std::size_t at = 0;
-    // A root stays as it is: "/", or the "\\" that starts a share's path.
-    while (at < path.size() && path[at] == separator && at < (separator == '\\' ? 2u : 1u)) {
-        key += separator;
-        ++at;
-    }
-    bool first = true;
-    while (at < path.size()) {
-        std::size_t end = path.find(separator, at);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string_view part(path.data() + at, end - at);
-        // "a//b" and "a/./b" name "a/b"; a final "." or separator keeps its
-        // meaning (a folder), so it stays.
-        if (!part.empty() && (part != "." || end == path.size())) {
-            if (!first) {
-                key += separator;
-            }
-            key.append(part);
-            first = false;
-        }
-        // A final separator stays, once: "a//" is "a/", "//" is the root
-        // and "./" the current folder, as "" says.
-        if (end + 1 == path.size() && !key.empty() && key.back() != separator) {
-            key += separator;
-        }
-        at = end + 1;
-    }
-    return key;
+    return PathKey(path, disk_.FolderSeparator());
 }
 
 std::string DryRunFileSystem::OnDisk(const std::string& path) const {
