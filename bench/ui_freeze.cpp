@@ -9,8 +9,11 @@
 // With esc-after-ms the run is stopped with Esc that long after Start (for
 // slow shares); otherwise it runs to the end. With "undo" instead, the Start
 // runs first unmeasured, and the pause during the Undo command that follows
-// (answered Yes: every rename of that Start put back) is measured. Prints one
-// line:
+// (answered Yes: every rename of that Start put back) is measured. With
+// "add FOLDER" instead of a list, the pause while the Add dialog opens and lists
+// FOLDER is measured, up to the listing's first repaint:
+//   QT_QPA_PLATFORM=offscreen build/release/bench-ui-freeze add FOLDER
+// Prints one line:
 //   <entries> entries: run <ms> ms, longest pause <ms> ms (ending <ms> ms in),
 //   second <ms> ms, pauses over 100 ms <n>
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,18 +32,20 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessageDialog.h"
+#include "ui/OpenDialog.h"
 #include "ui/StartUp.h"
 #include "ui/about.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-ui-freeze LIST [esc-after-ms | undo]\n");
+        std::fprintf(stderr, "usage: bench-ui-freeze LIST [esc-after-ms | undo] | add FOLDER\n");
         return 2;
     }
-    const QString listPath = QString::fromLocal8Bit(argv[1]);
-    const bool undo = argc > 2 && std::string(argv[2]) == "undo";
-    const int escAfterMs = argc > 2 && !undo ? std::atoi(argv[2]) : 0;
+    const bool add = std::string(argv[1]) == "add" && argc > 2;
+    const QString listPath = QString::fromLocal8Bit(argv[add ? 2 : 1]);
+    const bool undo = !add && argc > 2 && std::string(argv[2]) == "undo";
+    const int escAfterMs = !add && argc > 2 && !undo ? std::atoi(argv[2]) : 0;
     StartUp(application);
     Main->show();
     if (!QTest::qWaitForWindowExposed(Main)) {
@@ -47,11 +53,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile list(listPath);
-    if (!list.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(listPath));
-        return 1;
+    if (!add) {
+        if (!list.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(listPath));
+            return 1;
+        }
+        Main->Items().Append(QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts));
     }
-    Main->Items().Append(QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts));
+    FileDialogWidget dialog(Main);
+    if (add) {
+        TOpenDialog(Main).Prepare(dialog);
+        dialog.setDirectory(listPath);
+    }
     if (undo) {
         Main->sbnStartClick(nullptr);
         MessageDialog::SetAnswersOnly(true);
@@ -86,7 +99,15 @@ int main(int argc, char** argv) {
     run.start();
     clock.start();
     tick.start();
-    if (undo) {
+    if (add) {
+        // Shown as Execute shows it, without a nested loop: the ticks need this one.
+        dialog.show();
+        while (!dialog.IsListed()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        QCoreApplication::processEvents();
+        dialog.repaint();
+    } else if (undo) {
         Main->N6Click(nullptr);
     } else {
         Main->sbnStartClick(nullptr);
@@ -103,7 +124,8 @@ int main(int argc, char** argv) {
     std::printf(
         "%d entries%s: run %.0f ms, longest pause %.1f ms (ending %.0f ms in), second %.1f ms, "
         "pauses over 100 ms %d\n",
-        Main->Items().Count(),
+        add ? static_cast<int>(dialog.findChild<QTreeView*>()->model()->rowCount())
+            : Main->Items().Count(),
         undo ? qPrintable(QStringLiteral(", undo: ") + MessageDialog::Shown().value(1)) : "", runMs,
         gaps[0], longestEndsAt, gaps.size() > 1 ? gaps[1] : 0.0, static_cast<int>(over));
     return 0;

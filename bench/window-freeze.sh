@@ -4,7 +4,8 @@
 # (bench/ui_freeze.cpp), over FILES fresh data files on the local disk and over
 # SHARE_FILES behind bench/latency_fs.cpp (1 ms before every lookup, open and
 # read, as on a share far away), and during the undo of a Start over the
-# share's files. The share's run is stopped with Esc after SHARE_MS
+# share's files, and while the Add dialog opens and lists the local folder and
+# the share's folder. The share's run is stopped with Esc after SHARE_MS
 # milliseconds (0: it runs to the end). Each round makes fresh files
 # (a run renames those that fail) and runs each program once per case, in
 # alternating order; prints every round's line and the machine's load.
@@ -44,17 +45,23 @@ export QT_QPA_PLATFORM=offscreen XDG_STATE_HOME="$work/state"
 # One measurement: fresh files, then the program's line.
 measure() {
   local program=$1 case=$2
-  if [ "$case" = local ]; then
+  if [ "$case" = local ] || [ "$case" = add-local ]; then
     rm -rf "$work/local"
     build/release/make-data-files "$work/local" "$files" >/dev/null
     sync
-    "$program" "$work/local/list.txt"
+    if [ "$case" = add-local ]; then
+      "$program" add "$work/local"
+    else
+      "$program" "$work/local/list.txt"
+    fi
   else
     rm -rf "$work/far/set"
     build/release/make-data-files "$work/far/set" "$share_files" >/dev/null
     sync
     sed "s#^$work/far/#$work/share/#" "$work/far/set/list.txt" >"$work/share-list.txt"
-    if [ "$case" = undo ]; then
+    if [ "$case" = add-share ]; then
+      "$program" add "$work/share/set"
+    elif [ "$case" = undo ]; then
       "$program" "$work/share-list.txt" undo
     else
       "$program" "$work/share-list.txt" "$share_ms"
@@ -64,7 +71,7 @@ measure() {
 
 echo "load: $(uptime)"
 for round in $(seq "$rounds"); do
-  for case in local share undo; do
+  for case in local share undo add-local add-share; do
     order=("${!programs[@]}")
     if ((round % 2 == 0)); then
       mapfile -t order < <(printf "%s\n" "${order[@]}" | tac)

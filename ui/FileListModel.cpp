@@ -12,6 +12,27 @@
 #include "ui/PathCaption.h"
 #include "ui/words/WindowWords.h"
 
+namespace {
+
+// A column of notes or reports stays empty until an entry gets one: most
+// lists (a drop of a million paths) never do, and the column then costs
+// nothing. Once used, it has a place for every entry.
+template <class T>
+void GrowUsed(std::vector<T>& column, std::size_t entries) {
+    if (!column.empty()) {
+        column.resize(entries);
+    }
+}
+
+template <class T>
+void EraseUsed(std::vector<T>& column, int first, int last) {
+    if (!column.empty()) {
+        column.erase(column.begin() + first, column.begin() + last + 1);
+    }
+}
+
+}  // namespace
+
 FileListModel::FileListModel(const TImageList& images, QString header, QObject* parent)
     : QAbstractListModel(parent), images_(images), header_(std::move(header)) {}
 
@@ -76,6 +97,12 @@ void FileListModel::SetCaptionBytes(int row, std::string caption) {
 }
 
 void FileListModel::SetNote(int row, QString note) {
+    if (notes_.empty()) {
+        if (note.isEmpty()) {
+            return;  // no entry has a note to drop
+        }
+        notes_.resize(paths_.size());
+    }
     NoteStore::Note& held = notes_[static_cast<std::size_t>(row)];
     noteStore_.Drop(held);
     held = noteStore_.Keep(note);
@@ -86,12 +113,15 @@ void FileListModel::SetNote(int row, QString note) {
 void FileListModel::SetStateIndex(int row, int state) {
     states_[static_cast<std::size_t>(row)] = static_cast<std::int8_t>(state);
     if (state < 0) {
-        reports_[static_cast<std::size_t>(row)].reset();  // unchecked: no verdict to report
+        DropReport(row);  // unchecked: no verdict to report
     }
     Changed(row);
 }
 
 std::optional<datacheck::FileReport> FileListModel::Report(int row) const {
+    if (reports_.empty()) {
+        return std::nullopt;
+    }
     const auto& kept = reports_[static_cast<std::size_t>(row)];
     if (!kept) {
         return std::nullopt;
@@ -100,6 +130,9 @@ std::optional<datacheck::FileReport> FileListModel::Report(int row) const {
 }
 
 void FileListModel::SetReport(int row, datacheck::FileReport report) {
+    if (reports_.empty()) {
+        reports_.resize(paths_.size());
+    }
     reports_[static_cast<std::size_t>(row)] =
         KeptReport::Keep(std::move(report), CaptionBytes(row));
 }
@@ -112,8 +145,12 @@ void FileListModel::Exchange(int a, int b) {
     const auto second = static_cast<std::size_t>(b);
     std::swap(paths_[first], paths_[second]);
     std::swap(states_[first], states_[second]);
-    std::swap(notes_[first], notes_[second]);
-    std::swap(reports_[first], reports_[second]);
+    if (!notes_.empty()) {
+        std::swap(notes_[first], notes_[second]);
+    }
+    if (!reports_.empty()) {
+        std::swap(reports_[first], reports_[second]);
+    }
     Changed(a);
     Changed(b);
 }
@@ -129,8 +166,8 @@ void FileListModel::Append(const QStringList& paths) {
         paths_.push_back(QDir::toNativeSeparators(path).toUtf8().toStdString());
     }
     states_.resize(paths_.size(), -1);
-    notes_.resize(paths_.size());
-    reports_.resize(paths_.size());
+    GrowUsed(notes_, paths_.size());
+    GrowUsed(reports_, paths_.size());
     endInsertRows();
 }
 
@@ -152,8 +189,8 @@ void FileListModel::AppendBytes(std::vector<std::string> paths) {
                       std::make_move_iterator(paths.end()));
     }
     states_.resize(paths_.size(), -1);
-    notes_.resize(paths_.size());
-    reports_.resize(paths_.size());
+    GrowUsed(notes_, paths_.size());
+    GrowUsed(reports_, paths_.size());
     endInsertRows();
 }
 
@@ -188,22 +225,28 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     }
     const int first = ascendingRows.front();
     const int last = ascendingRows.back();
-    for (const int row : ascendingRows) {
-        noteStore_.Drop(notes_[static_cast<std::size_t>(row)]);
+    if (!notes_.empty()) {
+        for (const int row : ascendingRows) {
+            noteStore_.Drop(notes_[static_cast<std::size_t>(row)]);
+        }
     }
     if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
         beginRemoveRows({}, first, last);
         paths_.erase(paths_.begin() + first, paths_.begin() + last + 1);
         states_.erase(states_.begin() + first, states_.begin() + last + 1);
-        notes_.erase(notes_.begin() + first, notes_.begin() + last + 1);
-        reports_.erase(reports_.begin() + first, reports_.begin() + last + 1);
+        EraseUsed(notes_, first, last);
+        EraseUsed(reports_, first, last);
         endRemoveRows();
     } else {
         emit layoutAboutToBeChanged();
         KeepOthers(paths_, ascendingRows);
         KeepOthers(states_, ascendingRows);
-        KeepOthers(notes_, ascendingRows);
-        KeepOthers(reports_, ascendingRows);
+        if (!notes_.empty()) {
+            KeepOthers(notes_, ascendingRows);
+        }
+        if (!reports_.empty()) {
+            KeepOthers(reports_, ascendingRows);
+        }
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());

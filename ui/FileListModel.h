@@ -44,8 +44,8 @@ public:
     void SetCaptionBytes(int row, std::string caption);
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
-    QString Note(int row) const { return NoteStore::Text(notes_[static_cast<std::size_t>(row)]); }
-    bool HasNote(int row) const { return notes_[static_cast<std::size_t>(row)] != nullptr; }
+    QString Note(int row) const { return HasNote(row) ? NoteStore::Text(NoteOf(row)) : QString(); }
+    bool HasNote(int row) const { return !notes_.empty() && NoteOf(row) != nullptr; }
     void SetNote(int row, QString note);
     int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
     // A state of -1 (not checked) drops the entry's report too.
@@ -56,7 +56,11 @@ public:
     // kept small (KeptReport).
     std::optional<datacheck::FileReport> Report(int row) const;
     void SetReport(int row, datacheck::FileReport report);
-    void DropReport(int row) { reports_[static_cast<std::size_t>(row)].reset(); }
+    void DropReport(int row) {
+        if (!reports_.empty()) {
+            reports_[static_cast<std::size_t>(row)].reset();
+        }
+    }
     // Swaps caption, state, note and report of two rows; the rows (and
     // selection on them) stay.
     void Exchange(int a, int b);
@@ -94,12 +98,13 @@ public:
 
 private:
     void Changed(int row);
+    NoteStore::Note NoteOf(int row) const { return notes_[static_cast<std::size_t>(row)]; }
 
     const TImageList& images_;
     QString header_;
     // An entry's caption, state image and note, one array each: a drop of a
-    // million paths hands its strings over whole, and an entry without a note
-    // (most of them) pays a pointer for it.
+    // million paths hands its strings over whole. The notes and the reports
+    // are empty until an entry gets one, and then hold one for every entry.
     std::vector<std::string> paths_;
     std::vector<std::int8_t> states_;  // the image list holds a handful
     std::vector<NoteStore::Note> notes_;

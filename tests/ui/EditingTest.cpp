@@ -66,6 +66,7 @@ private slots:
     void deleteScattered();
     void clearCommand();
     void notesFollowTheirEntries();
+    void notesComeAfterTheEntries();
     void keys_data();
     void keys();
     void f1TogglesHelp();
@@ -322,6 +323,44 @@ void EditingTest::notesFollowTheirEntries() {
     QVERIFY(!items.HasNote(0));
     items.SetNote(0, QStringLiteral("short"));
     QCOMPARE(items.Note(0), QStringLiteral("short"));
+}
+
+// Entries are kept without a place for notes or reports until one has a note:
+// edits before then, and entries added after, keep every note with its entry.
+void EditingTest::notesComeAfterTheEntries() {
+    Windows windows;
+    FileListModel& items = windows.main().Items();
+    items.Append({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
+                  QStringLiteral("/d"), QStringLiteral("/e")});
+    items.Exchange(0, 4);
+    items.RemoveRows({1});
+    items.RemoveRows({0, 2});
+    items.SetStateIndex(0, -1);
+    items.SetNote(1, QString());
+    QCOMPARE(items.Count(), 2);
+    for (int row = 0; row < items.Count(); ++row) {
+        QVERIFY(!items.HasNote(row));
+        QCOMPARE(items.Note(row), QString());
+        QVERIFY(!items.Report(row));
+    }
+    items.SetNote(0, QStringLiteral("first"));
+    items.Append({QStringLiteral("/f"), QStringLiteral("/g"), QStringLiteral("/h")});
+    items.SetNote(4, QStringLiteral("last"));
+    items.Exchange(0, 4);
+    const QStringList captions{QStringLiteral("/h"), QStringLiteral("/a"), QStringLiteral("/f"),
+                               QStringLiteral("/g"), QStringLiteral("/c")};
+    const QStringList notes{QStringLiteral("last"), {}, {}, {}, QStringLiteral("first")};
+    QCOMPARE(items.Count(), static_cast<int>(captions.size()));
+    for (int row = 0; row < items.Count(); ++row) {
+        QCOMPARE(items.Caption(row), QDir::toNativeSeparators(captions[row]));
+        QCOMPARE(items.HasNote(row), !notes[row].isEmpty());
+        QCOMPARE(items.Note(row), notes[row]);
+    }
+    items.RemoveRows({1, 3});
+    QCOMPARE(items.Count(), 3);
+    QCOMPARE(items.Note(0), QStringLiteral("last"));
+    QVERIFY(!items.HasNote(1));
+    QCOMPARE(items.Note(2), QStringLiteral("first"));
 }
 
 void EditingTest::clearCommand() {
