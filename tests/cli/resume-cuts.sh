@@ -54,8 +54,8 @@ listing >one.ls
 # `resume` set: a resume killed in turn. A cut that came too late is told.
 resume=()
 cut() {  # injections...
-  local inject=() spec
-  for spec in "$@"; do inject+=(-e "inject=$spec"); done
+  local inject=() fault
+  for fault in "$@"; do inject+=(-e "inject=$fault"); done
   strace -f -qq -o /dev/null "${inject[@]}" "$cli" --quiet --journal journal --list list \
     "${resume[@]}" "${extra[@]}" >/dev/null 2>&1 || true
   ! grep -qs '"finished"' journal || fail "cut at $* came after the run's end"
