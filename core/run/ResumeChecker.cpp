@@ -84,6 +84,14 @@ bool ResumeChecker::Exists(const std::string& path) {
             turn_.exists = true;
             turn_.report = FinishVerification(fs_, path, std::move(read), {.rename = false});
             turn_.report.rename = RenameOutcome::Renamed;
+            if (turn_.report.judgement.newName.empty()) {
+                // The file cannot be read again at its new name (descriptors
+                // used up, say): the report still names the name it has, in
+                // the folder as the list spells it.
+                const std::string folder = SplitFolder(path, separator_).first;
+                turn_.report.judgement.newName =
+                    folder.empty() ? r.newName : folder + separator_ + r.newName;
+            }
             answer_ = Answer::Renamed;
             return true;
         }

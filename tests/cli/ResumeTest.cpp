@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,55 @@ TEST_F(ResumeTest, WorkBeforeTheCheckpointIsNotDoneAgain) {
     EXPECT_EQ(resumed.out, one.out);
     EXPECT_LT(resuming.opens.load(), 600 / 2) << "the checkpoint was not taken";
     EXPECT_GT(resuming.opens.load(), 600 / 4);
+}
+
+// Refuses to open a file at a name a rename gave it, as a process out of
+// descriptors would.
+class RenamedOutOfReach final : public test::ForwardingFileSystem {
+public:
+    OpenResult OpenForReading(const std::string& path) override {
+        if (path.find("WN_") != std::string::npos || path.find("WS_") != std::string::npos) {
+            return {nullptr, Reason::Posix(EMFILE), true};
+        }
+        return ForwardingFileSystem::OpenForReading(path);
+    }
+};
+
+// A file the cut run renamed after its last checkpoint that cannot be read
+// again at its new name is still reported under the name it bears.
+TEST_F(ResumeTest, ARenamedFileOutOfReachIsReportedWithItsNewName) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        paths.push_back(dir_.WriteFile("f/xy~" + n + ".0",
+                                       dataheader::HeaderBytes({"XY", n, "0", "0", "9"}),
+                                       dataheader::SizeFor(9, 0)));
+    }
+    {
+        std::ofstream list(list_, std::ios::binary);
+        for (const auto& path : paths) {
+            list << path << '\n';
+        }
+    }
+    const std::string journal = dir_.Str("cut.jsonl");
+    ASSERT_FALSE(CutRun(journal, Cut::Kill, 30, false, false)) << "the cut came too late";
+    RenamedOutOfReach fs;
+
+    const auto resumed = Run(journal, {"--resume"}, false, &fs);
+
+    std::istringstream lines(resumed.out);
+    int renamed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("renamed to ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        ++renamed;
+        const std::string to = line.substr(at + std::string("renamed to ").size());
+        EXPECT_NE(to.find(dir_.Str("f")), std::string::npos) << line;
+        EXPECT_NE(to.find("WN_"), std::string::npos) << line;
+    }
+    EXPECT_GT(renamed, 0) << resumed.out;
 }
 
 // With nothing to resume, --resume is a run from the start.
