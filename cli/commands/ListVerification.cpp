@@ -14,6 +14,7 @@
 #include "cli/commands/CaptionOnlyHost.h"
 #include "cli/commands/ReportCollector.h"
 #include "cli/input/ReadEntries.h"
+#include "cli/journal/ListLock.h"
 #include "cli/journal/RunCheckpoints.h"
 #include "cli/journal/RunJournal.h"
 #include "core/journal/JournalFile.h"
@@ -110,6 +111,20 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
                "this one runs from the start\n";
     }
 
+    // A run over this list that is still going (stopped, but finishing the
+    // file at hand) is waited for before its journal is read.
+    std::unique_ptr<JournalLock> listLock;
+    if (options.resume && context.journal && !options.dryRun) {
+        bool stopped = false;
+        listLock = WaitForListLock(*context.journal, listOfRun, context.host.stop, err, stopped);
+        if (stopped) {
+            const int signal = context.host.stop->load();
+            err << "datacheck-cli: stopped by signal " << signal
+                << " while waiting; nothing checked\n";
+            return StoppedBy(signal);
+        }
+    }
+
     // --resume: the last run over this list, when the journal holds one.
     std::optional<Resumption> resumption;
     if (options.resume && context.journal && !options.dryRun) {
@@ -156,13 +171,22 @@ ExitStatus VerifyListedEntries(const CliOptions& options, const CommandContext& 
     }
 
     // Every rename is written down before it is made; no journal, no renames.
+    // The list's lock is taken before the run's first line, so that a resume
+    // never finds this run's lines without it held; where the journal's
+    // folder is still to be made, right after.
     std::optional<RunJournal> journal;
     if (context.journal && !options.dryRun) {
+        if (!listLock) {
+            listLock = TryListLock(*context.journal, listOfRun);
+        }
         journal = resumption
                       ? ContinueRunJournal(*context.journal, separator, resumption->cut, err)
                       : OpenRunJournal(*context.journal, separator, nullptr, err, &listOfRun);
         if (!journal) {
             return kUsageError;
+        }
+        if (!listLock) {
+            listLock = TryListLock(*context.journal, listOfRun);
         }
     }
 

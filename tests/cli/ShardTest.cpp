@@ -328,7 +328,7 @@ TEST(ShardCliTest, EachShardJournalsAndUndoesItsOwnRenames) {
     }
     EXPECT_GT(back, 0);
     EXPECT_LT(back, static_cast<int>(paths.size()));
-    EXPECT_EQ(before.size() + 2, after.size());  // the two journals
+    EXPECT_EQ(before.size() + 4, after.size());  // the two journals and their locks
 }
 
 TEST(ShardCliTest, RefusesAListThatMixesRelativeAndAbsolutePaths) {

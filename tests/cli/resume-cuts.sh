@@ -5,7 +5,8 @@
 # that was never cut, and --undo then puts every name back. The cuts: before
 # and after renames, before a journal or checkpoint write, in the middle of a
 # rename's fallback (after the link, after moving the old name aside), a torn
-# last journal line, and a resume killed in turn.
+# last journal line, a resume killed in turn, and a resume started while the
+# stopped run still renames.
 #
 #   tests/cli/resume-cuts.sh PATH/TO/datacheck-cli PATH/TO/make-data-header
 set -euo pipefail
@@ -120,6 +121,26 @@ kill -TERM "$(pgrep -P "$pid")"
 wait "$pid" || true
 grep -q '"stopped": true' stopped.json || fail "the stop came too late: $(tail -c 200 stopped.json)"
 resume_and_compare "stopped by SIGTERM"
+
+# Resumed at once while the stopped run still finishes its file at hand (its
+# rename held up for 2 s): the resume waits for it before reading the journal.
+fresh
+strace -f -qq -o /dev/null -e inject=renameat2:delay_enter=2000000 \
+  "$cli" --quiet --journal journal --list list --json >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -TERM "$(pgrep -P "$pid")"
+# A resume stopped while it waits ends as a stop, having touched nothing.
+status=0
+timeout --preserve-status -s TERM 0.3 "$cli" --quiet --resume --journal journal --list list --json \
+  >/dev/null 2>waited.err || status=$?
+[ "$status" -eq 143 ] || fail "a resume stopped while waiting ended $status: $(cat waited.err)"
+grep -q "stopped by signal 15 while waiting; nothing checked" waited.err ||
+  fail "a resume stopped while waiting did not say so: $(cat waited.err)"
+resume_and_compare "resumed while the stopped run still renames"
+wait "$pid" || true
+grep -q "waiting for the run over this list that is still going to end" resumed.err ||
+  fail "the resume did not wait for the stopped run: $(cat resumed.err)"
 
 [ "$failures" -eq 0 ] && echo "PASS"
 exit $((failures > 0))

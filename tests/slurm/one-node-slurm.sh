@@ -196,10 +196,11 @@ same_as_one_run() {
     fail "$1: the merged report differs from the one run's: $(diff "$3/report.txt" "$work/one-run.txt" | head -n 5)"
   diff <(listing "$2") <(listing "$work/one-run") >"$work/files.diff" ||
     fail "$1: the files differ from the one run's: $(head -n 5 "$work/files.diff")"
-  # Every report written once, under its own name: no temporary left beside them.
+  # Every report written once, under its own name: no temporary left beside
+  # them (a journal's lock file stays: removing it would let two runs hold it).
   local leftovers
   leftovers=$(find "$3" -mindepth 1 -printf '%f\n' |
-    grep -v -E '^(shard-[0-9]+\.(json|log)|journal-[0-9]+\.jsonl|merge\.log|report\.txt|batch\.(args|jobs))$')
+    grep -v -E '^(shard-[0-9]+\.(json|log)|journal-[0-9]+\.jsonl(\.lock)?|merge\.log|report\.txt|batch\.(args|jobs))$')
   [ -z "$leftovers" ] || fail "$1: left in the reports' folder: $leftovers"
   echo "passed: $1"
 }
