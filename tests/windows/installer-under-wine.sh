@@ -31,8 +31,12 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # What the prefix holds outside its temporary folders, and its registry, as
 # text to compare before and after.
+# The user's rename journal and its lock file (AppData/Local/datacheck), which
+# the installed verifier's run below makes, are the user's and outlive an
+# uninstall: they are left out.
 snapshot() {  # NAME
-  (cd "$WINEPREFIX/drive_c" && find . -path '*/[Tt]emp' -prune -o -print | LC_ALL=C sort) \
+  (cd "$WINEPREFIX/drive_c" && find . -path '*/[Tt]emp' -prune -o \
+    -path './users/*/AppData/Local/datacheck' -prune -o -print | LC_ALL=C sort) \
     >"$tmp/$1.files"
   : >"$tmp/$1.reg"
   for key in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software'; do
