@@ -91,9 +91,10 @@ void FileListModel::SetCaption(int row, const QString& caption) {
     SetCaptionBytes(row, caption.toUtf8().toStdString());
 }
 
-void FileListModel::SetCaptionBytes(int row, std::string caption) {
-    paths_[static_cast<std::size_t>(row)] = std::move(caption);
+std::string FileListModel::SetCaptionBytes(int row, std::string caption) {
+    std::swap(paths_[static_cast<std::size_t>(row)], caption);
     Changed(row);
+    return caption;
 }
 
 void FileListModel::SetNote(int row, QString note) {
@@ -156,6 +157,7 @@ void FileListModel::Exchange(int a, int b) {
 }
 
 void FileListModel::Append(const QStringList& paths) {
+    Q_ASSERT(!captionsLent_);
     if (paths.isEmpty()) {
         return;
     }
@@ -172,6 +174,7 @@ void FileListModel::Append(const QStringList& paths) {
 }
 
 void FileListModel::AppendBytes(std::vector<std::string> paths) {
+    Q_ASSERT(!captionsLent_);
     if (paths.empty()) {
         return;
     }
@@ -220,6 +223,7 @@ void Release(std::vector<T>& elements) {
 }  // namespace
 
 void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
+    Q_ASSERT(!captionsLent_);
     if (ascendingRows.empty()) {
         return;
     }
@@ -274,6 +278,7 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
 }
 
 void FileListModel::Clear() {
+    Q_ASSERT(!captionsLent_);
     beginResetModel();
     Release(paths_);
     Release(states_);

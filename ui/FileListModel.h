@@ -41,7 +41,14 @@ public:
     void SetCaption(int row, const QString& caption);
     // The caption's exact bytes (UTF-8 where the name is).
     const std::string& CaptionBytes(int row) const { return paths_[static_cast<std::size_t>(row)]; }
-    void SetCaptionBytes(int row, std::string caption);
+    // Returns the caption it replaces.
+    std::string SetCaptionBytes(int row, std::string caption);
+    // While lent, another thread reads the captions' bytes in place (a run's):
+    // entries are neither added nor removed, and the bytes of a caption stay
+    // where they are (an exchange swaps strings, whose bytes do not move; one
+    // who replaces a caption keeps the old one until the lending ends).
+    // Asserted where entries are added or removed.
+    void LendCaptions(bool lent) { captionsLent_ = lent; }
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
     QString Note(int row) const { return HasNote(row) ? NoteStore::Text(NoteOf(row)) : QString(); }
@@ -110,6 +117,7 @@ private:
     std::vector<NoteStore::Note> notes_;
     NoteStore noteStore_;
     std::vector<std::unique_ptr<KeptReport>> reports_;
+    bool captionsLent_ = false;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;
