@@ -93,7 +93,14 @@ void FileListModel::SetCaption(int row, const QString& caption) {
 }
 
 std::string FileListModel::SetCaptionBytes(int row, std::string caption) {
+    // A kept report is packed beside the caption: it is packed again beside
+    // the new one.
+    const std::optional<datacheck::FileReport> report = Report(row);
+    const bool noted = ReportNoted(row);
     std::swap(paths_[static_cast<std::size_t>(row)], caption);
+    if (report) {
+        KeepReport(row, *report, noted);
+    }
     Changed(row);
     return caption;
 }

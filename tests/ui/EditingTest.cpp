@@ -423,6 +423,12 @@ void EditingTest::aReportsNoteGoesWithTheReport() {
     QCOMPARE(reportOf(3), QStringLiteral("none"));
     items.SetNotedReport(2, failed);  // a run's note over one set before
     QCOMPARE(items.Note(2), note);
+    // Packed beside the caption, the report stays what it was under another.
+    items.SetCaption(2, QStringLiteral("/b/other"));
+    QCOMPARE(reportOf(2), QStringLiteral("/a/XY~1000.05WS_"));
+    QCOMPARE(QString::fromStdString(items.Report(2)->judgement.expectedName),
+             QStringLiteral("/a/XY~1000.05"));
+    QCOMPARE(items.Note(2), note);
 }
 
 void EditingTest::clearCommand() {
