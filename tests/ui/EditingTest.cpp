@@ -426,8 +426,7 @@ void EditingTest::aReportsNoteGoesWithTheReport() {
     // Packed beside the caption, the report stays what it was under another.
     items.SetCaption(2, QStringLiteral("/b/other"));
     QCOMPARE(reportOf(2), QStringLiteral("/a/XY~1000.05WS_"));
-    QCOMPARE(QString::fromStdString(items.Report(2)->judgement.expectedName),
-             QStringLiteral("/a/XY~1000.05"));
+    QCOMPARE(items.Report(2)->judgement.expectedName, failed.judgement.expectedName);
     QCOMPARE(items.Note(2), note);
 }
 
