@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <utility>
 
+#include "report/PackedReport.h"
+#include "ui/FailureNote.h"
 #include "ui/ImageList.h"
 #include "ui/PathCaption.h"
 #include "ui/words/WindowWords.h"
@@ -91,14 +92,44 @@ void FileListModel::SetCaption(int row, const QString& caption) {
     SetCaptionBytes(row, caption.toUtf8().toStdString());
 }
 
-void FileListModel::SetCaptionBytes(int row, std::string caption) {
-    paths_[static_cast<std::size_t>(row)] = std::move(caption);
+std::string FileListModel::SetCaptionBytes(int row, std::string caption) {
+    // A kept report is packed beside the caption: it is packed again beside
+    // the new one.
+    const std::optional<datacheck::FileReport> report = Report(row);
+    const bool noted = ReportNoted(row);
+    std::swap(paths_[static_cast<std::size_t>(row)], caption);
+    if (report) {
+        KeepReport(row, *report, noted);
+    }
     Changed(row);
+    return caption;
+}
+
+QString FileListModel::Note(int row) const {
+    if (!notes_.empty() && NoteOf(row) != nullptr) {
+        return NoteStore::Text(NoteOf(row));
+    }
+    if (ReportNoted(row)) {
+        return FailureNote(*Report(row));
+    }
+    return {};
+}
+
+bool FileListModel::HasNote(int row) const {
+    return (!notes_.empty() && NoteOf(row) != nullptr) || ReportNoted(row);
 }
 
 void FileListModel::SetNote(int row, QString note) {
+    const bool noted = ReportNoted(row);
+    if (noted) {
+        // The note given replaces the one the report gave.
+        KeepReport(row, *Report(row), false);
+    }
     if (notes_.empty()) {
         if (note.isEmpty()) {
+            if (noted) {
+                Changed(row);
+            }
             return;  // no entry has a note to drop
         }
         notes_.resize(paths_.size());
@@ -118,23 +149,68 @@ void FileListModel::SetStateIndex(int row, int state) {
     Changed(row);
 }
 
+namespace {
+
+// The first byte of a kept report: whether the entry's note is the report's
+// FailureNote. The packed report follows.
+constexpr char kReportOnly = 0;
+constexpr char kReportNoted = 1;
+
+}  // namespace
+
 std::optional<datacheck::FileReport> FileListModel::Report(int row) const {
     if (reports_.empty()) {
         return std::nullopt;
     }
-    const auto& kept = reports_[static_cast<std::size_t>(row)];
-    if (!kept) {
+    const std::string_view kept = RecordStore::Bytes(reports_[static_cast<std::size_t>(row)]);
+    if (kept.empty()) {
         return std::nullopt;
     }
-    return kept->Report(CaptionBytes(row));
+    datacheck::FileReport report;
+    datacheck::report::ReadPackedReport(kept, 1, CaptionBytes(row), report);
+    return report;
 }
 
 void FileListModel::SetReport(int row, datacheck::FileReport report) {
+    KeepReport(row, report, false);
+}
+
+void FileListModel::SetNotedReport(int row, datacheck::FileReport report) {
+    if (!notes_.empty() && NoteOf(row) != nullptr) {
+        NoteStore::Note& held = notes_[static_cast<std::size_t>(row)];
+        noteStore_.Drop(held);
+        held = nullptr;
+    }
+    KeepReport(row, report, !report.passed);
+    Changed(row);
+}
+
+void FileListModel::KeepReport(int row, const datacheck::FileReport& report, bool noted) {
     if (reports_.empty()) {
         reports_.resize(paths_.size());
     }
-    reports_[static_cast<std::size_t>(row)] =
-        KeptReport::Keep(std::move(report), CaptionBytes(row));
+    std::string packed(1, noted ? kReportNoted : kReportOnly);
+    datacheck::report::AppendPackedReport(packed, report, CaptionBytes(row));
+    RecordStore::Record& held = reports_[static_cast<std::size_t>(row)];
+    reportStore_.Drop(held);
+    held = reportStore_.Keep(packed);
+    reportStore_.Compact(reports_);
+}
+
+bool FileListModel::ReportNoted(int row) const {
+    if (reports_.empty()) {
+        return false;
+    }
+    const std::string_view kept = RecordStore::Bytes(reports_[static_cast<std::size_t>(row)]);
+    return !kept.empty() && kept.front() == kReportNoted;
+}
+
+void FileListModel::DropReport(int row) {
+    if (!reports_.empty()) {
+        RecordStore::Record& held = reports_[static_cast<std::size_t>(row)];
+        reportStore_.Drop(held);
+        held = nullptr;
+    }
 }
 
 void FileListModel::Exchange(int a, int b) {
@@ -156,6 +232,7 @@ void FileListModel::Exchange(int a, int b) {
 }
 
 void FileListModel::Append(const QStringList& paths) {
+    Q_ASSERT(!captionsLent_);
     if (paths.isEmpty()) {
         return;
     }
@@ -172,6 +249,7 @@ void FileListModel::Append(const QStringList& paths) {
 }
 
 void FileListModel::AppendBytes(std::vector<std::string> paths) {
+    Q_ASSERT(!captionsLent_);
     if (paths.empty()) {
         return;
     }
@@ -220,6 +298,7 @@ void Release(std::vector<T>& elements) {
 }  // namespace
 
 void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
+    Q_ASSERT(!captionsLent_);
     if (ascendingRows.empty()) {
         return;
     }
@@ -228,6 +307,11 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
     if (!notes_.empty()) {
         for (const int row : ascendingRows) {
             noteStore_.Drop(notes_[static_cast<std::size_t>(row)]);
+        }
+    }
+    if (!reports_.empty()) {
+        for (const int row : ascendingRows) {
+            reportStore_.Drop(reports_[static_cast<std::size_t>(row)]);
         }
     }
     if (last - first + 1 == static_cast<int>(ascendingRows.size())) {
@@ -268,18 +352,22 @@ void FileListModel::RemoveRows(const std::vector<int>& ascendingRows) {
         Release(notes_);
         Release(reports_);
         noteStore_.Clear();
+        reportStore_.Clear();
     } else {
         noteStore_.Compact(notes_);
+        reportStore_.Compact(reports_);
     }
 }
 
 void FileListModel::Clear() {
+    Q_ASSERT(!captionsLent_);
     beginResetModel();
     Release(paths_);
     Release(states_);
     Release(notes_);
     Release(reports_);
     noteStore_.Clear();
+    reportStore_.Clear();
     endResetModel();
 }
 

@@ -6,15 +6,14 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/rule/VerifyDataFile.h"
 #include "core/run/FileList.h"
-#include "ui/KeptReport.h"
 #include "ui/NoteStore.h"
+#include "ui/RecordStore.h"
 
 class TImageList;
 
@@ -41,26 +40,36 @@ public:
     void SetCaption(int row, const QString& caption);
     // The caption's exact bytes (UTF-8 where the name is).
     const std::string& CaptionBytes(int row) const { return paths_[static_cast<std::size_t>(row)]; }
-    void SetCaptionBytes(int row, std::string caption);
+    // Returns the caption it replaces.
+    std::string SetCaptionBytes(int row, std::string caption);
+    // While lent, another thread reads the captions' bytes in place (a run's):
+    // entries are neither added nor removed, and the bytes of a caption stay
+    // where they are (an exchange swaps strings, whose bytes do not move; one
+    // who replaces a caption keeps the old one until the lending ends).
+    // Asserted where entries are added or removed.
+    void LendCaptions(bool lent) { captionsLent_ = lent; }
     // Why the file failed, shown after the path in the entry's tooltip; empty
     // for none.
-    QString Note(int row) const { return HasNote(row) ? NoteStore::Text(NoteOf(row)) : QString(); }
-    bool HasNote(int row) const { return !notes_.empty() && NoteOf(row) != nullptr; }
+    QString Note(int row) const;
+    bool HasNote(int row) const;
+    // Replaces the entry's note, also one its report gave.
     void SetNote(int row, QString note);
     int StateIndex(int row) const { return states_[static_cast<std::size_t>(row)]; }
     // A state of -1 (not checked) drops the entry's report too.
     void SetStateIndex(int row, int state);
     // What the last run found of the entry's file, for the reports the window
     // saves: the file's report, or for a missing entry why (as its open
-    // error); nothing for none. It moves with the entry; a passed file's is
-    // kept small (KeptReport).
+    // error); nothing for none. It moves with the entry, and is kept packed
+    // (PackedReport) beside the entry's caption: a file's report costs a few
+    // bytes then, instead of hundreds.
     std::optional<datacheck::FileReport> Report(int row) const;
     void SetReport(int row, datacheck::FileReport report);
-    void DropReport(int row) {
-        if (!reports_.empty()) {
-            reports_[static_cast<std::size_t>(row)].reset();
-        }
-    }
+    // Keeps the report, and makes the entry's note its FailureNote (none for
+    // a passed file): the note is then made from the report when shown,
+    // rather than kept a second time. It goes with the report.
+    void SetNotedReport(int row, datacheck::FileReport report);
+    // Drops the entry's report, and the note it gave.
+    void DropReport(int row);
     // Swaps caption, state, note and report of two rows; the rows (and
     // selection on them) stay.
     void Exchange(int a, int b);
@@ -99,6 +108,8 @@ public:
 private:
     void Changed(int row);
     NoteStore::Note NoteOf(int row) const { return notes_[static_cast<std::size_t>(row)]; }
+    void KeepReport(int row, const datacheck::FileReport& report, bool noted);
+    bool ReportNoted(int row) const;
 
     const TImageList& images_;
     QString header_;
@@ -109,7 +120,9 @@ private:
     std::vector<std::int8_t> states_;  // the image list holds a handful
     std::vector<NoteStore::Note> notes_;
     NoteStore noteStore_;
-    std::vector<std::unique_ptr<KeptReport>> reports_;
+    std::vector<RecordStore::Record> reports_;
+    RecordStore reportStore_;
+    bool captionsLent_ = false;
     int batchDepth_ = 0;
     int dirtyFirst_ = -1;
     int dirtyLast_ = -1;

@@ -4,36 +4,31 @@
 #include <QString>
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
-#include "core/memory/ByteArena.h"
+#include "ui/RecordStore.h"
 
-// The notes of a list's entries, as UTF-8 in blocks of bytes: a run over a
+// The notes of a list's entries, as UTF-8 records (RecordStore): a run over a
 // million files leaves a note on each of the hundreds of thousands that
-// failed, and a QString of its own each cost three times its text. An entry
-// holds a Note (one pointer); the store keeps the bytes and takes them back
-// once more of them are dead than alive.
+// failed, and a QString of its own each cost three times its text.
 class NoteStore {
 public:
-    // Its length (4 bytes), then its UTF-8; nullptr for no note.
-    using Note = const char*;
+    using Note = RecordStore::Record;
 
     // A note for `text`; nullptr when it is empty.
-    Note Keep(const QString& text);
+    Note Keep(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        return records_.Keep({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+    }
     static QString Text(Note note);
     // The note is no longer held by any entry.
-    void Drop(Note note);
+    void Drop(Note note) { records_.Drop(note); }
     // When dropped notes are most of the bytes, keeps the live notes of
     // `notes` afresh and lets the dead ones go; linear in the entries.
-    void Compact(std::vector<Note>& notes);
+    void Compact(std::vector<Note>& notes) { records_.Compact(notes); }
     // Every note goes.
-    void Clear();
+    void Clear() { records_.Clear(); }
 
 private:
-    static std::uint32_t Size(Note note);
-
-    datacheck::ByteArena bytes_{std::size_t{64} << 10};
-    std::size_t liveBytes_ = 0;
-    std::size_t deadBytes_ = 0;
+    RecordStore records_;
 };

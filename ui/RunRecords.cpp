@@ -4,8 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "ui/FailureNote.h"
-
 void RunRecords::TurnBegins(int index, int) {
     items_.DropReport(index);  // nothing of an earlier run stays
 }
@@ -14,8 +12,7 @@ void RunRecords::Verified(int index, datacheck::FileReport report) {
     if (checkOnly_ && report.rename == datacheck::RenameOutcome::Renamed) {
         report.rename = datacheck::RenameOutcome::Skipped;
     }
-    items_.SetNote(index, report.passed ? QString() : FailureNote(report));
-    items_.SetReport(index, std::move(report));
+    items_.SetNotedReport(index, std::move(report));
 }
 
 void RunRecords::Missing(int index, const datacheck::Reason& reason) {

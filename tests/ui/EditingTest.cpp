@@ -11,11 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/DataFiles.h"
 #include "tests/ui/UiTest.h"
+#include "ui/FailureNote.h"
 #include "ui/PathCaption.h"
 
 using uitest::Captions;
@@ -67,6 +69,7 @@ private slots:
     void clearCommand();
     void notesFollowTheirEntries();
     void notesComeAfterTheEntries();
+    void aReportsNoteGoesWithTheReport();
     void keys_data();
     void keys();
     void f1TogglesHelp();
@@ -361,6 +364,70 @@ void EditingTest::notesComeAfterTheEntries() {
     QCOMPARE(items.Note(0), QStringLiteral("last"));
     QVERIFY(!items.HasNote(1));
     QCOMPARE(items.Note(2), QStringLiteral("first"));
+}
+
+// A run's report of a failed file gives the entry's note, made from the
+// report rather than kept twice: it moves with the report, goes with it, and
+// a note set afterwards replaces it while the report stays.
+void EditingTest::aReportsNoteGoesWithTheReport() {
+    Windows windows;
+    FileListModel& items = windows.main().Items();
+    items.Append({QStringLiteral("/a/XY~1000.05"), QStringLiteral("/a/p"), QStringLiteral("/a/c"),
+                  QStringLiteral("/a/d")});
+    datacheck::FileReport failed;
+    failed.opened = true;
+    failed.judgement.finding = datacheck::Finding::Marked;
+    failed.judgement.wrongSize = true;
+    failed.judgement.actualSize = 1001;
+    failed.judgement.expectedSize = 1000;
+    failed.judgement.expectedName = items.CaptionBytes(0);
+    failed.judgement.newName = "/a/XY~1000.05WS_";
+    failed.rename = datacheck::RenameOutcome::Renamed;
+    const QString note = FailureNote(failed);
+    QVERIFY(!note.isEmpty());
+    datacheck::FileReport passed;
+    passed.passed = passed.opened = true;
+    passed.judgement.expectedName = items.CaptionBytes(1);
+    const auto reportOf = [&](int row) {
+        const std::optional<datacheck::FileReport> report = items.Report(row);
+        return report ? QString::fromStdString(report->judgement.newName) : QStringLiteral("none");
+    };
+
+    items.SetNote(1, QStringLiteral("an earlier run's"));
+    items.SetNotedReport(0, failed);
+    items.SetNotedReport(1, passed);  // a passed file's report leaves no note
+    items.SetNotedReport(2, failed);
+    items.SetNotedReport(3, failed);
+    QCOMPARE(items.Note(0), note);
+    QVERIFY(!items.HasNote(1));
+    QCOMPARE(items.Note(1), QString());
+    QCOMPARE(items.Report(1)->passed, true);
+
+    items.Exchange(0, 1);
+    QVERIFY(!items.HasNote(0));
+    QCOMPARE(items.Note(1), note);
+    QCOMPARE(reportOf(1), QStringLiteral("/a/XY~1000.05WS_"));
+
+    items.SetNote(1, QString());  // as a status other than failed does
+    QVERIFY(!items.HasNote(1));
+    QCOMPARE(reportOf(1), QStringLiteral("/a/XY~1000.05WS_"));
+    items.SetNote(2, QStringLiteral("other words"));
+    QCOMPARE(items.Note(2), QStringLiteral("other words"));
+    QCOMPARE(reportOf(2), QStringLiteral("/a/XY~1000.05WS_"));
+    items.DropReport(3);
+    QVERIFY(!items.HasNote(3));
+    QCOMPARE(reportOf(3), QStringLiteral("none"));
+    items.SetNotedReport(3, failed);
+    items.SetStateIndex(3, -1);
+    QVERIFY(!items.HasNote(3));
+    QCOMPARE(reportOf(3), QStringLiteral("none"));
+    items.SetNotedReport(2, failed);  // a run's note over one set before
+    QCOMPARE(items.Note(2), note);
+    // Packed beside the caption, the report stays what it was under another.
+    items.SetCaption(2, QStringLiteral("/b/other"));
+    QCOMPARE(reportOf(2), QStringLiteral("/a/XY~1000.05WS_"));
+    QCOMPARE(items.Report(2)->judgement.expectedName, failed.judgement.expectedName);
+    QCOMPARE(items.Note(2), note);
 }
 
 void EditingTest::clearCommand() {
