@@ -46,6 +46,10 @@ public:
     // Whether the folder's path still names the folder it was found in.
     virtual bool Confirm(std::size_t folder) = 0;
     virtual void Release(std::size_t folder) = 0;
+    // Closes what is kept open for the next files, where nothing is held: a
+    // reader about to wait keeps no descriptor meanwhile, which the run's own
+    // thread may need.
+    virtual void LetGo() = 0;
 };
 
 // A reader holding up to `folders` folders at once; nothing where the

@@ -120,9 +120,23 @@ void ThreadedReaders::ConfirmFolders(Reader& reader) {
     reader.held.clear();
 }
 
+std::optional<ReadAheadWindow::Claim> ThreadedReaders::Claim(Reader& reader) {
+    if (!reader.inFolders) {
+        return window_.ClaimEntries(chunk_, /*mayWait=*/true);
+    }
+    std::optional<ReadAheadWindow::Claim> claim = window_.ClaimEntries(chunk_, /*mayWait=*/false);
+    if (claim && claim->count == 0) {
+        // A full window, the run holding the readers, or the list's end: a
+        // folder kept open while waiting could be the descriptor that the
+        // run's own thread lacks.
+        reader.inFolders->LetGo();
+        claim = window_.ClaimEntries(chunk_, /*mayWait=*/true);
+    }
+    return claim;
+}
+
 void ThreadedReaders::ReadAhead(Reader& reader) {
-    while (const std::optional<ReadAheadWindow::Claim> claim =
-               window_.ClaimEntries(chunk_, /*mayWait=*/true)) {
+    while (const std::optional<ReadAheadWindow::Claim> claim = Claim(reader)) {
         for (std::size_t k = 0; k < claim->count; ++k) {
             ReadAheadSlot slot = ReadOne(claim->first + k, reader);
             reader.batch.emplace_back(claim->first + k, std::move(slot));

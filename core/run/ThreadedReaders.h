@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,8 @@ private:
         std::vector<std::pair<std::size_t, std::size_t>> held;
     };
     void ReadAhead(Reader& reader);
+    // The next entries for the reader, waiting for them where need be.
+    std::optional<ReadAheadWindow::Claim> Claim(Reader& reader);
     ReadAheadSlot ReadOne(std::size_t index, Reader& reader);
     // Reads the file at the platform's own path `native` in its folder.
     void ReadInFolder(const std::string& path, const std::string& native, Reader& reader,

@@ -89,6 +89,13 @@ void HeldFolders::Release(std::size_t folder) {
     }
 }
 
+void HeldFolders::LetGo() {
+    if (current_ != kNone && folders_[current_].users == 0) {
+        Close(current_);
+    }
+    current_ = kNone;
+}
+
 std::size_t HeldFolders::NameIn(std::size_t folder, std::string_view path) const {
     std::size_t nameAt = 0;
     return FolderOf(path, nameAt) == folders_[folder].path ? nameAt : 0;

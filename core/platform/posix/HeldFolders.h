@@ -37,6 +37,9 @@ public:
     // path cannot be kept.
     std::size_t Hold(const std::string& path, std::size_t& nameAt);
     void Release(std::size_t folder);
+    // Closes the folder kept open for the next files of it, where no file
+    // holds it: a reader about to wait keeps no descriptor open meanwhile.
+    void LetGo();
 
     int Descriptor(std::size_t folder) const { return folders_[folder].fd; }
     // Where the name starts when `path` lies directly in `folder`; 0 when not.

@@ -69,6 +69,7 @@ public:
     void NextHandOver() override { folders_.NextHandOver(); }
     bool Confirm(std::size_t folder) override { return folders_.Confirm(folder); }
     void Release(std::size_t folder) override { folders_.Release(folder); }
+    void LetGo() override { folders_.LetGo(); }
 
 private:
     HeldFolders folders_;
