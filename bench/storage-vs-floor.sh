@@ -27,7 +27,8 @@
 # DATACHECK_CLI names another verifier binary to time (default: the release
 # build); CLI_ARGS adds options to it (e.g. CLI_ARGS="--jobs 4"); READERS
 # chooses the readers (default "threads uring"); BEFORE_CLI adds an earlier
-# build to the same rounds. The files are
+# build to the same rounds; CASES chooses the cases (default "share cold warm
+# two", and large when LARGE_FILES is given). The files are
 # made under BENCH_DIR (default /var/tmp), which must be on a disk, not tmpfs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -131,18 +132,23 @@ run_case() {  # case list cold? round [processors]
 "$floor" "$work/local/list.txt" >/dev/null
 "$floor" "$work/share-list.txt" >/dev/null
 if ((large_files > 0)); then "$floor" "$work/large-list.txt" >/dev/null; fi
+cases=" ${CASES:-share cold warm two large} "
+wanted() { [[ $cases == *" $1 "* ]]; }
 for r in $(seq "$rounds"); do
-  run_case share "$work/share-list.txt" no "$r"
-  if $can_drop; then run_case cold "$work/local/list.txt" yes "$r"; fi
-  run_case warm "$work/local/list.txt" no "$r"
-  run_case two "$work/local/list.txt" no "$r" "$two_cpus"
-  if ((large_files > 0)); then run_case large "$work/large-list.txt" no "$r"; fi
+  if wanted share; then run_case share "$work/share-list.txt" no "$r"; fi
+  if $can_drop && wanted cold; then run_case cold "$work/local/list.txt" yes "$r"; fi
+  if wanted warm; then run_case warm "$work/local/list.txt" no "$r"; fi
+  if wanted two; then run_case two "$work/local/list.txt" no "$r" "$two_cpus"; fi
+  if ((large_files > 0)) && wanted large; then run_case large "$work/large-list.txt" no "$r"; fi
 done
 
 # median COLUMN: the median of one column of the times.
 median() { awk -v c="$1" '{print $c}' | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 line() {  # case label count goal
   local name=$1 label=$2 count=$3 goal=$4 reader
+  if ! wanted "$name"; then
+    return
+  fi
   if [ ! -s "$work/times/$name.floor" ]; then
     printf '%-12s %8s  %s\n' "$label" "$count" "not measured (needs root)"
     return
@@ -169,7 +175,7 @@ line share "1 ms share" "$share_files" "<= 0.06x"
 line cold "cold cache" "$files" "<= 0.25x"
 line warm "warm cache" "$files" "<= 0.40x, CPU <= 1.4x"
 line two "2 cpus" "$files" "<= 0.75x"
-if ((large_files > 0)); then
+if ((large_files > 0)) && wanted large; then
   line large "100 folders" "$large_files" "<= 0.45x"
   # Linear in the list: the time per file in the large tree against the warm case's.
   for reader in $READERS; do

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform/FileSystem.h"
+#include "core/platform/InFolderReader.h"
 #include "core/run/PathBlock.h"
 #include "core/run/ReadAheadSlot.h"
 #include "core/run/ReadAheadWindow.h"
@@ -12,9 +17,11 @@
 
 namespace datacheck {
 
-// Readers on threads of their own, each with one file in flight through the
-// run's FileSystem: each claims a few of the coming entries, reads them as the
-// run would at their turn, and delivers them to the window.
+// Readers on threads of their own, each with one file in flight: each claims a
+// few of the coming entries, reads them as the run would at their turn, and
+// delivers them to the window. The platform's own files are looked up in their
+// folders where the platform can (InFolderReader), anything else through the
+// run's FileSystem.
 class ThreadedReaders {
 public:
     ThreadedReaders(FileSystem& fs, const PathBlock& paths, ReadAheadWindow& window,
@@ -28,18 +35,33 @@ public:
     void Join() { threads_.JoinAll(); }
 
 private:
-    void ReadAhead(ReadAheadBatch& read);
-    ReadAheadSlot ReadOne(std::size_t index);
+    // One per reader, each its reader's only.
+    struct Reader {
+        // With room for what it hands over at a time.
+        ReadAheadBatch batch;
+        std::unique_ptr<InFolderReader> inFolders;
+        // The folders its files of a hand-over were found in, by their place
+        // in the batch.
+        std::vector<std::pair<std::size_t, std::size_t>> held;
+    };
+    void ReadAhead(Reader& reader);
+    // The next entries for the reader, waiting for them where need be.
+    std::optional<ReadAheadWindow::Claim> Claim(Reader& reader);
+    ReadAheadSlot ReadOne(std::size_t index, Reader& reader);
+    // Reads the file at the platform's own path `native` in its folder.
+    void ReadInFolder(const std::string& path, const std::string& native, Reader& reader,
+                      ReadAheadSlot& slot);
+    // What was found in a folder whose path no longer names it is read again
+    // at its turn; the folders are let go.
+    static void ConfirmFolders(Reader& reader);
 
     FileSystem& fs_;
     const PathBlock& paths_;
     ReadAheadWindow& window_;
     std::size_t chunk_ = 1;  // entries a reader takes at a time
-    // One per reader, each its reader's only, with room for what it hands
-    // over at a time, made before any reader starts: a reader's own thread
-    // allocates only for a file, where a failure ends the run at that file's
-    // turn.
-    std::vector<ReadAheadBatch> batches_;
+    // Made before any reader starts: a reader's own thread allocates only for
+    // a file, where a failure ends the run at that file's turn.
+    std::vector<Reader> readers_;
     ReaderThreads threads_;
 };
 

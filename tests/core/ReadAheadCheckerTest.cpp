@@ -40,8 +40,9 @@ using test::TempDir;
 // The native file system, counting existence tests so that a test can wait
 // until the readers have read every entry before the run renames anything:
 // the case in which reading ahead is most likely to see a stale file system.
-// On a ring the readers call the platform directly: only the existence tests
-// at the turns are counted then.
+// On a ring, and on reader threads that look files up in their folders, the
+// readers call the platform directly once they have its path for an entry:
+// only the existence tests at the turns are counted then, and the paths asked.
 class CountingFileSystem final : public test::ForwardingFileSystem {
 public:
     bool IsRegularFile(const std::string& path) override {
@@ -49,9 +50,11 @@ public:
         return ForwardingFileSystem::IsRegularFile(path);
     }
     std::optional<std::string> NativePath(const std::string& path) override {
+        ++nativePaths;
         return NativeFileSystem().NativePath(path);
     }
     std::atomic<int> existenceTests{0};
+    std::atomic<int> nativePaths{0};
 };
 
 // Each reader the platform has; a test for a ring where none can be set up
@@ -339,7 +342,7 @@ private:
 class FolderSwap : public testing::TestWithParam<ReaderKind> {};
 
 // The readers have read a folder's wrongly named files, through the folder
-// (a ring) or by their paths (threads), when the folder is moved away and a
+// (a ring, or threads on POSIX) or by their paths, when the folder is moved away and a
 // link to a copy of it takes its name. The paths now lead into the copy: the
 // run renames nothing in the folder moved away.
 TEST_P(FolderSwap, RenamesNothingInAFolderMovedAwayMidRun) {
@@ -377,6 +380,57 @@ TEST_P(FolderSwap, RenamesNothingInAFolderMovedAwayMidRun) {
         }
     }
     EXPECT_EQ(moved, original);
+}
+
+// The native file system, whose folder is moved away and replaced by a link
+// to an empty one as a reader asks for the platform's path of one entry: the
+// readers hold the folder open for that entry and those after it.
+class SwapOnNativePath final : public test::ForwardingFileSystem {
+public:
+    SwapOnNativePath(std::string at, std::function<void()> swap)
+        : at_(std::move(at)), swap_(std::move(swap)) {}
+    std::optional<std::string> NativePath(const std::string& path) override {
+        if (path == at_) {
+            std::call_once(once_, swap_);
+        }
+        return NativeFileSystem().NativePath(path);
+    }
+
+private:
+    std::string at_;
+    std::function<void()> swap_;
+    std::once_flag once_;
+};
+
+// What a reader finds in a folder while the folder is swapped for a link
+// counts for nothing: from the swap on, each path names nothing, and the run
+// finds each entry missing at its turn.
+TEST_P(FolderSwap, FindsNothingWhereAFolderSwappedWhileReadingWas) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int k = 200; k < 240; ++k) {
+        const std::string name = "XY~" + std::to_string(k) + ".05";
+        dir.WriteFile("a/" + name, HeaderBytes({"XY", std::to_string(k), "0", "100", "9"}),
+                      SizeFor(9, 100));
+        paths.push_back(dir.Str("a/" + name));
+    }
+    std::filesystem::create_directories(dir.Str("empty"));
+    constexpr std::size_t kSwapAt = 2;
+    SwapOnNativePath fs(paths[kSwapAt], [&] {
+        std::filesystem::rename(dir.Str("a"), dir.Str("moved"));
+        std::filesystem::create_directory_symlink("empty", dir.Str("a"));
+    });
+    ReadAheadChecker checker(fs, paths, {}, 1, {}, GetParam());
+    SKIP_WITHOUT_RING(checker, GetParam());
+    test::MemoryFileList list(paths);
+    test::StandInHost host;
+    WalkFileList(list, host, checker);
+
+    ASSERT_TRUE(std::filesystem::is_symlink(dir.Str("a"))) << "the folder was never swapped";
+    // The first entries may have been read and judged before the swap.
+    for (std::size_t k = kSwapAt; k < paths.size(); ++k) {
+        EXPECT_EQ(list.Status(static_cast<int>(k)), EntryStatus::Missing) << paths[k];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAheadChecker, FolderSwap, kReaders,
@@ -575,7 +629,8 @@ TEST_P(ReaderRefused, ReadsWithTheReadersThereAreWithTheSameOutcome) {
     ExpectSameOutcome(RunOver(dir, checker, paths), expected);
     // Each entry examined once, ahead or at its turn, and again only when a
     // rename may have changed it: no entry is left to a reader that never came.
-    EXPECT_EQ(fs.existenceTests.load(), static_cast<int>(paths.size()) + checker.ReadAgainCount());
+    EXPECT_EQ(fs.existenceTests.load() + fs.nativePaths.load(),
+              static_cast<int>(paths.size()) + checker.ReadAgainCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstSecondOrLast, ReaderRefused, testing::Values(0, 1, 3));

@@ -72,11 +72,6 @@ RenameResult Failure(int error) {
     return {RenameResult::Kind::Failed, Reason::Posix(error)};
 }
 
-// The system's own shortage: another moment, or fewer files open, may do.
-bool ResourceShort(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
-
 bool FlagUnsupported(int error) {
     return error == EINVAL || error == ENOSYS;
 }
@@ -166,27 +161,40 @@ bool PosixFileSystem::IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-Existence PosixFileSystem::Examine(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int error = errno;
+bool ResourceShort(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+Existence ExistenceOf(int error, unsigned mode) {
+    if (error != 0) {
         // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
         if (error == ENOENT || error == ENOTDIR) {
             return {};
         }
         return {false, Reason::Posix(error), ResourceShort(error)};
     }
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(mode)) {
         return {true, {}};
     }
-    return {false, S_ISDIR(st.st_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile};
+    return {false, S_ISDIR(mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile};
+}
+
+Existence PosixFileSystem::Examine(const std::string& path) {
+    struct stat st {};
+    const int error = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+    return ExistenceOf(error, st.st_mode);
 }
 
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
+    return OpenForReadingAt(AT_FDCWD, path.c_str());
+}
+
+OpenResult OpenForReadingAt(int folder, const char* name) {
     // O_NONBLOCK: a FIFO swapped in after the existence test must not hang us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return {nullptr, Reason::Posix(errno), ResourceShort(errno)};
+        const int error = errno;
+        return {nullptr, Reason::Posix(error), ResourceShort(error)};
     }
     return OpenedForReading(fd);
 }

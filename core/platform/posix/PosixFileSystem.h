@@ -36,6 +36,18 @@ private:
 // regular file; else closed, and why not.
 OpenResult OpenedForReading(int fd);
 
+// Opens `name` in the folder open as `folder` (AT_FDCWD: a path) for reading,
+// as PosixFileSystem::OpenForReading does.
+OpenResult OpenForReadingAt(int folder, const char* name);
+
+// What the existence test makes of a stat's answer: `error` its errno (0
+// when it succeeded), `mode` the type it found.
+Existence ExistenceOf(int error, unsigned mode);
+
+// The system's own shortage (descriptors, memory): another moment, or fewer
+// files open, may do.
+bool ResourceShort(int error);
+
 class PosixFileSystem final : public FileSystem {
 public:
     // The calls a folder opened by OpenFolder renames with, given its descriptor.

@@ -15,19 +15,15 @@
 
 #include "core/platform/FileRing.h"
 #include "core/platform/ReadUntilFull.h"
+#include "core/platform/posix/HeldFolders.h"
 #include "core/platform/posix/PosixCalls.h"
 #include "core/platform/posix/PosixFileSystem.h"
-#include "core/platform/posix/RingFolders.h"
 
 namespace datacheck {
 namespace {
 
 // The first read of a header; a header reaching further is read on directly.
 constexpr std::size_t kFirstRead = 4096;
-
-bool ResourceShort(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
 
 constexpr unsigned kOpenMask = STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME;
 
@@ -182,11 +178,11 @@ public:
         const bool atOnce = lookUpAtOnce_.Ask();
         // Where files are found at once (a warm local disk), each is looked
         // up in its folder, opened once for the files of it in a row.
-        e.folder = atOnce ? folders_.Hold(e.path, e.nameAt) : RingFolders::kNone;
-        if (e.folder == RingFolders::kNone) {
+        e.folder = atOnce ? folders_.Hold(e.path, e.nameAt) : HeldFolders::kNone;
+        if (e.folder == HeldFolders::kNone) {
             e.nameAt = 0;
         }
-        e.throughFolder = e.folder != RingFolders::kNone;
+        e.throughFolder = e.folder != HeldFolders::kNone;
         free_.pop_back();
         ++busy_;
         e.index = index;
@@ -233,7 +229,7 @@ private:
     struct Entry {
         std::size_t index = 0;
         std::string path;
-        std::size_t folder = RingFolders::kNone;  // held while the file is in flight
+        std::size_t folder = HeldFolders::kNone;  // held while the file is in flight
         std::size_t nameAt = 0;                   // where the name starts, in the folder
         bool throughFolder = false;               // what the file's next request looks up
         std::optional<PrefetchedFile> file;
@@ -317,9 +313,9 @@ private:
 
     void Release(std::size_t slot) {
         Entry& e = entries_[slot];
-        if (e.folder != RingFolders::kNone) {
+        if (e.folder != HeldFolders::kNone) {
             folders_.Release(e.folder);
-            e.folder = RingFolders::kNone;
+            e.folder = HeldFolders::kNone;
         }
         free_.push_back(slot);
         --busy_;
@@ -402,14 +398,8 @@ private:
     // handed over as it is.
     void OnStat(std::size_t slot, int res, const std::function<void(RingFile&)>& done) {
         Entry& e = entries_[slot];
-        if (res < 0) {
-            // ENOTDIR: a file stands where the path needs a folder, so nothing is there.
-            if (res != -ENOENT && res != -ENOTDIR) {
-                e.result.existence.reason = Reason::Posix(-res);
-                e.result.existence.resourceShort = ResourceShort(-res);
-            }
-        } else if (S_ISREG(e.st.stx_mode)) {
-            e.result.existence.regularFile = true;
+        e.result.existence = ExistenceOf(-res, e.st.stx_mode);
+        if (e.result.existence.regularFile) {
             e.mayWait = MayWaitForServer(e.st);
             lookUpAtOnce_.Found(!e.mayWait);
             Submit(slot, Stage::Open, [&](io_uring_sqe* sqe) {
@@ -418,9 +408,6 @@ private:
                 OffTheRing(sqe, e);
             });
             return;
-        } else {
-            e.result.existence.reason =
-                S_ISDIR(e.st.stx_mode) ? ReasonKind::Folder : ReasonKind::NotRegularFile;
         }
         HandOver(slot, Then::Finish, done);
     }
@@ -488,7 +475,7 @@ private:
         // here may allocate.
         e.path.swap(e.result.lookUp);
         // Most often in the folder just read from.
-        e.nameAt = e.folder != RingFolders::kNone ? folders_.NameIn(e.folder, e.path) : 0;
+        e.nameAt = e.folder != HeldFolders::kNone ? folders_.NameIn(e.folder, e.path) : 0;
         e.throughFolder = e.nameAt > 0;
         // On a local disk: most often in memory, unless the disk is being
         // waited for.
@@ -534,7 +521,7 @@ private:
         Then then;
     };
     std::vector<Pending> pending_;  // found through a folder, to be confirmed
-    RingFolders folders_;
+    HeldFolders folders_;
     AtOnceOrWorker lookUpAtOnce_;
     bool started_ = false;
     std::vector<Entry> entries_;

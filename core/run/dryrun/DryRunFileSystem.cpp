@@ -37,7 +37,12 @@ std::string DryRunFileSystem::OnDisk(const std::string& path) const {
 bool DryRunFileSystem::NameTakenOnDisk(const std::string& path) const {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(PathFromUtf8(path), error);
-    return std::filesystem::exists(status) || disk_.IsRegularFile(path);
+    if (std::filesystem::exists(status)) {
+        return true;
+    }
+    // Where the disk is the platform's own, the look-up just made has told
+    // all there is; a disk of another kind (one in memory) is asked itself.
+    return !disk_.NativePath(path) && disk_.IsRegularFile(path);
 }
 
 bool DryRunFileSystem::IsRegularFile(const std::string& path) {

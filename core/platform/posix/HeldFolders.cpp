@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/platform/posix/RingFolders.h"
+#include "core/platform/posix/HeldFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,14 +33,14 @@ bool Identify(int fd, const char* path, int flags, std::uint64_t& device, std::u
 
 }  // namespace
 
-RingFolders::RingFolders(std::size_t most) : folders_(most + 1) {
+HeldFolders::HeldFolders(std::size_t most) : folders_(most + 1) {
     free_.reserve(folders_.size());
     for (std::size_t k = folders_.size(); k > 0; --k) {
         free_.push_back(k - 1);
     }
 }
 
-RingFolders::~RingFolders() {
+HeldFolders::~HeldFolders() {
     for (std::size_t k = 0; k < folders_.size(); ++k) {
         if (folders_[k].fd >= 0) {
             ::close(folders_[k].fd);
@@ -48,7 +48,7 @@ RingFolders::~RingFolders() {
     }
 }
 
-std::size_t RingFolders::Hold(const std::string& path, std::size_t& nameAt) {
+std::size_t HeldFolders::Hold(const std::string& path, std::size_t& nameAt) {
     const std::string_view folder = FolderOf(path, nameAt);
     if (folder.empty()) {
         return kNone;
@@ -82,19 +82,26 @@ std::size_t RingFolders::Hold(const std::string& path, std::size_t& nameAt) {
     return k;
 }
 
-void RingFolders::Release(std::size_t folder) {
+void HeldFolders::Release(std::size_t folder) {
     Folder& f = folders_[folder];
     if (--f.users == 0 && folder != current_) {
         Close(folder);
     }
 }
 
-std::size_t RingFolders::NameIn(std::size_t folder, std::string_view path) const {
+void HeldFolders::LetGo() {
+    if (current_ != kNone && folders_[current_].users == 0) {
+        Close(current_);
+    }
+    current_ = kNone;
+}
+
+std::size_t HeldFolders::NameIn(std::size_t folder, std::string_view path) const {
     std::size_t nameAt = 0;
     return FolderOf(path, nameAt) == folders_[folder].path ? nameAt : 0;
 }
 
-bool RingFolders::Confirm(std::size_t folder) {
+bool HeldFolders::Confirm(std::size_t folder) {
     Folder& f = folders_[folder];
     if (f.confirmedIn == handOver_) {
         return true;
@@ -115,7 +122,7 @@ bool RingFolders::Confirm(std::size_t folder) {
     return true;
 }
 
-void RingFolders::Close(std::size_t folder) {
+void HeldFolders::Close(std::size_t folder) {
     Folder& f = folders_[folder];
     ::close(f.fd);
     f.fd = -1;

@@ -10,23 +10,24 @@
 
 namespace datacheck {
 
-// The folders a ring looks its files up in, each opened once (O_PATH) for the
-// many files of it in a row, so that a file's look-up and open walk one name
-// instead of its whole path. A folder is held while a file in flight uses it.
+// The folders one reader (a ring, or a reader thread) looks its files up in,
+// each opened once (O_PATH) for the many files of it in a row, so that a
+// file's look-up and open walk one name instead of its whole path. A folder is
+// held while a file in flight uses it. Not for several threads at once.
 //
 // Whatever was found through a folder is handed over only once the folder's
 // path has been seen to name that same folder after the finding (Confirm):
 // a folder renamed, or replaced by a link, meanwhile must not answer for a
 // path that no longer leads to it.
-class RingFolders {
+class HeldFolders {
 public:
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
     // Up to `most` folders held at once.
-    explicit RingFolders(std::size_t most);
-    ~RingFolders();
-    RingFolders(const RingFolders&) = delete;
-    RingFolders& operator=(const RingFolders&) = delete;
+    explicit HeldFolders(std::size_t most);
+    ~HeldFolders();
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
 
     // The folder of `path` (everything before its last '/') held for one
     // more file, and where the file's own name starts in the path; kNone
@@ -36,6 +37,9 @@ public:
     // path cannot be kept.
     std::size_t Hold(const std::string& path, std::size_t& nameAt);
     void Release(std::size_t folder);
+    // Closes the folder kept open for the next files of it, where no file
+    // holds it: a reader about to wait keeps no descriptor open meanwhile.
+    void LetGo();
 
     int Descriptor(std::size_t folder) const { return folders_[folder].fd; }
     // Where the name starts when `path` lies directly in `folder`; 0 when not.
