@@ -15,6 +15,8 @@ namespace {
 // as a lock handed between threads, so readers take several; with few entries
 // each reader takes one, so that all of them have a request in flight.
 constexpr std::size_t kMostAtATime = 8;
+// Files read by their whole paths after one was left to its turn.
+constexpr std::size_t kWholePathsAfterShortage = 1024;
 
 }  // namespace
 
@@ -45,7 +47,9 @@ ReadAheadSlot ThreadedReaders::ReadOne(std::size_t index, Reader& reader) {
     slot.ahead.renamesBefore = window_.RenamesDone();
     try {
         const std::string path(paths_[index]);
-        if (reader.inFolders) {
+        if (reader.wholePathsLeft > 0) {
+            --reader.wholePathsLeft;
+        } else if (reader.inFolders) {
             if (const std::optional<std::string> native = fs_.NativePath(path)) {
                 ReadInFolder(path, *native, reader, slot);
                 return slot;
@@ -142,6 +146,13 @@ void ThreadedReaders::ReadAhead(Reader& reader) {
             reader.batch.emplace_back(claim->first + k, std::move(slot));
         }
         ConfirmFolders(reader);
+        if (reader.inFolders &&
+            std::any_of(reader.batch.begin(), reader.batch.end(),
+                        [](const auto& read) { return read.second.readFailed; })) {
+            // Nothing kept open by the time the run reads that file again.
+            reader.inFolders->LetGo();
+            reader.wholePathsLeft = kWholePathsAfterShortage;
+        }
         window_.Deliver(reader.batch, claim->count);
     }
 }

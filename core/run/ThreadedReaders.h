@@ -43,6 +43,10 @@ private:
         // The folders its files of a hand-over were found in, by their place
         // in the batch.
         std::vector<std::pair<std::size_t, std::size_t>> held;
+        // Files still to be read by their whole paths after a hand-over that
+        // left one to be read at its turn: descriptors may be short, and a
+        // folder kept open could be the one the run's own thread lacks then.
+        std::size_t wholePathsLeft = 0;
     };
     void ReadAhead(Reader& reader);
     // The next entries for the reader, waiting for them where need be.
