@@ -149,13 +149,24 @@ std::size_t RingReaders::AddToRing(FileRing& ring, ReadAheadWindow::Claim claim,
 }
 
 void RingReaders::ReadAhead(FileRing& ring, ReadAheadBatch& read) {
+    const std::size_t capacity = ring.Room();
     std::size_t closedBefore = 0;
     std::string path;  // its storage reused from file to file
     // With files in flight, the ring goes on collecting them without waiting
     // for room in the window.
-    while (const std::optional<ReadAheadWindow::Claim> claim =
-               window_.ClaimEntries(ring.Room(), /*mayWait=*/ring.Busy() == 0)) {
-        std::size_t finished = AddToRing(ring, *claim, read, path);
+    for (;;) {
+        // The window's lock is shared by every ring and the run's thread:
+        // new files are asked for once half the ring is free, not for each
+        // file done.
+        std::size_t finished = 0;
+        if (ring.Busy() == 0 || 2 * ring.Room() >= capacity) {
+            const std::optional<ReadAheadWindow::Claim> claim =
+                window_.ClaimEntries(ring.Room(), /*mayWait=*/ring.Busy() == 0);
+            if (!claim) {
+                break;
+            }
+            finished = AddToRing(ring, *claim, read, path);
+        }
         const std::size_t closed = ring.Collect([&](RingFile& file) {
             if (std::optional<ReadAheadSlot> slot = FromRing(file)) {
                 read.emplace_back(file.index, std::move(*slot));
@@ -163,7 +174,9 @@ void RingReaders::ReadAhead(FileRing& ring, ReadAheadBatch& read) {
         });
         finished += closed - closedBefore;
         closedBefore = closed;
-        window_.Deliver(read, finished);
+        if (!read.empty() || finished > 0) {
+            window_.Deliver(read, finished);
+        }
     }
     // On a stop the ring closes what it still has open.
 }
